@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Sets up, builds (Release) and starts one of the programs.
+# Usage: ./run.sh [vortenix|vortenix-auto|vortenix-fill]
+set -euo pipefail
+cd "$(dirname "$0")"
+program="${1:-vortenix}"
+case "$program" in
+  vortenix|vortenix-auto|vortenix-fill) ;;
+  *) echo "usage: $0 [vortenix|vortenix-auto|vortenix-fill]" >&2; exit 2 ;;
+esac
+tools/setup.sh build
+if [ ! -f build/release/CMakeCache.txt ]; then
+  cmake --preset release >/dev/null
+fi
+cmake --build --preset release --target "$program" | grep -v '^ninja: no work to do' || true
+exec "build/release/$program"

@@ -1,0 +1,23 @@
+// The programs' own state: the four points, the frame counter, the frame
+// colour, the last key, and the tiles and images made at start-up.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "app/moving_point.hpp"
+#include "console/text_string.hpp"
+#include "gfx/integer_array.hpp"
+
+namespace vtx {
+
+struct AnimationState {
+  std::array<MovingPoint, 4> points{};  // P1..P4
+  std::int16_t frame_counter = 0;       // N, kept in 1..32766
+  std::int16_t frame_colour = 0;        // C
+  TextString last_key;                  // K (vortenix only)
+  std::array<TextString, 4> tiles;      // tile0..tile3
+  std::array<IntegerArray, 4> blocks;   // block0..block3
+};
+
+}  // namespace vtx

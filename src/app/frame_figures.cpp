@@ -1,0 +1,37 @@
+// The frame colour and the frame's figures.
+#include "app/frame_figures.hpp"
+
+#include "runtime/real_steps.hpp"
+#include "runtime/timer.hpp"
+
+namespace vtx {
+
+std::int16_t frame_colour_of(float r) {
+  const Real scaled = multiply_reals(static_cast<Real>(r), 15.0);
+  std::int16_t c = round_to_int(add_reals(floor_real(scaled), 1.0));
+  if (c == 8) c = 1;
+  return c;
+}
+
+void pick_frame_colour(AnimationState& state, RandomGenerator& random, Clock& clock) {
+  const float t = timer_seconds(clock);
+  random.reseed_random(static_cast<double>(t));
+  state.frame_colour = frame_colour_of(random.next_random());
+}
+
+void draw_frame_figures(GraphicsScreen& screen, const AnimationState& state,
+                        std::span<const BoxEntry> box_list) {
+  const auto colour = static_cast<std::int16_t>(state.frame_colour - 1);
+  const auto& p = state.points;
+  for (const BoxEntry& box : box_list) {
+    screen.set_first_point(p[box.first_x_point].x, p[box.first_y_point].y);
+    screen.set_second_point(p[box.second_x_point].x, p[box.second_y_point].y);
+    draw_line(screen, colour, -1, box.shape);
+  }
+  for (const int i : {0, 1, 2, 3, 0}) {
+    screen.set_second_point(p[static_cast<std::size_t>(i)].x, p[static_cast<std::size_t>(i)].y);
+    draw_line(screen, colour, -1, LineShape::Segment);
+  }
+}
+
+}  // namespace vtx

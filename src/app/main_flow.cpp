@@ -1,0 +1,87 @@
+// The main flow: start-up, the frame loop and the ending.
+#include "app/main_flow.hpp"
+
+#include "app/call_site.hpp"
+#include "app/disc_sprites.hpp"
+#include "app/frame_figures.hpp"
+#include "app/periodic_refresh.hpp"
+#include "console/line_input.hpp"
+#include "gfx/line.hpp"
+#include "gfx/screen_mode.hpp"
+#include "runtime/startup.hpp"
+
+namespace vtx {
+
+namespace {
+
+void start_up(RunContext& context, const VariantProfile& profile) {
+  GraphicsScreen& screen = context.screen;
+  at_call_site(call_site::screen_mode, [&] {
+    set_screen_mode(screen, context.console, 9);
+    context.platform.display.show_graphics(screen.pixels.data());
+  });
+  at_call_site(call_site::start_prompt, [&] {
+    InputRequest request;
+    request.prompt = TextString(profile.start_prompt);
+    request.no_question_mark = true;
+    request.keep_line = false;
+    TextString reply;
+    TextString* const targets[] = {&reply};
+    input_line(context.console, context.keyboard, request, targets);
+  });
+  at_call_site(call_site::first_clear, [&] { clear_screen(screen, context.console, -1); });
+  at_call_site(call_site::tile_patterns, [&] { build_tile_patterns(context.animation); });
+  at_call_site(call_site::disc_sprites, [&] { draw_disc_sprites(screen, context.animation); });
+  context.animation.points = initial_points();
+  at_call_site(call_site::border, [&] {
+    screen.set_first_point(10, 10);
+    screen.set_second_point(630, 340);
+    draw_line(screen, 1, -1, LineShape::Box);
+  });
+}
+
+bool exit_rule_holds(RunContext& context, const VariantProfile& profile) {
+  if (profile.exit_rule == ExitRule::KeyTextIsE) {
+    return compare_text(context.animation.last_key, TextString("E")) == TextOrder::Equal;
+  }
+  return at_call_site(call_site::exit_test, [&] { return !context.keyboard.poll_key().empty(); });
+}
+
+}  // namespace
+
+std::array<MovingPoint, 4> initial_points() {
+  return {{{20, 20, 1, 9}, {40, 60, 3, 7}, {160, 60, 5, 5}, {180, 80, 7, 3}}};
+}
+
+void run_main_flow(RunContext& context, const VariantProfile& profile) {
+  start_up(context, profile);
+  AnimationState& state = context.animation;
+  std::uint64_t frames = 0;
+  if (context.observer) context.observer->frame_drawn(frames);
+  for (;;) {
+    if (context.observer) context.observer->frame_begins(frames + 1);
+    if (exit_rule_holds(context, profile)) break;
+    for (MovingPoint& point : state.points) move_point(point);
+    state.frame_counter = static_cast<std::int16_t>(state.frame_counter + 1);
+    if (state.frame_counter > 32766) state.frame_counter = 1;
+    periodic_step(context, profile);
+    at_call_site(call_site::frame_colour,
+                 [&] { pick_frame_colour(state, context.random, context.platform.clock); });
+    at_call_site(call_site::frame_boxes,
+                 [&] { draw_frame_figures(context.screen, state, profile.box_list); });
+    if (profile.reads_key_at_frame_end) {
+      at_call_site(call_site::frame_key,
+                   [&] { state.last_key = to_upper(context.keyboard.poll_key()); });
+    }
+    ++frames;
+    if (context.observer) context.observer->frame_drawn(frames);
+  }
+  end_animation(context, profile);
+}
+
+int run_program(const VariantProfile& profile, const Platform& platform, RunObserver* observer) {
+  return start_program(
+      platform, [&profile](RunContext& context) { run_main_flow(context, profile); }, observer);
+}
+
+}  // namespace vtx

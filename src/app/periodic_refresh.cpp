@@ -1,0 +1,82 @@
+// The periodic step and the ending.
+#include "app/periodic_refresh.hpp"
+
+#include "app/call_site.hpp"
+#include "gfx/draw_commands.hpp"
+#include "gfx/line.hpp"
+#include "gfx/screen_mode.hpp"
+#include "runtime/program_end.hpp"
+#include "runtime/real_steps.hpp"
+
+namespace vtx {
+
+namespace {
+
+constexpr std::string_view pause_prompt = "PRESS ANY KEY WHEN READY...";
+constexpr std::string_view exit_prompt = "PRESS ANY KEY TO EXIT PROGRAM";
+constexpr std::string_view refresh_pen_move = "BM-320,-175";
+
+LocateArguments last_row_start() {
+  LocateArguments where;
+  where.row = 25;
+  where.column = 1;
+  return where;
+}
+
+void pause_until_key(RunContext& context) {
+  const TextString prompt(pause_prompt);
+  for (;;) {
+    at_call_site(call_site::pause_locate, [&] { context.console.locate_text(last_row_start()); });
+    at_call_site(call_site::pause_print,
+                 [&] { context.console.print_text(prompt, PrintSeparator::None); });
+    const bool got_key =
+        at_call_site(call_site::pause_poll, [&] { return !context.keyboard.poll_key().empty(); });
+    if (got_key) return;
+  }
+}
+
+void refresh(RunContext& context) {
+  GraphicsScreen& screen = context.screen;
+  at_call_site(call_site::refresh_clear, [&] { clear_screen(screen, context.console, -1); });
+  at_call_site(call_site::refresh_border, [&] {
+    screen.set_first_point(10, 10);
+    screen.set_second_point(630, 340);
+    draw_line(screen, context.animation.frame_colour, -1, LineShape::Box);
+  });
+  at_call_site(call_site::refresh_pen_move,
+               [&] { run_draw_commands(screen, TextString(refresh_pen_move)); });
+}
+
+}  // namespace
+
+bool period_test(std::int16_t n, float period) {
+  const Real floored = floor_real(divide_reals(int_to_real(n), static_cast<Real>(period)));
+  const Real quotient = divide_reals(int_to_real(n), static_cast<Real>(period));
+  return compare_reals(floored, quotient) == RealOrder::Equal;
+}
+
+void periodic_step(RunContext& context, const VariantProfile& profile) {
+  const bool holds = at_call_site(call_site::period_test, [&] {
+    return period_test(context.animation.frame_counter, profile.refresh_period);
+  });
+  if (!holds) return;
+  if (profile.pauses_before_refresh) pause_until_key(context);
+  refresh(context);
+}
+
+void end_animation(RunContext& context, const VariantProfile& profile) {
+  if (profile.shows_exit_prompt) {
+    const TextString prompt(exit_prompt);
+    for (;;) {
+      const bool got_key =
+          at_call_site(call_site::exit_poll, [&] { return !context.keyboard.poll_key().empty(); });
+      if (got_key) break;
+      at_call_site(call_site::exit_locate, [&] { context.console.locate_text(last_row_start()); });
+      at_call_site(call_site::exit_print,
+                   [&] { context.console.print_text(prompt, PrintSeparator::None); });
+    }
+  }
+  end_program();
+}
+
+}  // namespace vtx

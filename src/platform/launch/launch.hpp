@@ -1,0 +1,11 @@
+// Picks the host (window, terminal or none) and runs a program on it.
+#pragma once
+
+#include "app/variant_profile.hpp"
+
+namespace vtx {
+
+// The whole process of one of the three programs; returns its exit status.
+int launch_program(const VariantProfile& profile, int argc, char** argv);
+
+}  // namespace vtx

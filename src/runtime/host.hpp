@@ -1,0 +1,90 @@
+// The core's view of the host: a few small interfaces that every platform
+// (headless, window, terminal) implements. No host type appears here.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "console/key_event.hpp"
+#include "runtime/error.hpp"
+
+namespace vtx {
+
+// Time of day as the host reports it, already truncated to hundredths.
+struct TimeOfDay {
+  std::uint8_t hour = 0;        // 0..23
+  std::uint8_t minute = 0;      // 0..59
+  std::uint8_t second = 0;      // 0..59
+  std::uint8_t hundredths = 0;  // 0..99
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual TimeOfDay time_of_day() = 0;
+};
+
+enum class KeyState : std::uint8_t {
+  Empty,     // no key waits
+  Waiting,   // a key waits
+  Stopping,  // the host asks the program to end (window closed, signal)
+};
+
+// The keyboard buffer: first in, first out.
+class KeySource {
+ public:
+  virtual ~KeySource() = default;
+  // Never waits. Called once a frame, so it must be cheap.
+  virtual KeyState key_state() = 0;
+  // Takes the next key, waiting for one; empty when the host asks the
+  // program to end while it waits.
+  virtual std::optional<KeyEvent> wait_key() = 0;
+  // Empties the buffer.
+  virtual void flush() = 0;
+  // The exit status the host asks for once key_state has said Stopping.
+  virtual int stop_exit_status() const = 0;
+};
+
+// Shows the picture. The main flow never asks for a frame to be shown: the
+// host copies the picture whenever it likes, at the program's service calls.
+class PictureSink {
+ public:
+  virtual ~PictureSink() = default;
+  // The display switches to the 640 x 350 picture; pixels stays valid (and
+  // is only written by the program's thread) until show_text_mode.
+  virtual void show_graphics(const std::uint8_t* pixels) = 0;
+  // The display is put back into the text mode the program started in.
+  virtual void show_text_mode() = 0;
+};
+
+// The standard handles as the run-time sees them.
+class StandardStreams {
+ public:
+  virtual ~StandardStreams() = default;
+  virtual bool input_is_console() const = 0;
+  virtual bool output_is_console() const = 0;
+  // The next byte of standard input (0..255), waiting for it; -1 at its end.
+  virtual int read_input_byte() = 0;
+  // Writes to standard output; a failure comes back as a device error code.
+  virtual ErrorCode write_output(std::string_view bytes) = 0;
+  // Writes to standard error (used by the hosts' own notes).
+  virtual void write_error(std::string_view bytes) = 0;
+};
+
+class Bell {
+ public:
+  virtual ~Bell() = default;
+  virtual void ring() = 0;
+};
+
+// Everything a run needs of its host, handed in by the executable.
+struct Platform {
+  PictureSink& display;
+  KeySource& keys;
+  Clock& clock;
+  StandardStreams& streams;
+  Bell& bell;
+};
+
+}  // namespace vtx

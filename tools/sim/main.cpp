@@ -1,0 +1,204 @@
+// vortenix-sim: runs a program's real main flow on the headless host,
+// deterministically, with a scripted clock and scripted keys.
+//
+//   vortenix-sim PROGRAM [--frames N] [--clock HH:MM:SS.hh] [--tick T]
+//                [--key F:KEY]... [--picture FILE]
+//   vortenix-sim --commands STRING [--picture FILE]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/main_flow.hpp"
+#include "console/text_string.hpp"
+#include "gfx/draw_commands.hpp"
+#include "gfx/screen_mode.hpp"
+#include "key_names.hpp"
+#include "picture_file.hpp"
+#include "platform/headless/headless_host.hpp"
+#include "runtime/program_end.hpp"
+#include "runtime/startup.hpp"
+
+namespace {
+
+using vtx::KeyEvent;
+
+// Empty key polls in a row after which the run counts as waiting for a key
+// that will never come.
+constexpr std::uint64_t empty_poll_limit = 100000;
+
+struct Options {
+  std::string program;
+  std::optional<std::uint64_t> frames;
+  vtx::TimeOfDay clock{12, 0, 0, 0};
+  std::uint32_t tick = 1;
+  std::map<std::uint64_t, std::vector<KeyEvent>> keys;
+  std::string picture;
+  std::optional<std::string> commands;
+};
+
+[[noreturn]] void usage(const char* message) {
+  std::fprintf(stderr,
+               "vortenix-sim: %s\n"
+               "usage: vortenix-sim PROGRAM [--frames N] [--clock HH:MM:SS.hh] [--tick T]\n"
+               "                    [--key F:KEY]... [--picture FILE]\n"
+               "       vortenix-sim --commands STRING [--picture FILE]\n",
+               message);
+  std::exit(2);
+}
+
+std::uint64_t parse_count(const std::string& text, const char* what) {
+  char* end = nullptr;
+  const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || text[0] == '-') usage(what);
+  return value;
+}
+
+vtx::TimeOfDay parse_clock(const std::string& text) {
+  unsigned h = 0, m = 0, s = 0, c = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%2u:%2u:%2u.%2u%c", &h, &m, &s, &c, &tail) != 4 || h > 23 ||
+      m > 59 || s > 59 || c > 99) {
+    usage("--clock takes HH:MM:SS.hh");
+  }
+  return vtx::TimeOfDay{static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(m),
+                        static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(c)};
+}
+
+Options parse(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const auto value = [&]() -> std::string {
+      if (i + 1 >= argc) usage(("missing value after " + arg).c_str());
+      return argv[++i];
+    };
+    if (arg == "--frames") {
+      o.frames = parse_count(value(), "--frames takes a number");
+    } else if (arg == "--clock") {
+      o.clock = parse_clock(value());
+    } else if (arg == "--tick") {
+      o.tick = static_cast<std::uint32_t>(parse_count(value(), "--tick takes a number"));
+    } else if (arg == "--key") {
+      const std::string spec = value();
+      const auto colon = spec.find(':');
+      if (colon == std::string::npos) usage("--key takes F:KEY");
+      const std::uint64_t frame = parse_count(spec.substr(0, colon), "--key takes F:KEY");
+      const auto key = vtx::key_from_name(spec.substr(colon + 1));
+      if (!key) usage(("unknown key name in " + spec).c_str());
+      o.keys[frame].push_back(*key);
+    } else if (arg == "--picture") {
+      o.picture = value();
+    } else if (arg == "--commands") {
+      o.commands = value();
+    } else if (!arg.empty() && arg[0] == '-') {
+      usage(("unknown option " + arg).c_str());
+    } else if (o.program.empty()) {
+      o.program = arg;
+    } else {
+      usage("only one PROGRAM");
+    }
+  }
+  return o;
+}
+
+// Feeds the scripted keys and stops the run after the last frame asked for.
+class Script final : public vtx::RunObserver {
+ public:
+  Script(const Options& options, vtx::HeadlessHost& host) : options_(options), host_(host) {}
+
+  void frame_begins(std::uint64_t frame) override {
+    host_.note_progress();
+    const auto it = options_.keys.find(frame);
+    if (it != options_.keys.end()) {
+      for (const KeyEvent& key : it->second) host_.push_key(key);
+    }
+  }
+
+  void frame_drawn(std::uint64_t frame) override {
+    frames_drawn_ = frame;
+    if (options_.frames && frame >= *options_.frames) {
+      reached_limit_ = true;
+      vtx::end_program();
+    }
+  }
+
+  std::uint64_t frames_drawn() const { return frames_drawn_; }
+
+ private:
+  const Options& options_;
+  vtx::HeadlessHost& host_;
+  std::uint64_t frames_drawn_ = 0;
+  bool reached_limit_ = false;
+};
+
+void print_output(const vtx::HeadlessHost& host) {
+  std::fwrite(host.output().data(), 1, host.output().size(), stdout);
+}
+
+bool save_picture(const Options& o, const vtx::HeadlessHost& host) {
+  if (o.picture.empty()) return true;
+  if (!host.final_picture()) {
+    std::fprintf(stderr, "vortenix-sim: no picture was shown\n");
+    return false;
+  }
+  if (!vtx::write_picture_file(o.picture, *host.final_picture())) {
+    std::fprintf(stderr, "vortenix-sim: cannot write %s\n", o.picture.c_str());
+    return false;
+  }
+  return true;
+}
+
+int run_commands(const Options& o) {
+  vtx::HeadlessHost host;
+  const int status = vtx::start_program(host.platform(), [&o](vtx::RunContext& context) {
+    vtx::set_screen_mode(context.screen, context.console, 9);
+    context.platform.display.show_graphics(context.screen.pixels.data());
+    vtx::run_draw_commands(context.screen, vtx::TextString(*o.commands));
+  });
+  print_output(host);
+  if (!save_picture(o, host)) return 2;
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options o = parse(argc, argv);
+  if (o.commands) {
+    if (!o.program.empty()) usage("--commands takes no PROGRAM");
+    return run_commands(o);
+  }
+  if (o.program.empty()) usage("PROGRAM is missing");
+  const vtx::VariantProfile* profile = vtx::profile_named(o.program);
+  if (!profile) usage(("unknown program " + o.program).c_str());
+
+  vtx::HeadlessHost host;
+  host.set_clock(o.clock, o.tick);
+  host.set_empty_poll_limit(empty_poll_limit);
+  const auto start_keys = o.keys.find(0);
+  if (start_keys == o.keys.end()) {
+    host.push_key(KeyEvent{13, 0x1C});
+  } else {
+    for (const KeyEvent& key : start_keys->second) host.push_key(key);
+  }
+  Script script(o, host);
+  const auto started = std::chrono::steady_clock::now();
+  int status = vtx::run_program(*profile, host.platform(), &script);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  print_output(host);
+  if (host.stopped_waiting()) {
+    std::fprintf(stderr, "vortenix-sim: the program waits for a key at frame %llu\n",
+                 static_cast<unsigned long long>(script.frames_drawn() + 1));
+    status = 3;
+  }
+  if (!save_picture(o, host)) return 2;
+  std::printf("frames=%llu seconds=%.3f fps=%.0f\n",
+              static_cast<unsigned long long>(script.frames_drawn()), seconds,
+              seconds > 0 ? static_cast<double>(script.frames_drawn()) / seconds : 0.0);
+  return status;
+}
