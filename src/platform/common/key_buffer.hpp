@@ -1,0 +1,52 @@
+// A bounded first-in first-out buffer of KeyEvents shared by the host's
+// input thread (which adds) and the program's thread (which takes), with
+// the host's request that the program stop.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+
+#include "console/key_event.hpp"
+#include "runtime/host.hpp"
+
+namespace vtx {
+
+class PictureHandover;
+
+class KeyBuffer final : public KeySource {
+ public:
+  // Keys beyond this many waiting are dropped, as a full PC buffer does
+  // (the caller may sound the bell).
+  static constexpr std::size_t capacity = 15;
+
+  // handover, when given, is serviced at every poll and during waits.
+  explicit KeyBuffer(PictureHandover* handover = nullptr) : handover_(handover) {}
+
+  // Input thread: adds a key; false when the buffer is full.
+  bool push(KeyEvent key);
+  // Any thread: asks the program to end with this exit status. The first
+  // request wins.
+  void request_stop(int exit_status);
+  bool stop_requested() const { return stop_status_.load(std::memory_order_acquire) >= 0; }
+
+  // --- KeySource (program thread) ---
+  KeyState key_state() override;
+  std::optional<KeyEvent> wait_key() override;
+  void flush() override;
+  int stop_exit_status() const override { return stop_status_.load(std::memory_order_acquire); }
+
+ private:
+  PictureHandover* handover_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::array<KeyEvent, capacity> ring_{};
+  std::size_t head_ = 0;  // guarded by mutex_
+  std::atomic<std::size_t> count_{0};
+  std::atomic<int> stop_status_{-1};
+};
+
+}  // namespace vtx

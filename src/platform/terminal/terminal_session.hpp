@@ -1,0 +1,14 @@
+// Runs a program on the controlling terminal: the picture drawn with
+// character cells, keys parsed from the terminal's input.
+#pragma once
+
+#include <optional>
+
+#include "app/variant_profile.hpp"
+
+namespace vtx {
+
+// Empty when there is no controlling terminal to use; else the exit status.
+std::optional<int> run_on_terminal(const VariantProfile& profile);
+
+}  // namespace vtx
