@@ -64,6 +64,8 @@ class Console {
   Bell& bell() { return bell_; }
 
  private:
+  bool in_scroll_region(int row) const { return row >= scroll_top && row <= scroll_bottom; }
+
   GraphicsScreen& screen_;
   Bell& bell_;
 };
