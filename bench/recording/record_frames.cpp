@@ -11,6 +11,7 @@
 namespace {
 
 vortenix_bench::WriteLog* active_log = nullptr;
+const std::uint8_t* picture_base = nullptr;
 
 }  // namespace
 
@@ -27,6 +28,15 @@ void record_span_store(std::size_t offset, std::size_t count, std::uint8_t colou
   active_log->push_back(static_cast<std::uint32_t>(offset) |
                         (static_cast<std::uint32_t>(colour & 15u) << 18) | (1u << 22));
   active_log->push_back(static_cast<std::uint32_t>(count));
+}
+
+void record_pointer_store(const std::uint8_t* pixel, std::uint8_t colour) {
+  if (!active_log || !picture_base) return;
+  record_pixel_store(static_cast<std::size_t>(pixel - picture_base), colour);
+}
+
+void set_record_base(const std::uint8_t* pixels) {
+  picture_base = pixels;
 }
 
 }  // namespace vtx

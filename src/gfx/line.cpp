@@ -104,7 +104,7 @@ bool clip_segment(const Viewport& viewport, Point16& p, Point16& q) {
 // Sets the pixel when the bit rotated out of the style register is 1.
 inline void styled_plot(std::uint8_t* pixel, Colour colour, std::uint16_t& style) {
   style = std::rotl(style, 1);
-  if ((style & 1u) != 0) *pixel = colour;
+  if ((style & 1u) != 0) store_through(pixel, colour);
 }
 
 // count + 1 pixels from pixel, each step adding step.
@@ -115,7 +115,7 @@ void step_straight(std::uint8_t* pixel, std::ptrdiff_t step, int count, Colour c
     if constexpr (Patterned) {
       styled_plot(pixel, colour, style);
     } else {
-      *pixel = colour;
+      store_through(pixel, colour);
     }
     if (k == count) return;
     pixel += step;
@@ -134,7 +134,7 @@ void step_sloped(std::uint8_t* pixel, std::ptrdiff_t major_step, std::ptrdiff_t 
     if constexpr (Patterned) {
       styled_plot(pixel, colour, style);
     } else {
-      *pixel = colour;
+      store_through(pixel, colour);
     }
     if (k == major) return;
     if (error < 0) {
