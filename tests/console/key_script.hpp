@@ -1,6 +1,6 @@
-// Test helpers: keys by name, and a key source that hands keys over in
-// bursts, as a typist does, so that the editor sees "no key waiting"
-// between the bursts.
+// Test helpers: keys by name; a key source that hands keys over in bursts,
+// as a typist does, so that the editor sees "no key waiting" between the
+// bursts; and the comparison of text cells with what draw_glyph draws.
 #pragma once
 
 #include <gtest/gtest.h>
