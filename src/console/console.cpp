@@ -2,7 +2,6 @@
 // the control codes, line ends and the scrolling of the text scroll region.
 #include "console/console.hpp"
 
-#include <array>
 #include <cassert>
 #include <cstring>
 
@@ -179,8 +178,14 @@ void Console::scroll_up() {
   const int top_px = row_top_px(scroll_top);
   const int bottom_px = row_top_px(scroll_bottom);
   if (bottom_px > top_px) {
-    std::memmove(screen_.row(top_px), screen_.row(top_px + glyph_height_px),
-                 static_cast<std::size_t>(bottom_px - top_px) * screen_width_px);
+    const auto count = static_cast<std::size_t>(bottom_px - top_px) * screen_width_px;
+    std::memmove(screen_.row(top_px), screen_.row(top_px + glyph_height_px), count);
+#if defined(VORTENIX_RECORD_WRITES)
+    // The move is one copy, not a store of colours; the recording notes its
+    // result pixel by pixel.
+    const auto first = static_cast<std::size_t>(top_px) * screen_width_px;
+    for (std::size_t i = first; i < first + count; ++i) record_pixel_store(i, screen_.pixels[i]);
+#endif
   }
   for (int y = bottom_px; y < bottom_px + glyph_height_px; ++y) {
     screen_.fill_span(0, y, screen_width_px, fill_colour);
@@ -193,12 +198,18 @@ void Console::draw_glyph(int row, int column, std::uint8_t code) {
   const int x = (column - 1) * glyph_width_px;
   const int top = row_top_px(row);
   for (int line = 0; line < glyph_height_px; ++line) {
-    std::array<std::uint8_t, glyph_width_px> cell{};
+    // Each run of glyph pixels or blank pixels is one span store.
     const unsigned bits = glyph[static_cast<std::size_t>(line)];
-    for (int i = 0; i < glyph_width_px; ++i) {
-      cell[static_cast<std::size_t>(i)] = (bits & (0x80u >> i)) != 0 ? text_colour : Colour{0};
+    const auto offset = static_cast<std::size_t>((top + line) * screen_width_px + x);
+    int start = 0;
+    while (start < glyph_width_px) {
+      const bool on = (bits & (0x80u >> start)) != 0;
+      int end = start + 1;
+      while (end < glyph_width_px && ((bits & (0x80u >> end)) != 0) == on) ++end;
+      screen_.store_span(offset + static_cast<std::size_t>(start),
+                         static_cast<std::size_t>(end - start), on ? text_colour : Colour{0});
+      start = end;
     }
-    std::memcpy(screen_.row(top + line) + x, cell.data(), cell.size());
   }
 }
 
@@ -213,7 +224,9 @@ void Console::toggle_cursor_mark(bool insert_mode) {
     std::uint8_t* pixel = screen_.row(top + line) + x;
     const unsigned bits = glyph[static_cast<std::size_t>(line)];
     for (int i = 0; i < glyph_width_px; ++i) {
-      if ((bits & (0x80u >> i)) != 0) pixel[i] = static_cast<std::uint8_t>(pixel[i] ^ text_colour);
+      if ((bits & (0x80u >> i)) != 0) {
+        store_through(pixel + i, static_cast<std::uint8_t>(pixel[i] ^ text_colour));
+      }
     }
   }
 }
