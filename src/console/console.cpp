@@ -30,7 +30,7 @@ constexpr std::uint8_t glyph_lower_half_block = 0xDC;
 // Print zones are 14 columns wide; a zone move needs room for two of them.
 constexpr int zone_width = 14;
 
-// Strings this long always start on a fresh line.
+// Strings this long start on a fresh line unless already in column 1.
 constexpr std::size_t long_text_bytes = 256;
 
 // The first pixel row of a text row (from 1).
