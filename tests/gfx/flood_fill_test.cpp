@@ -148,6 +148,42 @@ TEST(FloodFill, SolidFillInColourZeroAroundAHoleReturns) {
   EXPECT_TRUE(screen->pixels == before);
 }
 
+// Pattern pixels in the border colour do not cut the run being painted
+// (every pixel of the ring gets its colour) but are border for every later
+// scan: here they split the ring into strips, so the entries that would go
+// round the hole in these background-equal rows stop by themselves.
+TEST(FloodFill, PatternPixelsInTheBorderColourStopLaterScans) {
+  const struct {
+    Colour stripe;
+    bool circles;
+  } cases[] = {{4, false}, {6, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.stripe));
+    // Colour 2 with a stripe of colour c.stripe at x mod 8 = 4.
+    std::string tile(4, '\0');
+    for (int column = 0; column < 8; ++column) {
+      const int colour = column == 4 ? c.stripe : 2;
+      for (int plane = 0; plane < 4; ++plane) {
+        if ((colour >> plane) & 1) tile[plane] = static_cast<char>(tile[plane] | (0x80 >> column));
+      }
+    }
+    const TilePattern pattern = TilePattern::from_bytes(tile);
+    auto screen = picture_screen();
+    draw_ring(*screen);
+    Picture expected = screen->pixels;
+    for (const auto& [x, y] : region_around(*screen, 110, 130, 4)) {
+      expected[y * screen_width_px + x] = x % 8 == 4 ? c.stripe : 2;
+    }
+    FillStatistics statistics;
+    SpanQueue queue(default_span_queue_capacity);
+    flood_fill(*screen, queue, Point16{110, 130}, pattern, pattern.row(0), 4,
+               FillOptions{.statistics = &statistics, .step_limit = guard_steps});
+    EXPECT_TRUE(screen->pixels == expected);
+    EXPECT_EQ(statistics.ended_by_repeat, c.circles);
+    EXPECT_FALSE(statistics.stopped_at_step_limit);
+  }
+}
+
 TEST(FloodFill, FullQueueFailsWithOutOfMemoryAndKeepsWhatWasPainted) {
   // A box with a comb of walls hanging from its top: above row 125 every
   // row splits into nine runs.
