@@ -112,6 +112,18 @@ TerminalCell approximate(const Picture& picture, int x0, int x1, int y0, int y1)
   return TerminalCell{quadrant_symbol(mask), fg, bg};
 }
 
+// Whether the 8 x 14 cell at (x, y) holds one colour only.
+bool is_solid(const Picture& picture, int x, int y) {
+  const std::uint8_t* first = picture.data() + y * screen_width_px + x;
+  for (int r = 0; r < glyph_height_px; ++r) {
+    const std::uint8_t* row = first + r * screen_width_px;
+    for (int c = 0; c < glyph_width_px; ++c) {
+      if (row[c] != first[0]) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 char32_t quadrant_symbol(unsigned mask) {
@@ -167,6 +179,16 @@ void CellRenderer::analyse_text_cell(const Picture& picture, int text_column, in
   const int k = layout_.scale;
   const int column = layout_.left + text_column * k;
   const int row = layout_.top + text_row * k;
+  if (is_solid(picture, x, y)) {
+    // A cell of one colour (also a blank or full block glyph) shows as
+    // coloured spaces: terminals fill backgrounds without the gaps some
+    // leave between block symbols.
+    const Colour c = picture[static_cast<std::size_t>(y * screen_width_px + x)];
+    for (int j = 0; j < k; ++j) {
+      for (int i = 0; i < k; ++i) next_at(column + i, row + j) = TerminalCell{U' ', 0, c};
+    }
+    return;
+  }
   if (const auto glyph = matcher_.match(picture, x, y)) {
     for (int j = 0; j < k; ++j) {
       for (int i = 0; i < k; ++i) next_at(column + i, row + j) = TerminalCell{U' ', 0, 0};
