@@ -66,10 +66,12 @@ TEST_F(CellRendererTest, EachCellGetsItsSymbolAndColours) {
     TerminalCell expected;
   } cases[] = {
       {"glyph A in yellow", 0, {U'A', 14, 0}},
-      {"glyph with a stray pixel: mostly blank pixels", 1, {U' ', 0, 0}},
+      {"glyph with a stray pixel", 1, {U'\u2580', 14, 0}},
       {"left half red, right green", 2, {U'\u258C', 4, 2}},
-      {"left half green, right red", 3, {U'\u258C', 2, 4}},
-      {"top blue, bottom light blue", 4, {U'\u2580', 1, 9}},
+      {"left half green, right red", 3, {U'\u2590', 4, 2}},
+      {"top blue, bottom light blue", 4, {U'\u2584', 9, 1}},
+      {"a line one pixel thin", 11, {U'\u2584', 1, 0}},
+      {"three quadrants inked: the colours swap", 12, {U'\u2598', 0, 5}},
       {"one quadrant cyan", 5, {U'\u2598', 3, 0}},
       {"three colours: the majority pair", 6, {U'\u2596', 6, 5}},
       {"solid light red", 7, {U' ', 0, 12}},
@@ -91,6 +93,9 @@ TEST_F(CellRendererTest, EachCellGetsItsSymbolAndColours) {
   fill(48, 49, 52, 56, 6);
   fill(52, 49, 56, 56, 7);
   fill(56, 42, 64, 56, 12);
+  fill(88, 52, 96, 53, 1);
+  fill(96, 42, 104, 56, 5);
+  fill(96, 42, 100, 49, 0);
   glyph(8, 3, 219, 13);
   glyph(9, 3, 201, 15);
   render();

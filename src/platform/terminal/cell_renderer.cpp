@@ -61,9 +61,9 @@ std::string colour_code(ColourMode mode, bool foreground, Rgb rgb) {
   return code;
 }
 
-// The best two-colour quadrant picture of the pixels [x0, x1) x [y0, y1):
-// each quadrant takes the one of the two colours most of its pixels have,
-// and the pair is the one that matches the most pixels.
+// A two-colour quadrant picture of the pixels [x0, x1) x [y0, y1): the
+// commonest colour as the background, the next commonest as the ink, and
+// each quadrant in the ink when the ink crosses it.
 TerminalCell approximate(const Picture& picture, int x0, int x1, int y0, int y1) {
   std::array<std::array<std::uint16_t, 16>, 4> counts{};
   std::uint16_t present = 0;
@@ -81,29 +81,33 @@ TerminalCell approximate(const Picture& picture, int x0, int x1, int y0, int y1)
   if (std::popcount(present) <= 1) {
     return TerminalCell{U' ', 0, static_cast<Colour>(std::countr_zero(present) & 15)};
   }
+  // The cell's commonest colour is its background; the commonest of the
+  // others is the ink.
+  std::array<int, 16> totals{};
+  for (const auto& q : counts) {
+    for (std::size_t c = 0; c < 16; ++c) totals[c] += q[c];
+  }
   int best_a = 0;
-  int best_b = 0;
-  int best_score = -1;
-  for (int a = 0; a < 16; ++a) {
-    if (!(present & (1u << a))) continue;
-    for (int b = a + 1; b < 16; ++b) {
-      if (!(present & (1u << b))) continue;
-      int score = 0;
-      for (const auto& q : counts) score += std::max(q[a], q[b]);
-      if (score > best_score) {
-        best_score = score;
-        best_a = a;
-        best_b = b;
-      }
+  for (int c = 1; c < 16; ++c) {
+    if (totals[static_cast<std::size_t>(c)] > totals[static_cast<std::size_t>(best_a)]) best_a = c;
+  }
+  int best_b = best_a == 0 ? 1 : 0;
+  for (int c = 0; c < 16; ++c) {
+    if (c != best_a &&
+        totals[static_cast<std::size_t>(c)] > totals[static_cast<std::size_t>(best_b)]) {
+      best_b = c;
     }
   }
+  // A quadrant shows the ink when a line's worth of it crosses the
+  // quadrant, so that lines one pixel thin stay visible.
+  const int line = std::max(1, std::min(xm - x0, ym - y0));
   unsigned mask = 0;
   for (unsigned q = 0; q < 4; ++q) {
-    if (counts[q][best_b] > counts[q][best_a]) mask |= 1u << q;
+    if (counts[q][static_cast<std::size_t>(best_b)] >= line) mask |= 1u << q;
   }
   Colour fg = static_cast<Colour>(best_b);
   Colour bg = static_cast<Colour>(best_a);
-  if (std::popcount(mask) > 2 || mask == 12 || mask == 10) {
+  if (std::popcount(mask) > 2) {
     // The same picture with the colours swapped: fewer, commoner symbols.
     mask ^= 15;
     std::swap(fg, bg);
