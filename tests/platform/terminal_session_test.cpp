@@ -73,13 +73,16 @@ class TerminalSession : public testing::Test {
   // before and after, the program's process id and its exit status. It
   // runs the program as a job of its own (set -m), as an interactive shell
   // does, so that a stop signal really stops it.
-  void start(const std::string& program, const std::string& environment = "") {
+  // input, when given, is a command whose output becomes standard input.
+  void start(const std::string& program, const std::string& environment = "",
+             const std::string& input = "") {
     const std::string bin = std::string(VORTENIX_BIN_DIR) + "/" + program;
     const std::string d = dir_.string();
-    const std::string script = "set -m; (stty -g > " + d + "/before; sh -c 'echo \\$\\$ > " + d +
-                               "/pid; exec env VORTENIX_DISPLAY=terminal " + environment + " " +
-                               bin + "'; echo status=\\$? > " + d + "/status; stty -g > " + d +
-                               "/after); sleep 60";
+    const std::string feed = input.empty() ? "" : input + " | ";
+    const std::string script =
+        "set -m; (stty -g > " + d + "/before; " + feed + "sh -c 'echo \\$\\$ > " + d +
+        "/pid; exec env VORTENIX_DISPLAY=terminal " + environment + " " + bin +
+        "'; echo status=\\$? > " + d + "/status; stty -g > " + d + "/after); sleep 60";
     tmux("-u new-session -d -x 80 -y 25 \"" + script + "\"");
     ASSERT_TRUE(wait_for([&] { return picture_shown(); })) << "the program never drew its picture";
   }
@@ -204,6 +207,22 @@ TEST_F(TerminalSession, BreakAtThePromptShowsTheKeyPromptAndRepeatsTheReport) {
   expect_settings_restored();
   // The report is repeated on the shell's screen once the picture is gone.
   EXPECT_NE(capture_text().find("*Break*"), std::string::npos) << capture_text();
+}
+
+TEST_F(TerminalSession, RedirectedInputGivesTheKeysWhileTheTerminalShowsThePicture) {
+  // ENTER for the start prompt, then the input ends: the orderly end.
+  start("vortenix-auto", "", "(printf '\\\\r'; sleep 1)");
+  EXPECT_EQ(exit_status(), 0);
+  expect_settings_restored();
+}
+
+TEST_F(TerminalSession, TerminateSignalEndsAProgramWaitingForRedirectedInput) {
+  // Without the signal the line that comes after 3 s would end the run
+  // with status 0.
+  start("vortenix-auto", "", "(sleep 3; echo)");
+  signal_program("TERM");
+  EXPECT_EQ(exit_status(), 143);
+  expect_settings_restored();
 }
 
 TEST_F(TerminalSession, ColoursFallBackTo256OnRequest) {
