@@ -80,7 +80,7 @@ class TerminalSession : public testing::Test {
     const std::string d = dir_.string();
     const std::string feed = input.empty() ? "" : input + " | ";
     const std::string script =
-        "set -m; (stty -g > " + d + "/before; " + feed + "sh -c 'echo \\$\\$ > " + d +
+        "set -m; ulimit -c 0; (stty -g > " + d + "/before; " + feed + "sh -c 'echo \\$\\$ > " + d +
         "/pid; exec env VORTENIX_DISPLAY=terminal " + environment + " " + bin +
         "'; echo status=\\$? > " + d + "/status; stty -g > " + d + "/after); sleep 60";
     tmux("-u new-session -d -x 80 -y 25 \"" + script + "\"");
@@ -175,6 +175,18 @@ TEST_F(TerminalSession, TerminateSignalEndsWithStatus143AndRestores) {
   signal_program("TERM");
   EXPECT_EQ(exit_status(), 143);
   expect_settings_restored();
+}
+
+TEST_F(TerminalSession, FatalSignalsRestoreTheTerminalBeforeTheyEndTheProcess) {
+  for (const auto& [name, number] : {std::pair{"QUIT", 3}, std::pair{"SEGV", 11}}) {
+    TearDown();
+    SetUp();
+    start("vortenix-auto");
+    signal_program(name);
+    EXPECT_EQ(exit_status(), 128 + number) << name;
+    expect_settings_restored();
+    EXPECT_TRUE(wait_for([&] { return !picture_shown(); })) << name;
+  }
 }
 
 TEST_F(TerminalSession, StopAndContinuePutTheTerminalBackAndTakeItAgain) {
