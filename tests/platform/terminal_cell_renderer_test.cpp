@@ -2,9 +2,11 @@
 // that each frame sends only what changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
+#include "console/font.hpp"
 #include "platform/terminal/cell_renderer.hpp"
 #include "platform/terminal/colour_choice.hpp"
 #include "platform/terminal/cp437_unicode.hpp"
@@ -198,6 +200,46 @@ TEST_F(CellRendererTest, ReportAboveTheKeyPromptIsReadBack) {
   EXPECT_EQ(picture_row_text(*picture, matcher, 7), "Hit any key to return to system");
   EXPECT_EQ(shown_error_report(*picture, matcher),
             "Overflow in module VORTENIX at address 0000:0007\n");
+}
+
+}  // namespace
+}  // namespace vtx
+
+namespace vtx {
+namespace {
+
+// With the font the programs draw their text in, every character reads
+// back as itself (or, for shapes two bytes share, as the preferred one).
+TEST(CellRendererFont, TextInTheProgramsFontReadsBackAsText) {
+  const auto& glyphs = glyph_table();
+  bool blank = true;
+  for (const auto row : glyphs['A']) blank = blank && row == 0;
+  if (blank) GTEST_SKIP() << "the font is not built in";
+  auto picture = std::make_unique<Picture>();
+  CellRenderer renderer(ColourMode::TrueColour, glyphs);
+  for (int code = 0; code < 256; ++code) {
+    const int column = code % 80;
+    const int row = code / 80;
+    for (int r = 0; r < glyph_height_px; ++r) {
+      for (int b = 0; b < glyph_width_px; ++b) {
+        const bool on =
+            (glyphs[static_cast<std::size_t>(code)][static_cast<std::size_t>(r)] >> (7 - b)) & 1;
+        (*picture)[static_cast<std::size_t>((row * 14 + r) * screen_width_px + column * 8 + b)] =
+            on ? 7 : 0;
+      }
+    }
+  }
+  std::string out;
+  renderer.render(*picture, out);
+  for (int code = 33; code < 256; ++code) {
+    if (code == 219 || code == 255) continue;  // full block and blank: coloured cells
+    const TerminalCell& cell = renderer.cell(code % 80, code / 80);
+    const Glyph& shape = glyphs[static_cast<std::size_t>(code)];
+    const auto first = std::find(glyphs.begin(), glyphs.end(), shape);
+    if (first != glyphs.begin() + code && code > 127) continue;  // a shared shape
+    EXPECT_EQ(cell.symbol, cp437_to_unicode(static_cast<std::uint8_t>(code))) << code;
+    EXPECT_EQ(cell.foreground, 7) << code;
+  }
 }
 
 }  // namespace
