@@ -237,6 +237,26 @@ TEST_F(TerminalSession, TerminateSignalEndsAProgramWaitingForRedirectedInput) {
   expect_settings_restored();
 }
 
+TEST_F(TerminalSession, ResizedTerminalGetsThePictureLaidOutAgain) {
+  start("vortenix-auto");
+  keys("Enter");
+  EXPECT_TRUE(wait_for([&] { return border_shown(); }));
+  // 170 x 52: two cells across and down for each text cell, centred (5
+  // columns and 1 row to spare at the top left); the border's top line,
+  // at pixel row 10 of text cell (1, 0), is in the pane's third row.
+  tmux("resize-window -x 170 -y 52");
+  const auto third_row = [&] {
+    const std::string text = capture_text();
+    const std::size_t first = text.find('\n');
+    const std::size_t second = text.find('\n', first + 1);
+    const std::size_t third = text.find('\n', second + 1);
+    return text.substr(second + 1, third - second - 1);
+  };
+  EXPECT_TRUE(wait_for([&] { return third_row().find_first_not_of(' ') == 7; })) << capture_text();
+  keys("x");
+  EXPECT_EQ(exit_status(), 0);
+}
+
 TEST_F(TerminalSession, ColoursFallBackTo256OnRequest) {
   start("vortenix-auto", "VORTENIX_TERMINAL_COLOURS=256");
   keys("Enter");
