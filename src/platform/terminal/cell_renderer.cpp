@@ -44,8 +44,9 @@ int nearest_256(Rgb rgb) {
   return best;
 }
 
+// The parameters of the SGR code that sets a colour ("38;..." or "48;...").
 std::string colour_code(ColourMode mode, bool foreground, Rgb rgb) {
-  std::string code = foreground ? "\x1b[38;" : "\x1b[48;";
+  std::string code = foreground ? "38;" : "48;";
   if (mode == ColourMode::TrueColour) {
     code += "2;";
     append_number(code, rgb.r);
@@ -57,7 +58,6 @@ std::string colour_code(ColourMode mode, bool foreground, Rgb rgb) {
     code += "5;";
     append_number(code, nearest_256(rgb));
   }
-  code += 'm';
   return code;
 }
 
@@ -274,13 +274,16 @@ void CellRenderer::emit(std::string& out) {
         cursor_row = row;
         cursor_column = column;
       }
-      if (cell.background != background) {
-        out += background_codes_[cell.background & 15];
+      const bool new_background = cell.background != background;
+      const bool new_foreground = cell.symbol != U' ' && cell.foreground != foreground;
+      if (new_background || new_foreground) {
+        out += "\x1b[";
+        if (new_background) out += background_codes_[cell.background & 15];
+        if (new_background && new_foreground) out += ';';
+        if (new_foreground) out += foreground_codes_[cell.foreground & 15];
+        out += 'm';
         background = cell.background;
-      }
-      if (cell.symbol != U' ' && cell.foreground != foreground) {
-        out += foreground_codes_[cell.foreground & 15];
-        foreground = cell.foreground;
+        if (new_foreground) foreground = cell.foreground;
       }
       out.append(symbol, append_utf8(cell.symbol, symbol));
       ++cursor_column;

@@ -76,6 +76,7 @@ class CellRenderer {
   std::vector<TerminalCell> shown_;  // what the terminal shows
   std::vector<TerminalCell> next_;   // the frame being made
   Picture previous_{};               // the picture of the last frame
+  // SGR parameters that set each colour, as foreground and as background.
   std::array<std::string, 16> foreground_codes_;
   std::array<std::string, 16> background_codes_;
 };
