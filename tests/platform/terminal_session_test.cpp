@@ -208,17 +208,24 @@ TEST_F(TerminalSession, StopAndContinuePutTheTerminalBackAndTakeItAgain) {
 }
 
 TEST_F(TerminalSession, BreakAtThePromptShowsTheKeyPromptAndRepeatsTheReport) {
-  if (!font_has_glyphs()) GTEST_SKIP() << "the report can be read back only with the font";
   start("vortenix-auto");
   keys("C-c");
-  EXPECT_TRUE(wait_for([&] {
-    return capture_text().find("Hit any key to return to system") != std::string::npos;
-  })) << capture_text();
+  const bool readable = font_has_glyphs();
+  if (readable) {
+    EXPECT_TRUE(wait_for([&] {
+      return capture_text().find("Hit any key to return to system") != std::string::npos;
+    })) << capture_text();
+  } else {
+    std::this_thread::sleep_for(300ms);  // text cannot be read back without the font
+  }
+  EXPECT_EQ(read_file(dir_ / "status"), "");  // waiting for the key
   keys("Space");
   EXPECT_EQ(exit_status(), 0);
   expect_settings_restored();
-  // The report is repeated on the shell's screen once the picture is gone.
-  EXPECT_NE(capture_text().find("*Break*"), std::string::npos) << capture_text();
+  if (readable) {
+    // The report is repeated on the shell's screen once the picture is gone.
+    EXPECT_NE(capture_text().find("*Break*"), std::string::npos) << capture_text();
+  }
 }
 
 TEST_F(TerminalSession, RedirectedInputGivesTheKeysWhileTheTerminalShowsThePicture) {
@@ -253,6 +260,16 @@ TEST_F(TerminalSession, ResizedTerminalGetsThePictureLaidOutAgain) {
     return text.substr(second + 1, third - second - 1);
   };
   EXPECT_TRUE(wait_for([&] { return third_row().find_first_not_of(' ') == 7; })) << capture_text();
+  keys("x");
+  EXPECT_EQ(exit_status(), 0);
+}
+
+TEST_F(TerminalSession, BellRingsOnTheTerminal) {
+  start("vortenix-auto");
+  EXPECT_EQ(tmux("display-message -p '#{window_bell_flag}'"), "0\n");
+  keys("Up");  // the start prompt's editor rings for Up
+  EXPECT_TRUE(wait_for([&] { return tmux("display-message -p '#{window_bell_flag}'") == "1\n"; }));
+  keys("Enter");
   keys("x");
   EXPECT_EQ(exit_status(), 0);
 }
