@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -141,7 +142,10 @@ TEST_F(TerminalSession, AutoShowsThePromptAnimatesAfterEnterAndEndsOnAnyKey) {
     EXPECT_TRUE(wait_for([&] {
       return capture_text().find("Press any key to end; press <ENTER> to start") == 0;
     })) << capture_text();
-    EXPECT_NE(capture_colours().find("38;2;255;255;255mPress"), std::string::npos);
+    // White text (colour 15) on black (colour 0).
+    EXPECT_TRUE(std::regex_search(capture_colours(),
+                                  std::regex("\x1b\\[38;2;255;255;255m(\x1b\\[48;2;0;0;0m)?Press")))
+        << capture_colours();
   }
   keys("Enter");
   EXPECT_TRUE(wait_for([&] { return border_shown(); })) << capture_colours();
