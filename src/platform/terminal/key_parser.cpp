@@ -12,76 +12,24 @@ namespace {
 
 constexpr char esc = '\x1b';
 
-// Scan codes of the printable ASCII characters on a US keyboard (0: none).
+// Scan codes of the printable ASCII characters on a US keyboard (0: none):
+// each key with its plain and its shifted character.
 constexpr std::uint8_t ascii_scan(unsigned char c) {
-  switch (c) {
-    case ' ':
-      return 0x39;
-    case '1':
-    case '!':
-      return 0x02;
-    case '2':
-    case '@':
-      return 0x03;
-    case '3':
-    case '#':
-      return 0x04;
-    case '4':
-    case '$':
-      return 0x05;
-    case '5':
-    case '%':
-      return 0x06;
-    case '6':
-    case '^':
-      return 0x07;
-    case '7':
-    case '&':
-      return 0x08;
-    case '8':
-    case '*':
-      return 0x09;
-    case '9':
-    case '(':
-      return 0x0A;
-    case '0':
-    case ')':
-      return 0x0B;
-    case '-':
-    case '_':
-      return 0x0C;
-    case '=':
-    case '+':
-      return 0x0D;
-    case '[':
-    case '{':
-      return 0x1A;
-    case ']':
-    case '}':
-      return 0x1B;
-    case ';':
-    case ':':
-      return 0x27;
-    case '\'':
-    case '"':
-      return 0x28;
-    case '`':
-    case '~':
-      return 0x29;
-    case '\\':
-    case '|':
-      return 0x2B;
-    case ',':
-    case '<':
-      return 0x33;
-    case '.':
-    case '>':
-      return 0x34;
-    case '/':
-    case '?':
-      return 0x35;
-    default:
-      break;
+  struct Key {
+    char plain, shifted;
+    std::uint8_t scan;
+  };
+  constexpr Key keys[] = {
+      {'1', '!', 0x02},  {'2', '@', 0x03}, {'3', '#', 0x04},  {'4', '$', 0x05}, {'5', '%', 0x06},
+      {'6', '^', 0x07},  {'7', '&', 0x08}, {'8', '*', 0x09},  {'9', '(', 0x0A}, {'0', ')', 0x0B},
+      {'-', '_', 0x0C},  {'=', '+', 0x0D}, {'[', '{', 0x1A},  {']', '}', 0x1B}, {';', ':', 0x27},
+      {'\'', '"', 0x28}, {'`', '~', 0x29}, {'\\', '|', 0x2B}, {',', '<', 0x33}, {'.', '>', 0x34},
+      {'/', '?', 0x35},  {' ', ' ', 0x39},
+  };
+  for (const Key& k : keys) {
+    if (c == static_cast<unsigned char>(k.plain) || c == static_cast<unsigned char>(k.shifted)) {
+      return k.scan;
+    }
   }
   constexpr std::uint8_t letters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
                                         0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
@@ -93,31 +41,25 @@ constexpr std::uint8_t ascii_scan(unsigned char c) {
 
 // A byte below 32 or DEL, typed alone.
 KeyEvent control_key(unsigned char c) {
-  switch (c) {
-    case 0x00:
-      return {0, 0x03};  // Ctrl+2 (Ctrl+@, Ctrl+Space)
-    case 0x08:
-      return {8, 0x0E};  // Backspace as some terminals send it
-    case 0x09:
-      return {9, 0x0F};  // Tab
-    case 0x0A:
-      return {10, 0x24};  // Ctrl+J
-    case 0x0D:
-      return {13, 0x1C};  // Enter
-    case 0x1B:
-      return {27, 0x01};  // Esc
-    case 0x1C:
-      return {0, 0};  // Ctrl+\ stands for Ctrl+Break
-    case 0x1D:
-      return {29, 0x1B};  // Ctrl+]
-    case 0x1E:
-      return {30, 0x07};  // Ctrl+^
-    case 0x1F:
-      return {31, 0x0C};  // Ctrl+_
-    case 0x7F:
-      return {8, 0x0E};  // Backspace
-    default:
-      break;
+  struct Control {
+    unsigned char byte;
+    KeyEvent key;
+  };
+  static constexpr Control controls[] = {
+      {0x00, {0, 0x03}},   // Ctrl+2 (Ctrl+@, Ctrl+Space)
+      {0x08, {8, 0x0E}},   // Backspace as some terminals send it
+      {0x09, {9, 0x0F}},   // Tab
+      {0x0A, {10, 0x24}},  // Ctrl+J
+      {0x0D, {13, 0x1C}},  // Enter
+      {0x1B, {27, 0x01}},  // Esc
+      {0x1C, {0, 0}},      // Ctrl+\ stands for Ctrl+Break
+      {0x1D, {29, 0x1B}},  // Ctrl+]
+      {0x1E, {30, 0x07}},  // Ctrl+^
+      {0x1F, {31, 0x0C}},  // Ctrl+_
+      {0x7F, {8, 0x0E}},   // Backspace
+  };
+  for (const Control& k : controls) {
+    if (k.byte == c) return k.key;
   }
   // Ctrl+A .. Ctrl+Z
   return {c, ascii_scan(static_cast<unsigned char>('a' + c - 1))};
@@ -204,71 +146,33 @@ KeyEvent function_key(int n, Modifiers m) {
 
 // The final byte of a CSI or SS3 sequence that names a key by itself.
 std::optional<KeyEvent> final_key(char final_byte, Modifiers m) {
-  switch (final_byte) {
-    case 'A':
-      return named_key(Named::Up, m);
-    case 'B':
-      return named_key(Named::Down, m);
-    case 'C':
-      return named_key(Named::Right, m);
-    case 'D':
-      return named_key(Named::Left, m);
-    case 'H':
-      return named_key(Named::Home, m);
-    case 'F':
-      return named_key(Named::End, m);
-    case 'E':
-      return named_key(Named::Centre, m);
-    case 'P':
-      return function_key(1, m);
-    case 'Q':
-      return function_key(2, m);
-    case 'R':
-      return function_key(3, m);
-    case 'S':
-      return function_key(4, m);
-    case 'Z':
-      return KeyEvent{0, 0x0F};  // Shift+Tab
-    default:
-      return std::nullopt;
+  struct Final {
+    char byte;
+    Named key;
+  };
+  static constexpr Final named[] = {
+      {'A', Named::Up},   {'B', Named::Down}, {'C', Named::Right},  {'D', Named::Left},
+      {'H', Named::Home}, {'F', Named::End},  {'E', Named::Centre},
+  };
+  for (const Final& f : named) {
+    if (f.byte == final_byte) return named_key(f.key, m);
   }
+  if (final_byte >= 'P' && final_byte <= 'S') return function_key(final_byte - 'P' + 1, m);
+  if (final_byte == 'Z') return KeyEvent{0, 0x0F};  // Shift+Tab
+  return std::nullopt;
 }
 
-// "ESC [ n ~" keys.
+// "ESC [ n ~" keys: Home, Ins, Del, End, PgUp, PgDn, F1-F12.
 std::optional<KeyEvent> tilde_key(int n, Modifiers m) {
-  switch (n) {
-    case 1:
-    case 7:
-      return named_key(Named::Home, m);
-    case 2:
-      return named_key(Named::Ins, m);
-    case 3:
-      return named_key(Named::Del, m);
-    case 4:
-    case 8:
-      return named_key(Named::End, m);
-    case 5:
-      return named_key(Named::PgUp, m);
-    case 6:
-      return named_key(Named::PgDn, m);
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-      return function_key(n - 10, m);
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-      return function_key(n - 11, m);
-    case 23:
-    case 24:
-      return function_key(n - 12, m);
-    default:
-      return std::nullopt;
+  constexpr Named named[] = {Named::None, Named::Home, Named::Ins,  Named::Del, Named::End,
+                             Named::PgUp, Named::PgDn, Named::Home, Named::End};
+  if (n >= 1 && n <= 8) return named_key(named[n], m);
+  // F1-F5 are 11-15, F6-F10 17-21, F11 and F12 23 and 24.
+  constexpr int function_numbers[] = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24};
+  for (int f = 0; f < 12; ++f) {
+    if (function_numbers[f] == n) return function_key(f + 1, m);
   }
+  return std::nullopt;
 }
 
 // The keypad in application mode: "ESC O" and a letter.
