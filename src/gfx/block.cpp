@@ -91,22 +91,28 @@ void get_block(GraphicsScreen& screen, IntegerArray& array, std::size_t start) {
   array[start] = static_cast<std::int16_t>(static_cast<std::uint16_t>(w));
   array[start + 1] = static_cast<std::int16_t>(static_cast<std::uint16_t>(h));
   const std::size_t plane_row_bytes = (w + 7) / 8;
-  std::size_t k = 4;
-  for (int y = top; y <= bottom; ++y) {
+  std::size_t row_offset = 4;
+  for (int y = top; y <= bottom; ++y, row_offset += 4 * plane_row_bytes) {
     const std::uint8_t* in = screen.row(y) + left;
-    for (unsigned p = 0; p < 4; ++p) {
-      for (std::size_t byte = 0; byte < plane_row_bytes; ++byte, ++k) {
-        const std::size_t first = byte * 8;
-        const std::size_t last = std::min(first + 8, w);
-        unsigned bits = 0;
-        for (std::size_t j = first; j < last; ++j) {
-          bits |= ((in[j] >> p) & 1u) << (7 - (j - first));
-        }
-        set_image_byte(array, start, k, static_cast<std::uint8_t>(bits));
+    for (std::size_t byte = 0; byte < plane_row_bytes; ++byte) {
+      const std::size_t first = byte * 8;
+      const std::size_t last = std::min(first + 8, w);
+      unsigned planes[4] = {0, 0, 0, 0};
+      for (std::size_t j = first; j < last; ++j) {
+        const unsigned colour = in[j];
+        const unsigned shift = 7 - static_cast<unsigned>(j - first);
+        planes[0] |= (colour & 1u) << shift;
+        planes[1] |= ((colour >> 1) & 1u) << shift;
+        planes[2] |= ((colour >> 2) & 1u) << shift;
+        planes[3] |= ((colour >> 3) & 1u) << shift;
+      }
+      for (std::size_t p = 0; p < 4; ++p) {
+        set_image_byte(array, start, row_offset + p * plane_row_bytes + byte,
+                       static_cast<std::uint8_t>(planes[p]));
       }
     }
   }
-  assert(k == block_image_bytes(w, h));
+  assert(row_offset == block_image_bytes(w, h));
 }
 
 void put_block(GraphicsScreen& screen, const IntegerArray& array, std::size_t start,
