@@ -1,0 +1,59 @@
+// The frame's box lists and closed figure: which corners, in which order,
+// and where the pen ends.
+#include "app/frame_figures.hpp"
+
+#include <gtest/gtest.h>
+
+#include "app/main_flow.hpp"
+
+namespace vtx {
+namespace {
+
+AnimationState frame_one_state() {
+  AnimationState state;
+  state.points = initial_points();
+  for (MovingPoint& p : state.points) move_point(p);
+  state.frame_colour = 3;
+  return state;
+}
+
+GraphicsScreen fresh_screen() {
+  GraphicsScreen screen;
+  screen.mode = 9;
+  return screen;
+}
+
+TEST(FrameFigures, BoxListsOfTheThreePrograms) {
+  EXPECT_EQ(vortenix_profile().box_list.size(), 9u);
+  EXPECT_EQ(vortenix_auto_profile().box_list.size(), 6u);
+  ASSERT_EQ(vortenix_fill_profile().box_list.size(), 2u);
+  EXPECT_EQ(vortenix_fill_profile().box_list[0].shape, LineShape::FilledBox);
+  EXPECT_EQ(vortenix_fill_profile().box_list[1].shape, LineShape::Box);
+  // Entries 7 and 8 of list A at the frame-1 positions.
+  const AnimationState s = frame_one_state();
+  const auto corner = [&s](std::uint8_t xp, std::uint8_t yp) {
+    return Point16{s.points[xp].x, s.points[yp].y};
+  };
+  const BoxEntry& e7 = vortenix_profile().box_list[6];
+  const BoxEntry& e8 = vortenix_profile().box_list[7];
+  EXPECT_EQ(corner(e7.first_x_point, e7.first_y_point), (Point16{21, 67}));
+  EXPECT_EQ(corner(e7.second_x_point, e7.second_y_point), (Point16{165, 83}));
+  EXPECT_EQ(corner(e8.first_x_point, e8.first_y_point), (Point16{43, 65}));
+  EXPECT_EQ(corner(e8.second_x_point, e8.second_y_point), (Point16{187, 29}));
+}
+
+TEST(FrameFigures, PenEndsAtP1AndEverythingIsInTheFigureColour) {
+  for (const VariantProfile* profile :
+       {&vortenix_profile(), &vortenix_auto_profile(), &vortenix_fill_profile()}) {
+    GraphicsScreen screen = fresh_screen();
+    const AnimationState s = frame_one_state();
+    draw_frame_figures(screen, s, profile->box_list);
+    EXPECT_EQ(screen.pen, (Point16{21, 29})) << profile->name;
+    EXPECT_EQ(screen.drawing_colour, 2) << profile->name;
+    EXPECT_FALSE(screen.first_slot.has_value());
+    EXPECT_FALSE(screen.second_slot.has_value());
+  }
+}
+
+}  // namespace
+}  // namespace vtx
