@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 #include "runtime/error.hpp"
 
@@ -46,7 +47,9 @@ void place_rows(GraphicsScreen& screen, const IntegerArray& array, std::size_t s
   const std::size_t plane_row_bytes = (static_cast<std::size_t>(w) + 7) / 8;
   std::size_t row_offset = 4;
   for (int r = 0; r < h; ++r, row_offset += 4 * plane_row_bytes) {
-    std::uint8_t* out = screen.row(y + r) + x;
+    const std::size_t row_start =
+        static_cast<std::size_t>(y + r) * screen_width_px + static_cast<std::size_t>(x);
+    const std::uint8_t* old = std::as_const(screen).row(y + r) + x;
     for (std::size_t b = 0; b < plane_row_bytes; ++b) {
       std::uint8_t planes[4];
       for (std::size_t p = 0; p < 4; ++p) {
@@ -59,7 +62,7 @@ void place_rows(GraphicsScreen& screen, const IntegerArray& array, std::size_t s
         const auto img = static_cast<std::uint8_t>(
             ((planes[0] >> bit) & 1) | (((planes[1] >> bit) & 1) << 1) |
             (((planes[2] >> bit) & 1) << 2) | (((planes[3] >> bit) & 1) << 3));
-        out[j] = combine(out[j], img);
+        screen.store_pixel(row_start + static_cast<std::size_t>(j), combine(old[j], img));
       }
     }
   }
@@ -93,7 +96,7 @@ void get_block(GraphicsScreen& screen, IntegerArray& array, std::size_t start) {
   const std::size_t plane_row_bytes = (w + 7) / 8;
   std::size_t row_offset = 4;
   for (int y = top; y <= bottom; ++y, row_offset += 4 * plane_row_bytes) {
-    const std::uint8_t* in = screen.row(y) + left;
+    const std::uint8_t* in = std::as_const(screen).row(y) + left;
     for (std::size_t byte = 0; byte < plane_row_bytes; ++byte) {
       const std::size_t first = byte * 8;
       const std::size_t last = std::min(first + 8, w);
