@@ -56,7 +56,17 @@ using Picture = std::array<std::uint8_t, screen_pixel_count>;
 // noted, so that the benchmark can replay the same stores as plain writes.
 void record_pixel_store(std::size_t offset, std::uint8_t colour);
 void record_span_store(std::size_t offset, std::size_t count, std::uint8_t colour);
+void record_pointer_store(const std::uint8_t* pixel, std::uint8_t colour);
 #endif
+
+// A store through a pointer into the picture, for drawing loops that step a
+// pointer along rows; the same single store as GraphicsScreen::store_pixel.
+inline void store_through(std::uint8_t* pixel, std::uint8_t colour) {
+#if defined(VORTENIX_RECORD_WRITES)
+  record_pointer_store(pixel, colour);
+#endif
+  *pixel = colour;
+}
 
 class GraphicsScreen {
  public:
@@ -118,7 +128,9 @@ class GraphicsScreen {
     store_span(static_cast<std::size_t>(y * screen_width_px + x), static_cast<std::size_t>(count),
                colour);
   }
-  std::uint8_t* row(int y) { return &pixels[static_cast<std::size_t>(y * screen_width_px)]; }
+  std::uint8_t* row(int y) {
+    return &pixels[static_cast<std::size_t>(y * screen_width_px)];
+  }
   const std::uint8_t* row(int y) const {
     return &pixels[static_cast<std::size_t>(y * screen_width_px)];
   }
