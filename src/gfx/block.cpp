@@ -47,9 +47,7 @@ void place_rows(GraphicsScreen& screen, const IntegerArray& array, std::size_t s
   const std::size_t plane_row_bytes = (static_cast<std::size_t>(w) + 7) / 8;
   std::size_t row_offset = 4;
   for (int r = 0; r < h; ++r, row_offset += 4 * plane_row_bytes) {
-    const std::size_t row_start =
-        static_cast<std::size_t>(y + r) * screen_width_px + static_cast<std::size_t>(x);
-    const std::uint8_t* old = std::as_const(screen).row(y + r) + x;
+    std::uint8_t* out = screen.row(y + r) + x;
     for (std::size_t b = 0; b < plane_row_bytes; ++b) {
       std::uint8_t planes[4];
       for (std::size_t p = 0; p < 4; ++p) {
@@ -62,7 +60,7 @@ void place_rows(GraphicsScreen& screen, const IntegerArray& array, std::size_t s
         const auto img = static_cast<std::uint8_t>(
             ((planes[0] >> bit) & 1) | (((planes[1] >> bit) & 1) << 1) |
             (((planes[2] >> bit) & 1) << 2) | (((planes[3] >> bit) & 1) << 3));
-        screen.store_pixel(row_start + static_cast<std::size_t>(j), combine(old[j], img));
+        store_through(out + j, combine(out[j], img));
       }
     }
   }
