@@ -201,8 +201,6 @@ TEST_F(DiscSpritesTest, ImagesStartAtTheOutlinesTopRow) {
 }
 
 TEST_F(DiscSpritesTest, ImagesHoldTheFilledDiscs) {
-  // FIXME: paint_tiled only takes its seed so far; these checks need the fill.
-  GTEST_SKIP() << "needs the tiled fill";
   draw_disc_sprites(*screen_, state_);
   const PixelSet ring = outline();
   const PixelSet inside = interior(ring);
