@@ -11,6 +11,10 @@ namespace vtx {
 
 namespace {
 
+// Identifiers from here on are failures of the start-up layer below the
+// services: they end with exit status 255.
+constexpr std::uint16_t startup_layer_failure = 0x9A00;
+
 // Writes report text where the run-time's output goes: onto the picture at
 // the text cursor when standard output is the console, else to standard
 // output with this host's line end. A failing standard output stops the
@@ -46,6 +50,7 @@ int exit_status_for(const ProgramEnd& end) {
   const auto code = static_cast<std::uint16_t>(end.code());
   if (end.code() == ErrorCode::None || end.code() == ErrorCode::Break) return 0;
   if (code <= 255) return code;
+  if (code >= startup_layer_failure) return 255;
   return 1;
 }
 
@@ -53,6 +58,7 @@ std::string fatal_error_report(const ProgramEnd& end) {
   std::string text;
   const auto code = static_cast<std::uint16_t>(end.code());
   text += "\n";
+  if (code >= startup_layer_failure) text += "run-time error ";
   text += error_message(end.code());
   if (code < 0x9400) {
     char location[16];

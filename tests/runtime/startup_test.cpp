@@ -27,6 +27,7 @@ TEST(FatalErrorReport, ExactBytes) {
   // Start-up failures have no location and no line end after the message.
   EXPECT_EQ(fatal_error_report(ProgramEnd(ErrorCode::RequiresNewerSystem)),
             "\nRequires DOS 2.10 or later");
+  EXPECT_EQ(fatal_error_report(ProgramEnd(static_cast<ErrorCode>(0x9A00))), "\nrun-time error ");
 }
 
 TEST(ExitStatus, OfEveryWayToEnd) {
@@ -44,6 +45,9 @@ TEST(ExitStatus, OfEveryWayToEnd) {
       {ErrorCode::OutOfStackSpace, 1},
       {ErrorCode::RequiresNewerSystem, 1},
       {ErrorCode::StartupOutOfMemory, 1},
+      {static_cast<ErrorCode>(0x99FF), 1},
+      {static_cast<ErrorCode>(0x9A00), 255},
+      {static_cast<ErrorCode>(0xFFFF), 255},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(exit_status_for(ProgramEnd(c.code)), c.status) << static_cast<int>(c.code);
