@@ -79,6 +79,7 @@ std::string fatal_error_report(const ProgramEnd& end) {
 int common_ending(RunContext& context, const ProgramEnd& end) {
   ReportWriter out(context);
   const auto code = static_cast<std::uint16_t>(end.code());
+  int host_status = -1;
   try {
     if (end.code() == ErrorCode::Break) {
       context.keyboard.flush();
@@ -94,12 +95,14 @@ int common_ending(RunContext& context, const ProgramEnd& end) {
       context.keyboard.wait_key();
       out.line_end();
     }
-  } catch (const ProgramEnd&) {
+  } catch (const ProgramEnd& stop) {
     // The host asked to stop while the ending waited for its key, or the
-    // report itself failed: the ending goes on without it.
+    // report itself failed: the ending goes on without it. A stop signal's
+    // exit status wins, as it does everywhere else.
+    host_status = stop.host_exit_status();
   }
   if (context.screen.screen_used) context.platform.display.show_text_mode();
-  return exit_status_for(end);
+  return host_status >= 0 ? host_status : exit_status_for(end);
 }
 
 int start_program(const Platform& platform, const MainFlow& main_flow, RunObserver* observer) {

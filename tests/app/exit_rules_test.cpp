@@ -186,7 +186,8 @@ TEST(StartPrompt, CtrlCOnTheConsoleShowsBreakAfterTheTypedText) {
   HeadlessHost host;
   host.set_output_is_console(true);
   for (const KeyEvent& k : text("ab") + ctrl('C')) host.push_key(k);
-  EXPECT_EQ(run_program(vortenix_auto_profile(), host.platform()), 0);
+  // No key answers the key prompt: the host stops the wait, with its status.
+  EXPECT_EQ(run_program(vortenix_auto_profile(), host.platform()), host.stop_exit_status());
   EXPECT_EQ(host.output(), "");
   ASSERT_TRUE(host.final_picture());
   auto shown = std::make_unique<GraphicsScreen>();

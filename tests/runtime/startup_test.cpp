@@ -85,7 +85,9 @@ TEST(CommonEnding, ConsoleWaitsForOneKeyBeforeThePictureGoes) {
   // A key typed before the prompt is flushed, so the prompt waits for a new
   // one; with none to come the headless host ends the wait.
   host.push_character('x');
-  EXPECT_EQ(run_failing(host, ErrorCode::Overflow), 6);
+  host.set_stop_exit_status(128 + 15);
+  // The stop that ends the wait is a stop signal: its status wins.
+  EXPECT_EQ(run_failing(host, ErrorCode::Overflow), 128 + 15);
   EXPECT_EQ(host.output(), "");
   EXPECT_EQ(host.keys_left(), 0u);
   EXPECT_TRUE(host.stopped_waiting());
