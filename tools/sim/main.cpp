@@ -111,6 +111,7 @@ class Script final : public vtx::RunObserver {
   Script(const Options& options, vtx::HeadlessHost& host) : options_(options), host_(host) {}
 
   void frame_begins(std::uint64_t frame) override {
+    frame_begun_ = frame;
     host_.note_progress();
     const auto it = options_.keys.find(frame);
     if (it != options_.keys.end()) {
@@ -127,11 +128,15 @@ class Script final : public vtx::RunObserver {
   }
 
   std::uint64_t frames_drawn() const { return frames_drawn_; }
+  // The frame a --key would have to name to reach the program now: the last
+  // frame begun, 0 during start-up.
+  std::uint64_t current_frame() const { return frame_begun_; }
 
  private:
   const Options& options_;
   vtx::HeadlessHost& host_;
   std::uint64_t frames_drawn_ = 0;
+  std::uint64_t frame_begun_ = 0;
   bool reached_limit_ = false;
 };
 
@@ -193,7 +198,7 @@ int main(int argc, char** argv) {
   print_output(host);
   if (host.stopped_waiting()) {
     std::fprintf(stderr, "vortenix-sim: the program waits for a key at frame %llu\n",
-                 static_cast<unsigned long long>(script.frames_drawn() + 1));
+                 static_cast<unsigned long long>(script.current_frame()));
     status = 3;
   }
   if (!save_picture(o, host)) return 2;
