@@ -248,7 +248,7 @@ TEST(Programs, SimulatorEndsOnTheExitRules) {
       {"vortenix-auto --key 5:x", 0, "frames=4 "},
       {"vortenix-fill --key 1:F1", 0, "frames=0 "},
       {"vortenix --key 5:e --key 5:x", 0, "frames=5 "},
-      {"vortenix --key 0:a --key 0:CTRL+C", 0, "*Break*frames=0 "},
+      {"vortenix --key 0:a --key 0:CTRL+C", 0, "*Break*\nframes=0 "},
   };
   for (const auto& c : cases) {
     const auto [status, output] =

@@ -44,5 +44,24 @@ TEST(Sim, SaysAtWhichFrameAProgramWaits) {
   }
 }
 
+// The last line of standard output is the summary, even after a report
+// that ends without a line end.
+TEST(Sim, SummaryIsTheLastLine) {
+  const struct {
+    const char* arguments;
+    const char* output;
+  } cases[] = {
+      {"vortenix --key 0:a --key 0:CTRL+C", "*Break*\nframes=0 "},
+      {"vortenix-auto --frames 3", "frames=3 "},
+  };
+  for (const auto& c : cases) {
+    const SimRun run = run_sim(c.arguments);
+    EXPECT_EQ(run.status, 0) << c.arguments;
+    EXPECT_TRUE(run.output.starts_with(c.output)) << c.arguments << ": " << run.output;
+    EXPECT_EQ(run.output.find('\n', run.output.rfind("frames=")), run.output.size() - 1)
+        << c.arguments << ": " << run.output;
+  }
+}
+
 }  // namespace
 }  // namespace vtx

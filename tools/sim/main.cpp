@@ -140,8 +140,13 @@ class Script final : public vtx::RunObserver {
   bool reached_limit_ = false;
 };
 
+// The program's standard output as it wrote it. Output that does not end
+// with a line end ("*Break*") gets one, so that the summary line stays a
+// line of its own.
 void print_output(const vtx::HeadlessHost& host) {
-  std::fwrite(host.output().data(), 1, host.output().size(), stdout);
+  const std::string& output = host.output();
+  std::fwrite(output.data(), 1, output.size(), stdout);
+  if (!output.empty() && output.back() != '\n') std::fputc('\n', stdout);
 }
 
 bool save_picture(const Options& o, const vtx::HeadlessHost& host) {
