@@ -63,5 +63,49 @@ TEST(Sim, SummaryIsTheLastLine) {
   }
 }
 
+TEST(Sim, RefusesMalformedOptions) {
+  for (const char* arguments : {
+           "vortenix --clock 12:0:0.5",      // two digits each
+           "vortenix --clock 12:00:00.5",    // not half a second
+           "vortenix --clock 24:00:00.00",   // no such time
+           "vortenix --clock 12:00:00.00x",  // trailing text
+           "vortenix --tick +5",             // digits only
+           "vortenix --tick 99999999999999999999999",
+           "vortenix --frames 1x",
+           "--commands U10 --frames 5",  // the commands form takes only --picture
+           "--commands U10 --key 1:x",
+       }) {
+    EXPECT_EQ(run_sim(arguments).status, 2) << arguments;
+  }
+}
+
+// The clock wraps at midnight: a tick of whole days more draws the same
+// frames, however large it is.
+TEST(Sim, TickCountsModuloADay) {
+  const std::string dir = ::testing::TempDir();
+  const auto picture = [&dir](const char* tick) {
+    const std::string file = dir + "/sim_tick_" + tick + ".ppm";
+    EXPECT_EQ(run_sim(std::string("vortenix-auto --frames 40 --clock 23:59:59.90 --tick ") + tick +
+                      " --picture " + file)
+                  .status,
+              0);
+    std::string bytes;
+    if (FILE* f = std::fopen(file.c_str(), "rb")) {
+      char buffer[4096];
+      std::size_t n = 0;
+      while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+      std::fclose(f);
+    }
+    std::remove(file.c_str());
+    return bytes;
+  };
+  // 2^32 + 1 hundredths are 497 days and 887297 hundredths.
+  const std::string small = picture("887297");
+  EXPECT_EQ(small.size(), 15u + 640u * 350u * 3u);
+  EXPECT_EQ(small.substr(0, 15), "P6\n640 350\n255\n");
+  EXPECT_EQ(picture("4294967297"), small);
+  EXPECT_NE(picture("1"), small);
+}
+
 }  // namespace
 }  // namespace vtx
