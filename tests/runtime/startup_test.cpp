@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "../console/key_script.hpp"
 #include "gfx/screen_mode.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "runtime/program_end.hpp"
@@ -92,6 +95,13 @@ TEST(CommonEnding, ConsoleWaitsForOneKeyBeforeThePictureGoes) {
   EXPECT_EQ(host.keys_left(), 0u);
   EXPECT_TRUE(host.stopped_waiting());
   EXPECT_TRUE(host.text_mode_restored());
+  // The report and the prompt were on the picture when it went: a line end
+  // first (row 2), the report on its own row, then a line end and the prompt.
+  ASSERT_TRUE(host.final_picture());
+  auto shown = std::make_unique<GraphicsScreen>();
+  shown->pixels = *host.final_picture();
+  EXPECT_TRUE(test::shows_text(*shown, 2, 1, "Overflow in module VORTENIX at address 1000:0042"));
+  EXPECT_TRUE(test::shows_text(*shown, 4, 1, "Hit any key to return to system"));
 }
 
 TEST(CommonEnding, OrderlyEndShowsNothingAndPutsTheDisplayBack) {
