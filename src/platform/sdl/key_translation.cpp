@@ -110,7 +110,6 @@ constexpr std::array<KeyRow, usage_count> make_key_table() {
 
   t[70] = {0x37, nothing(), nothing(), extended(0x72), nothing()};          // Print Screen
   t[71] = {0x46, nothing(), nothing(), {Produce::Break, 0, 0}, nothing()};  // Scroll Lock
-  t[71].modifier = true;
   t[72] = {0x45, nothing(), nothing(), {Produce::Break, 0, 0}, nothing()};  // Pause
 
   // The grey keys: character E0 hexadecimal, the scan code of their keypad
