@@ -11,6 +11,14 @@
 
 namespace vtx {
 
+// The fixed texts of the periodic step and the ending, made once at
+// start-up so that the frame loop allocates nothing.
+struct FixedTexts {
+  TextString pause_prompt{"PRESS ANY KEY WHEN READY..."};
+  TextString exit_prompt{"PRESS ANY KEY TO EXIT PROGRAM"};
+  TextString refresh_pen_move{"BM-320,-175"};
+};
+
 struct AnimationState {
   std::array<MovingPoint, 4> points{};  // P1..P4
   std::int16_t frame_counter = 0;       // N, kept in 1..32766
@@ -18,6 +26,7 @@ struct AnimationState {
   TextString last_key;                  // K (vortenix only)
   std::array<TextString, 4> tiles;      // tile0..tile3
   std::array<IntegerArray, 4> blocks;   // block0..block3
+  FixedTexts texts;
 };
 
 }  // namespace vtx

@@ -12,10 +12,6 @@ namespace vtx {
 
 namespace {
 
-constexpr std::string_view pause_prompt = "PRESS ANY KEY WHEN READY...";
-constexpr std::string_view exit_prompt = "PRESS ANY KEY TO EXIT PROGRAM";
-constexpr std::string_view refresh_pen_move = "BM-320,-175";
-
 LocateArguments last_row_start() {
   LocateArguments where;
   where.row = 25;
@@ -24,7 +20,7 @@ LocateArguments last_row_start() {
 }
 
 void pause_until_key(RunContext& context) {
-  const TextString prompt(pause_prompt);
+  const TextString& prompt = context.animation.texts.pause_prompt;
   for (;;) {
     at_call_site(call_site::pause_locate, [&] { context.console.locate_text(last_row_start()); });
     at_call_site(call_site::pause_print,
@@ -44,7 +40,7 @@ void refresh(RunContext& context) {
     draw_line(screen, context.animation.frame_colour, -1, LineShape::Box);
   });
   at_call_site(call_site::refresh_pen_move,
-               [&] { run_draw_commands(screen, TextString(refresh_pen_move)); });
+               [&] { run_draw_commands(screen, context.animation.texts.refresh_pen_move); });
 }
 
 }  // namespace
@@ -66,7 +62,7 @@ void periodic_step(RunContext& context, const VariantProfile& profile) {
 
 void end_animation(RunContext& context, const VariantProfile& profile) {
   if (profile.shows_exit_prompt) {
-    const TextString prompt(exit_prompt);
+    const TextString& prompt = context.animation.texts.exit_prompt;
     for (;;) {
       const bool got_key =
           at_call_site(call_site::exit_poll, [&] { return !context.keyboard.poll_key().empty(); });

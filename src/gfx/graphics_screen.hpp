@@ -51,6 +51,23 @@ struct Viewport {
 
 using Picture = std::array<std::uint8_t, screen_pixel_count>;
 
+#if defined(VORTENIX_RECORD_WRITES)
+// Only in the benchmarks' recording build: every store into the picture is
+// noted, so that the benchmark can replay the same stores as plain writes.
+void record_pixel_store(std::size_t offset, std::uint8_t colour);
+void record_span_store(std::size_t offset, std::size_t count, std::uint8_t colour);
+void record_pointer_store(const std::uint8_t* pixel, std::uint8_t colour);
+#endif
+
+// A store through a pointer into the picture, for drawing loops that step a
+// pointer along rows; the same single store as GraphicsScreen::store_pixel.
+inline void store_through(std::uint8_t* pixel, std::uint8_t colour) {
+#if defined(VORTENIX_RECORD_WRITES)
+  record_pointer_store(pixel, colour);
+#endif
+  *pixel = colour;
+}
+
 class GraphicsScreen {
  public:
   // --- state (plain fields; the operations below keep them consistent) ---
@@ -82,10 +99,25 @@ class GraphicsScreen {
   // The centre of the viewport, where the pen goes after a mode switch or clear.
   Point16 viewport_centre() const;
 
-  // --- pixel primitives; the caller has clipped to the picture ---
+  // --- pixel primitives; the caller has clipped to the picture. Every
+  // store into the picture goes through store_pixel or store_span. ---
+  void store_pixel(std::size_t offset, Colour colour) {
+    assert(offset < pixels.size());
+#if defined(VORTENIX_RECORD_WRITES)
+    record_pixel_store(offset, colour);
+#endif
+    pixels[offset] = colour;
+  }
+  void store_span(std::size_t offset, std::size_t count, Colour colour) {
+    assert(offset <= pixels.size() && count <= pixels.size() - offset);
+#if defined(VORTENIX_RECORD_WRITES)
+    record_span_store(offset, count, colour);
+#endif
+    std::memset(&pixels[offset], colour, count);
+  }
   void plot_pixel(int x, int y, Colour colour) {
     assert(x >= 0 && x < screen_width_px && y >= 0 && y < screen_height_px);
-    pixels[static_cast<std::size_t>(y * screen_width_px + x)] = colour;
+    store_pixel(static_cast<std::size_t>(y * screen_width_px + x), colour);
   }
   Colour read_pixel(int x, int y) const {
     assert(x >= 0 && x < screen_width_px && y >= 0 && y < screen_height_px);
@@ -93,10 +125,12 @@ class GraphicsScreen {
   }
   void fill_span(int x, int y, int count, Colour colour) {
     assert(count >= 0 && x >= 0 && x + count <= screen_width_px && y >= 0 && y < screen_height_px);
-    std::memset(&pixels[static_cast<std::size_t>(y * screen_width_px + x)], colour,
-                static_cast<std::size_t>(count));
+    store_span(static_cast<std::size_t>(y * screen_width_px + x), static_cast<std::size_t>(count),
+               colour);
   }
-  std::uint8_t* row(int y) { return &pixels[static_cast<std::size_t>(y * screen_width_px)]; }
+  std::uint8_t* row(int y) {
+    return &pixels[static_cast<std::size_t>(y * screen_width_px)];
+  }
   const std::uint8_t* row(int y) const {
     return &pixels[static_cast<std::size_t>(y * screen_width_px)];
   }

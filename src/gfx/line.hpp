@@ -20,8 +20,10 @@ inline void draw_line(GraphicsScreen& screen, std::int16_t colour, std::int16_t 
 }
 
 // One segment from p to q in colour with the screen's style register,
-// clipped to the viewport (error 6 when the clipping arithmetic overflows).
-// The pen and the slots are not touched. Pen commands draw through this.
+// clipped to the viewport (error 6 when the clipping arithmetic overflows);
+// p == q sets that one pixel when it is inside. The style register advances
+// by one bit per visited pixel and is left as it ends. The pen and the slots
+// are not touched. Pen commands draw through this.
 void draw_segment(GraphicsScreen& screen, Point16 p, Point16 q, Colour colour);
 
 }  // namespace vtx

@@ -10,7 +10,7 @@ void set_screen_mode(GraphicsScreen& screen, Console& console, std::int16_t mode
   if (mode < 0 || mode > 255 || mode != 9) raise_fatal_error(ErrorCode::IllegalFunctionCall);
   if (screen.mode == 9) return;
   screen.mode = 9;
-  screen.pixels.fill(0);
+  screen.store_span(0, screen.pixels.size(), 0);
   screen.palette = default_palette();
   console.take_mode_geometry(true);
   screen.viewport = Viewport{};
@@ -26,7 +26,7 @@ void clear_screen(GraphicsScreen& screen, Console& console, std::int16_t which) 
     case -1:
     case 0:
     case 1:
-      screen.pixels.fill(background_colour);
+      screen.store_span(0, screen.pixels.size(), background_colour);
       screen.pen = screen.viewport_centre();
       screen.pen_commands.reset();
       screen.drawing_colour = foreground_colour;

@@ -1,0 +1,20 @@
+// Runs a program's real main flow on the headless host for a number of
+// frames, feeding a key at each of vortenix's pauses. Compiled twice: into
+// the benchmark itself and into the recording build.
+#pragma once
+
+#include <cstdint>
+
+#include "app/variant_profile.hpp"
+
+namespace vtx {
+
+struct FrameRun {
+  std::uint64_t frames = 0;
+  double seconds = 0.0;
+  int exit_status = 0;
+};
+
+FrameRun run_headless_frames(const VariantProfile& profile, std::uint64_t frames);
+
+}  // namespace vtx

@@ -1,0 +1,107 @@
+// The services one by one, each on a fresh mode-9 screen.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "console/console.hpp"
+#include "gfx/draw_commands.hpp"
+#include "gfx/line.hpp"
+#include "gfx/screen_mode.hpp"
+#include "platform/common/system_clock.hpp"
+#include "platform/headless/headless_host.hpp"
+#include "runtime/random_generator.hpp"
+#include "runtime/run_context.hpp"
+#include "runtime/timer.hpp"
+
+namespace vtx {
+namespace {
+
+// A fresh run context on the headless host, in mode 9.
+struct Bench {
+  HeadlessHost host;
+  std::unique_ptr<RunContext> context;
+  Bench() : context(std::make_unique<RunContext>(host.platform())) {
+    set_screen_mode(context->screen, context->console, 9);
+  }
+  GraphicsScreen& screen() { return context->screen; }
+};
+
+void line(benchmark::State& state, Point16 a, Point16 b, LineShape shape) {
+  Bench bench;
+  std::int16_t colour = 1;
+  for (auto _ : state) {
+    bench.screen().set_first_point(a.x, a.y);
+    bench.screen().set_second_point(b.x, b.y);
+    draw_line(bench.screen(), colour, -1, shape);
+    colour = static_cast<std::int16_t>((colour + 1) & 15);
+  }
+  benchmark::DoNotOptimize(bench.screen().pixels.data());
+}
+
+BENCHMARK_CAPTURE(line, horizontal, Point16{20, 100}, Point16{580, 100}, LineShape::Segment);
+BENCHMARK_CAPTURE(line, vertical, Point16{300, 10}, Point16{300, 300}, LineShape::Segment);
+BENCHMARK_CAPTURE(line, shallow, Point16{20, 100}, Point16{580, 250}, LineShape::Segment);
+BENCHMARK_CAPTURE(line, steep, Point16{100, 10}, Point16{250, 300}, LineShape::Segment);
+BENCHMARK_CAPTURE(line, clipped_both_ends, Point16{-300, -100}, Point16{900, 500},
+                  LineShape::Segment);
+BENCHMARK_CAPTURE(line, outline_box, Point16{40, 60}, Point16{500, 280}, LineShape::Box);
+BENCHMARK_CAPTURE(line, filled_box, Point16{40, 60}, Point16{500, 280}, LineShape::FilledBox);
+
+void glyph_cell(benchmark::State& state) {
+  Bench bench;
+  std::uint8_t code = 0;
+  for (auto _ : state) bench.context->console.draw_glyph(10, 40, code++);
+  benchmark::DoNotOptimize(bench.screen().pixels.data());
+}
+BENCHMARK(glyph_cell);
+
+void print_pause_prompt(benchmark::State& state) {
+  Bench bench;
+  const TextString prompt("PRESS ANY KEY WHEN READY...");
+  LocateArguments where;
+  where.row = 25;
+  where.column = 1;
+  for (auto _ : state) {
+    bench.context->console.locate_text(where);
+    bench.context->console.print_text(prompt, PrintSeparator::None);
+  }
+}
+BENCHMARK(print_pause_prompt);
+
+void scroll_text_region(benchmark::State& state) {
+  Bench bench;
+  for (auto _ : state) bench.context->console.scroll_up();
+  benchmark::DoNotOptimize(bench.screen().pixels.data());
+}
+BENCHMARK(scroll_text_region);
+
+void pen_move(benchmark::State& state) {
+  Bench bench;
+  const TextString commands("BM-320,-175");
+  for (auto _ : state) {
+    bench.screen().pen = Point16{630, 340};
+    run_draw_commands(bench.screen(), commands);
+  }
+}
+BENCHMARK(pen_move);
+
+void timer(benchmark::State& state) {
+  SystemClock clock;
+  for (auto _ : state) benchmark::DoNotOptimize(timer_seconds(clock));
+}
+BENCHMARK(timer);
+
+void next_random(benchmark::State& state) {
+  RandomGenerator random;
+  for (auto _ : state) benchmark::DoNotOptimize(random.next_random());
+}
+BENCHMARK(next_random);
+
+void poll_key_headless(benchmark::State& state) {
+  Bench bench;
+  for (auto _ : state) benchmark::DoNotOptimize(bench.context->keyboard.poll_key());
+}
+BENCHMARK(poll_key_headless);
+
+}  // namespace
+}  // namespace vtx

@@ -1,0 +1,227 @@
+// The screen's mode switch, clearing, point slots, pixel primitives and
+// colour resolution.
+#include "gfx/graphics_screen.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "console/console.hpp"
+#include "gfx/screen_mode.hpp"
+#include "runtime/error.hpp"
+#include "runtime/message_table.hpp"
+
+namespace vtx {
+namespace {
+
+class SilentBell final : public Bell {
+ public:
+  void ring() override {}
+};
+
+ErrorCode failure_of(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const ProgramEnd& end) {
+    return end.code();
+  }
+  return ErrorCode::None;
+}
+
+bool rows_are(const GraphicsScreen& screen, int first_row, int end_row, Colour colour) {
+  return std::all_of(screen.pixels.begin() + first_row * screen_width_px,
+                     screen.pixels.begin() + end_row * screen_width_px,
+                     [colour](std::uint8_t c) { return c == colour; });
+}
+
+class GraphicsScreenTest : public ::testing::Test {
+ protected:
+  GraphicsScreen& screen() { return *screen_; }
+
+  // Leaves marks everywhere a reset could undo.
+  void scribble() {
+    screen().pixels.fill(7);
+    screen().pen = Point16{-3, 999};
+    screen().drawing_colour = 4;
+    screen().pen_commands.scale = 12;
+    screen().pen_commands.no_draw = true;
+    screen().palette.values[3] = 60;
+    screen().set_first_point(11, 12);
+    screen().set_second_point(13, 14);
+    console_.cursor_row = 9;
+    console_.cursor_column = 30;
+  }
+
+  std::unique_ptr<GraphicsScreen> screen_ = std::make_unique<GraphicsScreen>();
+  SilentBell bell_;
+  Console console_{*screen_, bell_};
+};
+
+TEST_F(GraphicsScreenTest, ModeSwitchSetsUpThePictureOnceAndASecondSwitchKeepsIt) {
+  EXPECT_EQ(screen().mode, 0);
+  screen().pixels.fill(9);
+  screen().pen = Point16{1, 2};
+  screen().drawing_colour = 3;
+  screen().pen_commands.no_move = true;
+  console_.cursor_row = 5;
+  set_screen_mode(screen(), console_, 9);
+  EXPECT_EQ(screen().mode, 9);
+  EXPECT_TRUE(rows_are(screen(), 0, screen_height_px, 0));
+  EXPECT_EQ(screen().palette.values, default_palette().values);
+  EXPECT_EQ(screen().palette.border, 0);
+  EXPECT_EQ(screen().pen, (Point16{320, 175}));
+  EXPECT_EQ(screen().viewport_centre(), (Point16{320, 175}));
+  EXPECT_EQ(screen().drawing_colour, 15);
+  EXPECT_EQ(screen().circle_aspect, 187);
+  EXPECT_FALSE(screen().pen_commands.no_move);
+  EXPECT_EQ(console_.cursor_row, 1);
+  EXPECT_EQ(console_.cursor_column, 1);
+
+  scribble();
+  set_screen_mode(screen(), console_, 9);
+  EXPECT_TRUE(rows_are(screen(), 0, screen_height_px, 7));
+  EXPECT_EQ(screen().pen, (Point16{-3, 999}));
+  EXPECT_EQ(screen().drawing_colour, 4);
+  EXPECT_EQ(screen().pen_commands.scale, 12);
+  EXPECT_EQ(screen().palette.values[3], 60);
+  EXPECT_EQ(console_.cursor_row, 9);
+  EXPECT_EQ(console_.cursor_column, 30);
+}
+
+TEST_F(GraphicsScreenTest, ModesOtherThanNineAreIllegal) {
+  for (const std::int16_t mode : {0, 1, 2, 7, 8, 10, 12, 13, 255, 256, -1, -32768}) {
+    EXPECT_EQ(failure_of([&] { set_screen_mode(screen(), console_, mode); }),
+              ErrorCode::IllegalFunctionCall)
+        << mode;
+    EXPECT_EQ(screen().mode, 0) << mode;
+  }
+  set_screen_mode(screen(), console_, 9);
+  screen().pixels.fill(2);
+  EXPECT_EQ(failure_of([&] { set_screen_mode(screen(), console_, 0); }),
+            ErrorCode::IllegalFunctionCall);
+  EXPECT_EQ(screen().mode, 9);
+  EXPECT_TRUE(rows_are(screen(), 0, screen_height_px, 2));
+}
+
+TEST_F(GraphicsScreenTest, ClearingTheWholePictureResetsPenColourAndPenCommands) {
+  set_screen_mode(screen(), console_, 9);
+  for (const std::int16_t which : {-1, 0, 1}) {
+    scribble();
+    clear_screen(screen(), console_, which);
+    EXPECT_TRUE(rows_are(screen(), 0, screen_height_px, 0)) << which;
+    EXPECT_EQ(screen().pen, (Point16{320, 175})) << which;
+    EXPECT_EQ(screen().drawing_colour, 15) << which;
+    EXPECT_EQ(screen().pen_commands.scale, 0) << which;
+    EXPECT_FALSE(screen().pen_commands.no_draw) << which;
+    EXPECT_EQ(console_.cursor_row, 1) << which;
+    EXPECT_EQ(console_.cursor_column, 1) << which;
+    // Palette and slots stay.
+    EXPECT_EQ(screen().palette.values[3], 60) << which;
+    EXPECT_EQ(screen().first_slot, (Point16{11, 12})) << which;
+    EXPECT_EQ(screen().second_slot, (Point16{13, 14})) << which;
+  }
+}
+
+TEST_F(GraphicsScreenTest, ClearingTheScrollRegionKeepsRow25AndThePen) {
+  set_screen_mode(screen(), console_, 9);
+  scribble();
+  clear_screen(screen(), console_, 2);
+  EXPECT_TRUE(rows_are(screen(), 0, 336, 0));
+  EXPECT_TRUE(rows_are(screen(), 336, screen_height_px, 7));
+  EXPECT_EQ(screen().pen, (Point16{-3, 999}));
+  EXPECT_EQ(screen().drawing_colour, 4);
+  EXPECT_EQ(screen().pen_commands.scale, 12);
+  EXPECT_EQ(console_.cursor_row, 1);
+  EXPECT_EQ(console_.cursor_column, 1);
+}
+
+TEST_F(GraphicsScreenTest, OtherClearArgumentsAreIllegalAndChangeNothing) {
+  set_screen_mode(screen(), console_, 9);
+  for (const std::int16_t which : {3, -2, 4, 255, -32768, 32767}) {
+    scribble();
+    const ErrorCode code = failure_of([&] { clear_screen(screen(), console_, which); });
+    EXPECT_EQ(code, ErrorCode::IllegalFunctionCall) << which;
+    EXPECT_EQ(error_message(code), "Illegal function call");
+    EXPECT_TRUE(rows_are(screen(), 0, screen_height_px, 7)) << which;
+    EXPECT_EQ(screen().pen, (Point16{-3, 999})) << which;
+  }
+}
+
+TEST_F(GraphicsScreenTest, TakingAPointMovesThePenAndTellsWhetherItIsInside) {
+  set_screen_mode(screen(), console_, 9);
+  const struct {
+    std::int16_t x, y;
+    bool inside;
+  } cases[] = {
+      {-5, 400, false}, {0, 0, true},     {639, 349, true}, {640, 0, false},        {0, 350, false},
+      {-1, 100, false}, {100, -1, false}, {320, 175, true}, {-32768, 32767, false},
+  };
+  for (const auto& c : cases) {
+    screen().set_second_point(c.x, c.y);
+    const TakenPoint taken = screen().take_second_point();
+    EXPECT_EQ(taken.x, c.x);
+    EXPECT_EQ(taken.y, c.y);
+    EXPECT_EQ(taken.inside, c.inside) << c.x << "," << c.y;
+    EXPECT_EQ(screen().pen, (Point16{c.x, c.y}));
+    EXPECT_FALSE(screen().second_slot.has_value());
+  }
+  // An empty slot gives the pen, unmoved, with the flag false even inside.
+  screen().pen = Point16{50, 60};
+  for (int i = 0; i < 2; ++i) {
+    const TakenPoint taken = i == 0 ? screen().take_first_point() : screen().take_second_point();
+    EXPECT_EQ(taken.x, 50);
+    EXPECT_EQ(taken.y, 60);
+    EXPECT_FALSE(taken.inside);
+    EXPECT_EQ(screen().pen, (Point16{50, 60}));
+  }
+  // The two slots are separate.
+  screen().set_first_point(1, 2);
+  screen().set_second_point(3, 4);
+  EXPECT_EQ(screen().take_second_point().x, 3);
+  EXPECT_EQ(screen().take_first_point().x, 1);
+}
+
+TEST_F(GraphicsScreenTest, TakingAPointInTextModeIsIllegal) {
+  screen().set_first_point(10, 20);
+  EXPECT_EQ(failure_of([&] { screen().take_first_point(); }), ErrorCode::IllegalFunctionCall);
+  // The point was consumed and moved the pen before the failure.
+  EXPECT_EQ(screen().pen, (Point16{10, 20}));
+  EXPECT_FALSE(screen().first_slot.has_value());
+  screen().set_second_point(30, 40);
+  EXPECT_EQ(failure_of([&] { screen().take_second_point(); }), ErrorCode::IllegalFunctionCall);
+  // With nothing in the slot no point is taken.
+  EXPECT_EQ(failure_of([&] { screen().take_first_point(); }), ErrorCode::None);
+}
+
+TEST_F(GraphicsScreenTest, PixelPrimitivesReplaceColours) {
+  set_screen_mode(screen(), console_, 9);
+  screen().fill_span(0, 349, 640, 5);
+  screen().fill_span(10, 349, 3, 6);
+  screen().fill_span(20, 349, 0, 7);
+  screen().plot_pixel(11, 349, 1);
+  EXPECT_TRUE(rows_are(screen(), 0, 349, 0));
+  const std::uint8_t* row = screen().row(349);
+  for (int x = 0; x < 640; ++x) {
+    const Colour expected = x == 11 ? 1 : (x >= 10 && x <= 12) ? 6 : 5;
+    EXPECT_EQ(row[x], expected) << x;
+    EXPECT_EQ(screen().read_pixel(x, 349), expected) << x;
+  }
+}
+
+TEST(ResolveColour, MinusOneIsTheForegroundAndOthersKeepTheirLowByteUpTo15) {
+  const struct {
+    std::int16_t argument;
+    Colour colour;
+  } cases[] = {
+      {-1, 15},  {0, 0},   {15, 15}, {16, 15},  {255, 15}, {256, 0},
+      {271, 15}, {257, 1}, {-2, 15}, {-256, 0}, {-255, 1}, {32767, 15},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(resolve_colour(c.argument), c.colour) << c.argument;
+  }
+}
+
+}  // namespace
+}  // namespace vtx
