@@ -1,18 +1,35 @@
-// Key classes and poll_key.
-// FIXME: a first version; the whole extended set comes with the keyboard.
+// Key classes, poll_key and the reading of a redirected standard input.
 #include "console/keyboard.hpp"
 
 #include "runtime/program_end.hpp"
 
 namespace vtx {
 
+bool in_extended_set(std::uint8_t scan) {
+  const auto within = [scan](unsigned low, unsigned high) { return scan >= low && scan <= high; };
+  switch (scan) {
+    case 0x03:  // Ctrl+2
+    case 0x0F:  // Shift+Tab
+    case 0x47:  // Home
+    case 0x48:  // Up
+    case 0x49:  // PgUp
+    case 0x4B:  // Left
+    case 0x4D:  // Right
+      return true;
+    default:
+      // Alt with the letter rows, F1-F10, and End through Alt+F12.
+      return within(0x10, 0x19) || within(0x1E, 0x26) || within(0x2C, 0x32) || within(0x3B, 0x44) ||
+             within(0x4F, 0x8C);
+  }
+}
+
 KeyClass classify_key(KeyEvent key) {
   std::uint8_t c = key.character;
-  if (c == 0xE0 || c == 0xF0) c = 0;
-  if (c != 0 && c != 253) return KeyClass::Character;
+  if ((c == 0xE0 || c == 0xF0) && key.scan != 0) c = 0;
   if (c == 253) return KeyClass::Unlisted;
+  if (c != 0) return KeyClass::Character;
   if (key.scan == 0) return KeyClass::Break;
-  return KeyClass::Extended;
+  return in_extended_set(key.scan) ? KeyClass::Extended : KeyClass::Unlisted;
 }
 
 Keyboard::Keyboard(KeySource& keys, StandardStreams& streams)
@@ -53,10 +70,33 @@ void Keyboard::flush() {
   keys_.flush();
 }
 
+int Keyboard::read_input_byte() {
+  int byte = streams_.read_input_byte();
+  if (skip_line_feed_) {
+    skip_line_feed_ = false;
+    if (byte == '\n') byte = streams_.read_input_byte();
+  }
+  return byte;
+}
+
+std::optional<TextString> Keyboard::read_input_line(std::size_t max_bytes) {
+  TextString line;
+  for (bool first = true;; first = false) {
+    const int byte = read_input_byte();
+    if (byte < 0) {
+      if (first) return std::nullopt;
+      return line;
+    }
+    if (byte == '\r') skip_line_feed_ = true;
+    if (byte == '\r' || byte == '\n') return line;
+    if (line.size() < max_bytes) line.append_byte(static_cast<std::uint8_t>(byte));
+  }
+}
+
 TextString Keyboard::poll_key() {
   for (;;) {
     if (!input_is_console_) {
-      const int byte = streams_.read_input_byte();
+      const int byte = read_input_byte();
       if (byte < 0) end_program();
       return TextString::from_code(byte);
     }

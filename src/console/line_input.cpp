@@ -1,30 +1,49 @@
-// input_line.
-// FIXME: a first version that shows the prompt and waits for ENTER; the line
-// editor comes with the keyboard.
+// input_line: prompt, line, items, and "Redo from start".
 #include "console/line_input.hpp"
 
-#include "runtime/program_end.hpp"
+#include <cassert>
+
+#include "console/line_editor.hpp"
+#include "console/line_items.hpp"
+#include "runtime/message_table.hpp"
 
 namespace vtx {
 
+namespace {
+
+// Writes text character by character at the text cursor (no fitting rule).
+void write_text(Console& console, std::string_view text) {
+  for (const char c : text) console.write_char(static_cast<std::uint8_t>(c));
+}
+
+}  // namespace
+
 void input_line(Console& console, Keyboard& keyboard, const InputRequest& request,
                 std::span<TextString* const> targets) {
-  console.print_text(request.prompt, PrintSeparator::None);
-  if (!request.no_question_mark) console.print_text(TextString("? "), PrintSeparator::None);
-  if (!keyboard.input_is_console()) {
-    for (;;) {
-      const int byte = keyboard.streams().read_input_byte();
-      if (byte < 0) raise_fatal_error(ErrorCode::InputPastEndOfFile);
-      if (byte == 13 || byte == 10) break;
+  assert(!targets.empty());
+  for (;;) {
+    write_text(console, request.prompt.view());
+    if (!request.no_question_mark) write_text(console, "? ");
+    TextString line;
+    if (keyboard.input_is_console()) {
+      LineEditor editor(console, keyboard);
+      line = editor.edit();
+    } else {
+      const std::optional<TextString> typed = keyboard.read_input_line(LineEditor::max_line_bytes);
+      if (!typed) raise_fatal_error(ErrorCode::InputPastEndOfFile);
+      LineEditor editor(console, keyboard);
+      line = editor.show(typed->view());
     }
-  } else {
-    for (;;) {
-      const KeyEvent k = keyboard.wait_key();
-      if (k.character == 13) break;
+    if (!request.keep_line) console.line_end();
+    const auto items = split_line_items(line.view(), targets.size());
+    if (items) {
+      for (std::size_t i = 0; i < targets.size(); ++i) *targets[i] = (*items)[i];
+      return;
     }
+    console.line_end();
+    write_text(console, message_text(message_id::redo_from_start));
+    console.line_end();
   }
-  if (!request.keep_line) console.line_end();
-  for (TextString* target : targets) target->clear();
 }
 
 }  // namespace vtx

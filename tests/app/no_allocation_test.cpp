@@ -17,6 +17,10 @@ std::atomic<long> allocations{0};
 
 }  // namespace
 
+// The replacement pair takes memory from malloc and gives it back to free;
+// the compiler cannot see that they belong together.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
   if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1);
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
