@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "console/code_page.hpp"
 #include "platform/sdl/code_page_437.hpp"
 
 namespace vtx {
@@ -26,7 +27,7 @@ TEST(SdlCodePage437, UnicodeCharactersMapOntoTheirCodes) {
 
 TEST(SdlCodePage437, EveryCodeComesBackFromTheCharacterItShows) {
   for (int code = 1; code < 256; ++code) {
-    const char32_t shown = unicode_from_code_page_437(static_cast<std::uint8_t>(code));
+    const char32_t shown = cp437_to_unicode(static_cast<std::uint8_t>(code));
     EXPECT_EQ(code_page_437_from_unicode(shown), code) << code;
   }
 }

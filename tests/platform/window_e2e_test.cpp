@@ -387,7 +387,8 @@ class WindowEndToEnd : public ::testing::Test {
       EXPECT_EQ(shot.at(1262, y), black) << "right of the right edge, row " << y;
     }
     // Row 340 of 350 lies at 932.6 to 935.3 of 960: the 4:3 aspect.
-    for (const int x : {300, 640, 1200}) {
+    // (Columns right of the pause prompt, which covers x 0 to 215.)
+    for (const int x : {500, 800, 1200}) {
       EXPECT_EQ(shot.at(x, 920), black) << "above the bottom edge, column " << x;
       EXPECT_EQ(shot.at(x, 933), colour) << "bottom edge, column " << x;
       EXPECT_EQ(shot.at(x, 934), colour) << "bottom edge, column " << x;

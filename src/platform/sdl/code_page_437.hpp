@@ -1,5 +1,6 @@
 // Typed text into the PC character set: UTF-8 decoding and the mapping of
-// Unicode characters onto code page 437.
+// Unicode characters back onto code page 437 (console/code_page.hpp holds
+// the forward table).
 #pragma once
 
 #include <cstdint>
@@ -11,9 +12,6 @@ namespace vtx {
 // The code-page-437 code of a Unicode character, or empty when the code page
 // has no such character. Code 0 is never returned (it is no character).
 std::optional<std::uint8_t> code_page_437_from_unicode(char32_t character);
-
-// The Unicode character that code-page-437 code shows.
-char32_t unicode_from_code_page_437(std::uint8_t code);
 
 // Decodes the next UTF-8 character of text at position (which moves past
 // it). A malformed sequence yields U+FFFD and moves past one byte.
