@@ -114,6 +114,19 @@ TEST_F(SdlWindowLoop, InjectedKeyEventsReachTheKeyBuffer) {
   EXPECT_FALSE(keys_.stop_requested());
 }
 
+TEST_F(SdlWindowLoop, AltEnterTogglesFullscreenWithThePointerHidden) {
+  ASSERT_FALSE(window_->fullscreen());
+  push_key(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT);
+  loop_->pump_events();
+  EXPECT_TRUE(window_->fullscreen());
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  push_key(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_RALT);
+  loop_->pump_events();
+  EXPECT_FALSE(window_->fullscreen());
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  EXPECT_TRUE(take_keys().empty());
+}
+
 TEST_F(SdlWindowLoop, TheBufferHoldsFifteenKeys) {
   for (int i = 0; i < 20; ++i) push_key(SDL_SCANCODE_F2, SDLK_F2, KMOD_NONE);
   loop_->pump_events();

@@ -32,10 +32,24 @@ namespace vtx {
 
 namespace {
 
+bool dummy_allowed() {
+  const char* allow = std::getenv("VORTENIX_SDL_ALLOW_DUMMY");
+  return allow && std::string_view(allow) == "1";
+}
+
 bool real_display_driver(std::string_view driver) {
   if (driver == "x11" || driver == "wayland") return true;
-  const char* allow = std::getenv("VORTENIX_SDL_ALLOW_DUMMY");
-  return allow && std::string_view(allow) == "1" && (driver == "dummy" || driver == "offscreen");
+  return dummy_allowed() && (driver == "dummy" || driver == "offscreen");
+}
+
+// Whether a graphical session is there to try at all (trying without one
+// only makes the display libraries complain on standard error).
+bool display_named() {
+  const auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+  };
+  return set("DISPLAY") || set("WAYLAND_DISPLAY") || dummy_allowed();
 }
 
 // The display of the window session: the picture is handed to the main
@@ -72,7 +86,8 @@ class StopSignalsBlocked {
 
 }  // namespace
 
-std::optional<int> run_in_window(const VariantProfile& profile) {
+std::optional<int> run_in_window(const VariantProfile& profile, RunObserver* observer) {
+  if (!display_named()) return std::nullopt;
   install_stop_signals();
   // The program's own handlers turn stop signals into its orderly end.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -106,7 +121,7 @@ std::optional<int> run_in_window(const VariantProfile& profile) {
     {
       const StopSignalsBlocked blocked;
       program = std::thread([&] {
-        status = run_program(profile, platform);
+        status = run_program(profile, platform, observer);
         finished.store(true, std::memory_order_release);
       });
     }
