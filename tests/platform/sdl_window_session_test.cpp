@@ -13,6 +13,14 @@
 
 #include "platform/sdl/window_session.hpp"
 
+// The D-Bus library, which the window library starts when it looks for a
+// display, keeps its global allocations until the process ends (only a
+// shutdown call that no library may make frees them). Leak checks of the
+// sanitizer build leave that library out; everything else is still checked.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}
+
 namespace vtx {
 namespace {
 
