@@ -23,11 +23,7 @@ constexpr Alias aliases[] = {
 }  // namespace
 
 std::optional<std::uint8_t> code_page_437_from_unicode(char32_t character) {
-  if (character >= 0x20 && character < 0x7F) return static_cast<std::uint8_t>(character);
-  if (character == 0) return std::nullopt;
-  for (std::size_t code = 1; code < code_page_437.size(); ++code) {
-    if (code_page_437[code] == character) return static_cast<std::uint8_t>(code);
-  }
+  if (const std::optional<std::uint8_t> code = unicode_to_cp437(character)) return code;
   for (const Alias& a : aliases) {
     if (a.character == character) return a.code;
   }

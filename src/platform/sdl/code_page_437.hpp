@@ -9,8 +9,10 @@
 
 namespace vtx {
 
-// The code-page-437 code of a Unicode character, or empty when the code page
-// has no such character. Code 0 is never returned (it is no character).
+// The code-page-437 code of a typed Unicode character, or empty when the
+// code page has no such character: the code that shows it, or the code of
+// a character it is commonly typed for (Greek beta for sharp s, and a few
+// more). Code 0 is never returned (it is no character).
 std::optional<std::uint8_t> code_page_437_from_unicode(char32_t character);
 
 // Decodes the next UTF-8 character of text at position (which moves past
