@@ -428,8 +428,35 @@ TEST_F(WindowEndToEnd, VortenixShowsItsFirstBorderInColourOneAndEndsOnE) {
   EXPECT_TRUE(window_gone());
 }
 
-TEST_F(WindowEndToEnd, VortenixAutoRunsUntilAnyKey) {
+// Whether the text cell at row, column (from 1) of a 1280 x 960 window holds
+// any white pixel.
+bool cell_has_white(const Shot& shot, int row, int column) {
+  const int top = (row - 1) * 14 * 960 / 350;
+  const int bottom = row * 14 * 960 / 350;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = (column - 1) * 16; x < column * 16; ++x) {
+      if (shot.at(x, y) == Rgb8{0xFF, 0xFF, 0xFF}) return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(WindowEndToEnd, VortenixAutoTakesTypedTextAndRunsUntilAnyKey) {
   start_program("vortenix-auto");
+  // The 44-character prompt leaves typing to start in column 45.
+  keys({"x", "y"});
+  std::this_thread::sleep_for(500ms);
+  const std::optional<Shot> typed = screenshot("typed");
+  ASSERT_TRUE(typed);
+  EXPECT_TRUE(cell_has_white(*typed, 1, 44));  // the prompt's last character
+  EXPECT_TRUE(cell_has_white(*typed, 1, 45));
+  EXPECT_TRUE(cell_has_white(*typed, 1, 46));
+  EXPECT_FALSE(cell_has_white(*typed, 1, 48));
+  keys({"BackSpace", "BackSpace"});
+  std::this_thread::sleep_for(500ms);
+  const std::optional<Shot> erased = screenshot("erased");
+  ASSERT_TRUE(erased);
+  EXPECT_FALSE(cell_has_white(*erased, 1, 46));
   keys({"Return"});
   std::this_thread::sleep_for(1s);
   const std::optional<Shot> shot = screenshot("running");
