@@ -111,10 +111,12 @@ class Child {
     if (pid_ > 0 && !status_) ::kill(pid_, number);
   }
 
+  // Kills the child's process group unless the child has been reaped (then
+  // its number may belong to another process already).
   void kill_group() {
     if (pid_ <= 0) return;
-    ::kill(-pid_, SIGKILL);
     if (!status_) {
+      ::kill(-pid_, SIGKILL);
       int status = 0;
       ::waitpid(pid_, &status, 0);
       status_ = status;
