@@ -91,7 +91,10 @@ std::optional<int> run_in_window(const VariantProfile& profile, RunObserver* obs
   install_stop_signals();
   // The program's own handlers turn stop signals into its orderly end.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return std::nullopt;
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    SDL_Quit();
+    return std::nullopt;
+  }
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || !real_display_driver(driver)) {
     SDL_Quit();
