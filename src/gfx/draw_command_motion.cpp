@@ -45,8 +45,7 @@ bool rotation_in_force(const PenCommandState& state) {
   return (state.cos_coefficient > 0.0f && ((c_bits >> 16) & 0xFFu) != 0) || (s_bits >> 16) != 0;
 }
 
-PenMove relative_move(const PenCommandState& state, Point16 pen, std::int16_t dx,
-                      std::int16_t dy) {
+PenMove relative_move(const PenCommandState& state, Point16 pen, std::int16_t dx, std::int16_t dy) {
   dx = scaled(dx, state.scale);
   dy = scaled(dy, state.scale);
   std::int32_t whole_x = dx;

@@ -24,8 +24,7 @@ bool rotation_in_force(const PenCommandState& state);
 // A relative movement by (dx, dy) from pen: scaled, rotated when the
 // rotation is in force, the fractions added to the carries, the target
 // in 16-bit wrap-around.
-PenMove relative_move(const PenCommandState& state, Point16 pen, std::int16_t dx,
-                      std::int16_t dy);
+PenMove relative_move(const PenCommandState& state, Point16 pen, std::int16_t dx, std::int16_t dy);
 
 // An absolute movement to target: no scale, no rotation, carries 128.
 PenMove absolute_move(Point16 target);

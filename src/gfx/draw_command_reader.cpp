@@ -43,10 +43,11 @@ void CommandReader::skip() {
 }
 
 std::int16_t CommandReader::read_number() {
+  if (!peek()) illegal();
   bool negative = false;
   for (;;) {
     const auto c = peek();
-    if (!c) illegal();
+    if (!c) break;  // no digits after the signs: 0
     if (*c == '+') {
       skip();
     } else if (*c == '-') {
@@ -57,7 +58,7 @@ std::int16_t CommandReader::read_number() {
     }
   }
   std::int16_t value;
-  if (*peek() == '=') {
+  if (peek() == '=') {
     skip();
     value = read_numeric_reference();
   } else {

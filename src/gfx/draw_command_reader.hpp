@@ -27,8 +27,9 @@ class CommandReader {
   void skip();
   bool exhausted() { return !peek(); }
 
-  // A number where one is due: "=" and a reference, signs, up to five
-  // digits. Error 5 when the string is exhausted where a number is due.
+  // A number where one is due: signs, then "=" and a reference or up to
+  // five digits (none give 0). Error 5 when the string is exhausted where
+  // the number begins.
   std::int16_t read_number();
   // The string that the reference at the reading position names (X).
   const TextString& read_string_reference();

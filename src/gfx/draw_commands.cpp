@@ -162,9 +162,7 @@ class Interpreter {
     }
   }
 
-  void move_by(std::int16_t dx, std::int16_t dy) {
-    go(relative_move(state_, screen_.pen, dx, dy));
-  }
+  void move_by(std::int16_t dx, std::int16_t dy) { go(relative_move(state_, screen_.pen, dx, dy)); }
 
   void go(const PenMove& move) {
     if (!state_.no_draw) {
