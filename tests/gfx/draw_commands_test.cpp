@@ -372,6 +372,28 @@ TEST_F(DrawCommandsTest, FillSetsTheDrawingColourAndLeavesThePen) {
   EXPECT_EQ(pen(), (Point16{-80, 175}));
 }
 
+TEST_F(DrawCommandsTest, FillPaintsInsideTheBorderFromThePen) {
+  run("C2BM300,160R20D20L20U20BM310,170P4,2");
+  EXPECT_EQ(pen(), (Point16{310, 170}));
+  EXPECT_EQ(screen().drawing_colour, 4);
+  std::vector<Lit> expected;
+  for (int y = 160; y <= 180; ++y) {
+    for (int x = 300; x <= 320; ++x) {
+      const bool edge = x == 300 || x == 320 || y == 160 || y == 180;
+      expected.push_back({x, y, static_cast<Colour>(edge ? 2 : 4)});
+    }
+  }
+  EXPECT_EQ(lit(), expected);
+
+  // The segments that follow are in the fill colour; a fill seeded on the
+  // border paints nothing.
+  run("BM300,170P9,2R2");
+  EXPECT_EQ(screen().read_pixel(300, 170), 9);
+  EXPECT_EQ(screen().read_pixel(302, 170), 9);
+  EXPECT_EQ(screen().read_pixel(303, 170), 4);
+  EXPECT_EQ(screen().read_pixel(300, 171), 2);
+}
+
 // --- variable references ---
 
 TEST_F(DrawCommandsTest, NumbersFromVariables) {
