@@ -116,17 +116,17 @@ const TextString& CommandReader::read_string_reference() {
   if (reference.kind != static_cast<std::uint8_t>(VariableKind::String)) {
     raise_fatal_error(ErrorCode::TypeMismatch);
   }
-  return std::get<TextString>(find(reference).value);
+  return find(reference).string;
 }
 
 std::int16_t number_from_variable(const Variable& variable) {
   switch (variable.kind) {
     case VariableKind::Integer:
-      return std::get<std::int16_t>(variable.value);
+      return variable.integer;
     case VariableKind::Single:
-      return low_word_of_real(static_cast<double>(std::get<float>(variable.value)));
+      return low_word_of_real(static_cast<double>(variable.single));
     case VariableKind::Double:
-      return low_word_of_real(std::get<double>(variable.value));
+      return low_word_of_real(variable.real);
     case VariableKind::String:
       break;
   }

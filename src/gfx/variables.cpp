@@ -2,6 +2,7 @@
 #include "gfx/variables.hpp"
 
 #include <cassert>
+#include <utility>
 
 namespace vtx {
 
@@ -12,19 +13,31 @@ std::uint16_t VariableTable::add(Variable variable) {
 }
 
 std::uint16_t VariableTable::add_integer(std::int16_t value) {
-  return add(Variable{VariableKind::Integer, value});
+  Variable variable;
+  variable.kind = VariableKind::Integer;
+  variable.integer = value;
+  return add(std::move(variable));
 }
 
 std::uint16_t VariableTable::add_string(const TextString& value) {
-  return add(Variable{VariableKind::String, value});
+  Variable variable;
+  variable.kind = VariableKind::String;
+  variable.string = value;
+  return add(std::move(variable));
 }
 
 std::uint16_t VariableTable::add_single(float value) {
-  return add(Variable{VariableKind::Single, value});
+  Variable variable;
+  variable.kind = VariableKind::Single;
+  variable.single = value;
+  return add(std::move(variable));
 }
 
 std::uint16_t VariableTable::add_double(double value) {
-  return add(Variable{VariableKind::Double, value});
+  Variable variable;
+  variable.kind = VariableKind::Double;
+  variable.real = value;
+  return add(std::move(variable));
 }
 
 const Variable* VariableTable::find(std::uint8_t kind, std::uint16_t handle) const {

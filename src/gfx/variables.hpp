@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <variant>
 #include <vector>
 
 #include "console/text_string.hpp"
@@ -13,9 +12,13 @@ namespace vtx {
 // The kind byte of a reference; the numbers are the variables' sizes.
 enum class VariableKind : std::uint8_t { Integer = 2, String = 3, Single = 4, Double = 8 };
 
+// One variable; only the field of its kind is used.
 struct Variable {
-  VariableKind kind;
-  std::variant<std::int16_t, TextString, float, double> value;
+  VariableKind kind = VariableKind::Integer;
+  std::int16_t integer = 0;
+  TextString string;
+  float single = 0.0f;
+  double real = 0.0;
 };
 
 // Variables reached by a 16-bit handle. The programs make none; callers that

@@ -22,10 +22,10 @@ TEST(VariableTableTest, HandlesNameTheirVariablesOnlyUnderTheirOwnKind) {
   EXPECT_EQ(i, 0);
   EXPECT_EQ(d, 3);
   ASSERT_NE(table.find(2, i), nullptr);
-  EXPECT_EQ(std::get<std::int16_t>(table.find(2, i)->value), -5);
-  EXPECT_EQ(std::get<TextString>(table.find(3, s)->value), TextString("R1"));
-  EXPECT_EQ(std::get<float>(table.find(4, f)->value), 1.5f);
-  EXPECT_EQ(std::get<double>(table.find(8, d)->value), 2.25);
+  EXPECT_EQ(table.find(2, i)->integer, -5);
+  EXPECT_EQ(table.find(3, s)->string, TextString("R1"));
+  EXPECT_EQ(table.find(4, f)->single, 1.5f);
+  EXPECT_EQ(table.find(8, d)->real, 2.25);
   EXPECT_EQ(table.find(3, i), nullptr);
   EXPECT_EQ(table.find(2, s), nullptr);
   EXPECT_EQ(table.find(2, 4), nullptr);
@@ -38,6 +38,30 @@ TEST(VariableTableTest, AReferenceIsTheKindThenTheHandleLowByteFirst) {
   table.add_integer(0);
   table.add_double(0.0);
   EXPECT_EQ(table.reference(1), TextString(std::string_view("\x08\x01\x00", 3)));
+}
+
+Variable integer(std::int16_t value) {
+  Variable v;
+  v.integer = value;
+  return v;
+}
+Variable single(float value) {
+  Variable v;
+  v.kind = VariableKind::Single;
+  v.single = value;
+  return v;
+}
+Variable real(double value) {
+  Variable v;
+  v.kind = VariableKind::Double;
+  v.real = value;
+  return v;
+}
+Variable string(const char* value) {
+  Variable v;
+  v.kind = VariableKind::String;
+  v.string = TextString(value);
+  return v;
 }
 
 ErrorCode failure_of_number(const Variable& variable) {
@@ -63,12 +87,12 @@ TEST(VariableNumberTest, RealsRoundToEvenAndGiveTheirLow16BitsWithTheSignBit) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
-    EXPECT_EQ(number_from_variable(Variable{VariableKind::Double, c.value}), c.number);
+    EXPECT_EQ(number_from_variable(real(c.value)), c.number);
   }
-  EXPECT_EQ(number_from_variable(Variable{VariableKind::Single, 2.5f}), 2);
-  EXPECT_EQ(number_from_variable(Variable{VariableKind::Single, -1.5f}), -2);
-  EXPECT_EQ(number_from_variable(Variable{VariableKind::Single, 65535.0f}), -1);
-  EXPECT_EQ(number_from_variable(Variable{VariableKind::Integer, std::int16_t{-7}}), -7);
+  EXPECT_EQ(number_from_variable(single(2.5f)), 2);
+  EXPECT_EQ(number_from_variable(single(-1.5f)), -2);
+  EXPECT_EQ(number_from_variable(single(65535.0f)), -1);
+  EXPECT_EQ(number_from_variable(integer(-7)), -7);
 }
 
 TEST(VariableNumberTest, RealsOutside32BitsOverflowAndStringsMismatch) {
@@ -76,11 +100,10 @@ TEST(VariableNumberTest, RealsOutside32BitsOverflowAndStringsMismatch) {
   const double inf = std::numeric_limits<double>::infinity();
   for (const double value : {2147483647.5, 2147483648.0, -2147483649.0, 1e10, nan, inf, -inf}) {
     SCOPED_TRACE(value);
-    EXPECT_EQ(failure_of_number(Variable{VariableKind::Double, value}), ErrorCode::Overflow);
+    EXPECT_EQ(failure_of_number(real(value)), ErrorCode::Overflow);
   }
-  EXPECT_EQ(failure_of_number(Variable{VariableKind::Single, 3e9f}), ErrorCode::Overflow);
-  EXPECT_EQ(failure_of_number(Variable{VariableKind::String, TextString("1")}),
-            ErrorCode::TypeMismatch);
+  EXPECT_EQ(failure_of_number(single(3e9f)), ErrorCode::Overflow);
+  EXPECT_EQ(failure_of_number(string("1")), ErrorCode::TypeMismatch);
 }
 
 }  // namespace
