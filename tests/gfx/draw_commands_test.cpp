@@ -7,6 +7,7 @@
 #include <bit>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -303,6 +304,37 @@ TEST_F(DrawCommandsTest, EveryAngleSettingPutsTheRotationInForce) {
   }
   clear_screen(screen(), console_, -1);
   EXPECT_FALSE(rotation_in_force(state()));
+}
+
+TEST_F(DrawCommandsTest, ZeroAndHalfTurnsMoveByWholePixelsForAnyOffset) {
+  // At 0 and 180 degrees the rotated offsets are whole pixels, so the
+  // carries never change; without rotation the offset is taken as it is.
+  std::mt19937 random(2024);
+  std::uniform_int_distribution<int> any(-32768, 32767);
+  PenCommandState none;
+  PenCommandState zero;
+  set_pen_angle(zero, 0, circle_aspect_256);
+  PenCommandState half;
+  set_pen_angle(half, 180, circle_aspect_256);
+  for (int i = 0; i < 2000; ++i) {
+    const Point16 pen{static_cast<std::int16_t>(any(random)),
+                      static_cast<std::int16_t>(any(random))};
+    const auto dx = static_cast<std::int16_t>(any(random));
+    const auto dy = static_cast<std::int16_t>(any(random));
+    none.carry_x = zero.carry_x = half.carry_x = static_cast<std::uint8_t>(i);
+    none.carry_y = zero.carry_y = half.carry_y = static_cast<std::uint8_t>(i * 7);
+    const Point16 ahead{static_cast<std::int16_t>(pen.x + dx),
+                        static_cast<std::int16_t>(pen.y + dy)};
+    const Point16 back{static_cast<std::int16_t>(pen.x - dx),
+                       static_cast<std::int16_t>(pen.y - dy)};
+    for (const auto& [state, target] :
+         {std::pair{&none, ahead}, std::pair{&zero, ahead}, std::pair{&half, back}}) {
+      const PenMove move = relative_move(*state, pen, dx, dy);
+      ASSERT_EQ(move.target, target) << dx << "," << dy;
+      ASSERT_EQ(move.carry_x, state->carry_x);
+      ASSERT_EQ(move.carry_y, state->carry_y);
+    }
+  }
 }
 
 TEST_F(DrawCommandsTest, OutOfRangeSettingsFailBeforeAnythingChanges) {
