@@ -11,8 +11,10 @@
 
 #include <SDL.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -59,9 +61,14 @@ class WindowDisplay final : public PictureSink {
   explicit WindowDisplay(PictureHandover& handover) : handover_(handover) {}
   void show_graphics(const std::uint8_t* pixels) override { handover_.attach(pixels); }
   void show_text_mode() override { handover_.attach(nullptr); }
+  void keep_report(std::string_view report) override { report_ = report; }
+
+  // Once the program's thread has ended.
+  const std::string& report() const { return report_; }
 
  private:
   PictureHandover& handover_;
+  std::string report_;
 };
 
 // Stop signals go to the main thread, whose wait for window events they
@@ -110,6 +117,7 @@ std::optional<int> run_in_window(const VariantProfile& profile, RunObserver* obs
   SDL_StartTextInput();
 
   int status = 0;
+  std::string report;
   {
     PictureHandover handover;
     KeyBuffer keys(&handover);
@@ -130,9 +138,16 @@ std::optional<int> run_in_window(const VariantProfile& profile, RunObserver* obs
     }
     loop.run(finished);
     program.join();
+    report = display.report();
   }
   window.reset();
   SDL_Quit();
+  // The report vanished with the window: repeat it where the user started
+  // the program.
+  if (!report.empty() && ::isatty(STDERR_FILENO) == 1) {
+    if (report.back() != '\n') report += '\n';
+    std::fwrite(report.data(), 1, report.size(), stderr);
+  }
   return status;
 }
 

@@ -27,7 +27,6 @@
 #include "platform/terminal/cell_renderer.hpp"
 #include "platform/terminal/colour_choice.hpp"
 #include "platform/terminal/key_parser.hpp"
-#include "platform/terminal/screen_text.hpp"
 #include "platform/terminal/terminal_device.hpp"
 
 namespace vtx {
@@ -45,36 +44,22 @@ std::int64_t milliseconds_since(Steady::time_point start, Steady::time_point now
   return std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count();
 }
 
-// The display: hands the picture to the presenter and keeps the last one
-// for the report after the end.
+// The display: hands the picture to the presenter and keeps the report
+// drawn on it for after the end.
 class TerminalDisplay final : public PictureSink {
  public:
-  explicit TerminalDisplay(PictureHandover& handover)
-      : handover_(handover), final_picture_(std::make_unique<Picture>()) {}
+  explicit TerminalDisplay(PictureHandover& handover) : handover_(handover) {}
 
-  void show_graphics(const std::uint8_t* pixels) override {
-    pixels_ = pixels;
-    handover_.attach(pixels);
-  }
-  void show_text_mode() override {
-    if (pixels_) {
-      std::copy(pixels_, pixels_ + screen_pixel_count, final_picture_->begin());
-      has_final_picture_ = true;
-    }
-    pixels_ = nullptr;
-    handover_.attach(nullptr);
-  }
+  void show_graphics(const std::uint8_t* pixels) override { handover_.attach(pixels); }
+  void show_text_mode() override { handover_.attach(nullptr); }
+  void keep_report(std::string_view report) override { report_ = report; }
 
   // Once the program's thread has ended.
-  const Picture* final_picture() const {
-    return has_final_picture_ ? final_picture_.get() : nullptr;
-  }
+  const std::string& report() const { return report_; }
 
  private:
   PictureHandover& handover_;
-  const std::uint8_t* pixels_ = nullptr;
-  std::unique_ptr<Picture> final_picture_;
-  bool has_final_picture_ = false;
+  std::string report_;
 };
 
 // The bell rings on the presenter's thread, between frames, so that its
@@ -242,9 +227,9 @@ std::optional<int> run_on_terminal(const VariantProfile& profile, RunObserver* o
   program.join();
   device->restore();
 
-  if (const Picture* last = display.final_picture(); last && ::isatty(STDERR_FILENO)) {
-    const std::string report = shown_error_report(*last, GlyphMatcher(glyph_table()));
-    if (!report.empty()) posix_streams.write_error(report);
+  if (!display.report().empty() && ::isatty(STDERR_FILENO) == 1) {
+    posix_streams.write_error(display.report());
+    if (display.report().back() != '\n') posix_streams.write_error("\n");
   }
   return status;
 }
