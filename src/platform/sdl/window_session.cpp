@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "app/main_flow.hpp"
+#include "platform/common/handover_display.hpp"
 #include "platform/common/key_buffer.hpp"
 #include "platform/common/picture_handover.hpp"
 #include "platform/common/stop_signals.hpp"
@@ -53,23 +54,6 @@ bool display_named() {
   };
   return set("DISPLAY") || set("WAYLAND_DISPLAY") || dummy_allowed();
 }
-
-// The display of the window session: the picture is handed to the main
-// thread through the handover, at the program's key polls and waits.
-class WindowDisplay final : public PictureSink {
- public:
-  explicit WindowDisplay(PictureHandover& handover) : handover_(handover) {}
-  void show_graphics(const std::uint8_t* pixels) override { handover_.attach(pixels); }
-  void show_text_mode() override { handover_.attach(nullptr); }
-  void keep_report(std::string_view report) override { report_ = report; }
-
-  // Once the program's thread has ended.
-  const std::string& report() const { return report_; }
-
- private:
-  PictureHandover& handover_;
-  std::string report_;
-};
 
 // Stop signals go to the main thread, whose wait for window events they
 // interrupt; the program's thread keeps them blocked.
@@ -121,7 +105,7 @@ std::optional<int> run_in_window(const VariantProfile& profile, RunObserver* obs
   {
     PictureHandover handover;
     KeyBuffer keys(&handover);
-    WindowDisplay display(handover);
+    HandoverDisplay display(handover);
     WindowBell bell;
     WindowStreams streams;
     SystemClock clock;

@@ -19,6 +19,7 @@
 
 #include "app/main_flow.hpp"
 #include "console/font.hpp"
+#include "platform/common/handover_display.hpp"
 #include "platform/common/key_buffer.hpp"
 #include "platform/common/picture_handover.hpp"
 #include "platform/common/posix_streams.hpp"
@@ -43,24 +44,6 @@ constexpr auto stop_grace = std::chrono::milliseconds(1500);
 std::int64_t milliseconds_since(Steady::time_point start, Steady::time_point now) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count();
 }
-
-// The display: hands the picture to the presenter and keeps the report
-// drawn on it for after the end.
-class TerminalDisplay final : public PictureSink {
- public:
-  explicit TerminalDisplay(PictureHandover& handover) : handover_(handover) {}
-
-  void show_graphics(const std::uint8_t* pixels) override { handover_.attach(pixels); }
-  void show_text_mode() override { handover_.attach(nullptr); }
-  void keep_report(std::string_view report) override { report_ = report; }
-
-  // Once the program's thread has ended.
-  const std::string& report() const { return report_; }
-
- private:
-  PictureHandover& handover_;
-  std::string report_;
-};
 
 // The bell rings on the presenter's thread, between frames, so that its
 // byte never lands inside an escape sequence.
@@ -117,7 +100,7 @@ std::optional<int> run_on_terminal(const VariantProfile& profile, RunObserver* o
   SystemClock system_clock;
   PictureHandover handover;
   KeyBuffer keys(&handover);
-  TerminalDisplay display(handover);
+  HandoverDisplay display(handover);
   TerminalBell bell;
   HandingClock clock(system_clock, handover);
   HandingStreams streams(posix_streams, handover);
