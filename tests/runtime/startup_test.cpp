@@ -80,6 +80,7 @@ TEST(CommonEnding, RedirectedOutputGetsTheReportAndNoKeyPrompt) {
   EXPECT_EQ(run_failing(host, ErrorCode::IllegalFunctionCall), 5);
   EXPECT_EQ(host.output(), "\nIllegal function call in module VORTENIX at address 1000:0042\n");
   EXPECT_TRUE(host.text_mode_restored());
+  EXPECT_EQ(host.kept_report(), "");
 }
 
 TEST(CommonEnding, ConsoleWaitsForOneKeyBeforeThePictureGoes) {
@@ -102,6 +103,8 @@ TEST(CommonEnding, ConsoleWaitsForOneKeyBeforeThePictureGoes) {
   shown->pixels = *host.final_picture();
   EXPECT_TRUE(test::shows_text(*shown, 2, 1, "Overflow in module VORTENIX at address 1000:0042"));
   EXPECT_TRUE(test::shows_text(*shown, 4, 1, "Hit any key to return to system"));
+  // Drawn on the picture, so handed to the host to repeat once it is gone.
+  EXPECT_EQ(host.kept_report(), "Overflow in module VORTENIX at address 1000:0042\n");
 }
 
 TEST(CommonEnding, OrderlyEndShowsNothingAndPutsTheDisplayBack) {
