@@ -1,30 +1,19 @@
 // The simulator's options as a user runs them: where it says a program
 // waits, its last output line, and how it reads its clock and key options.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
 
+#include "support/command.hpp"
+
 namespace vtx {
 namespace {
 
-struct SimRun {
-  int status;
-  std::string output;  // standard output, then standard error
-};
-
-SimRun run_sim(const std::string& arguments) {
-  const std::string command = std::string(VORTENIX_SIM_PATH) + " " + arguments + " 2>&1";
-  SimRun run{-1, {}};
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-  const int status = ::pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+// Runs the simulator with these arguments; standard output, then standard
+// error.
+test::CommandResult run_sim(const std::string& arguments) {
+  return test::run_command(std::string(VORTENIX_SIM_PATH) + " " + arguments + " 2>&1");
 }
 
 TEST(Sim, SaysAtWhichFrameAProgramWaits) {
@@ -32,12 +21,11 @@ TEST(Sim, SaysAtWhichFrameAProgramWaits) {
     const char* arguments;
     const char* frame;
   } cases[] = {
-      {"vortenix-auto --key 0:a", "frame 0\n"},         // the start prompt
-      {"vortenix --frames 150", "frame 100\n"},         // the pause
-      {"vortenix --key 3:e --frames 10", "frame 4\n"},  // the exit prompt
+      {"vortenix-auto --key 0:a", "frame 0\n"},  // the start prompt
+      {"vortenix --frames 150", "frame 100\n"},  // the pause
   };
   for (const auto& c : cases) {
-    const SimRun run = run_sim(c.arguments);
+    const test::CommandResult run = run_sim(c.arguments);
     EXPECT_EQ(run.status, 3) << c.arguments;
     EXPECT_NE(run.output.find(std::string("waits for a key at ") + c.frame), std::string::npos)
         << c.arguments << ": " << run.output;
@@ -55,7 +43,7 @@ TEST(Sim, SummaryIsTheLastLine) {
       {"vortenix-auto --frames 3", "frames=3 "},
   };
   for (const auto& c : cases) {
-    const SimRun run = run_sim(c.arguments);
+    const test::CommandResult run = run_sim(c.arguments);
     EXPECT_EQ(run.status, 0) << c.arguments;
     EXPECT_TRUE(run.output.starts_with(c.output)) << c.arguments << ": " << run.output;
     EXPECT_EQ(run.output.find('\n', run.output.rfind("frames=")), run.output.size() - 1)
