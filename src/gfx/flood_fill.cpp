@@ -279,6 +279,9 @@ void FloodFill::run(Point16 seed) {
 void flood_fill(GraphicsScreen& screen, SpanQueue& queue, Point16 seed, const TilePattern& pattern,
                 const TileRow& background, Colour border, const FillOptions& options) {
   assert(screen.in_viewport(seed.x, seed.y));
+  // The scans read and write every pixel of the viewport's rows.
+  assert(screen.viewport.xmin >= 0 && screen.viewport.xmax < screen_width_px &&
+         screen.viewport.ymin >= 0 && screen.viewport.ymax < screen_height_px);
   FillStatistics unused;
   FillStatistics& statistics = options.statistics != nullptr ? *options.statistics : unused;
   statistics = FillStatistics{};
@@ -288,7 +291,11 @@ void flood_fill(GraphicsScreen& screen, SpanQueue& queue, Point16 seed, const Ti
 void paint_solid(GraphicsScreen& screen, Point16 seed, Colour colour, Colour border,
                  const FillOptions& options) {
   SpanQueue queue(options.queue_capacity);
-  flood_fill(screen, queue, seed, TilePattern::solid(colour), TileRow{}, border, options);
+  // A solid fill has no background row. Every plane byte of a solid row is
+  // 0x00 or 0xFF, so a row of 0x55 bytes equals none: no row is
+  // background-equal, and unchanged runs are never passed on.
+  constexpr TileRow no_background{0x55, 0x55, 0x55, 0x55};
+  flood_fill(screen, queue, seed, TilePattern::solid(colour), no_background, border, options);
 }
 
 }  // namespace vtx
