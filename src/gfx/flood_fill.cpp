@@ -291,11 +291,7 @@ void flood_fill(GraphicsScreen& screen, SpanQueue& queue, Point16 seed, const Ti
 void paint_solid(GraphicsScreen& screen, Point16 seed, Colour colour, Colour border,
                  const FillOptions& options) {
   SpanQueue queue(options.queue_capacity);
-  // A solid fill has no background row. Every plane byte of a solid row is
-  // 0x00 or 0xFF, so a row of 0x55 bytes equals none: no row is
-  // background-equal, and unchanged runs are never passed on.
-  constexpr TileRow no_background{0x55, 0x55, 0x55, 0x55};
-  flood_fill(screen, queue, seed, TilePattern::solid(colour), no_background, border, options);
+  flood_fill(screen, queue, seed, TilePattern::solid(colour), TileRow{}, border, options);
 }
 
 }  // namespace vtx

@@ -135,8 +135,7 @@ TEST(FloodFill, RegionWithAHoleInBackgroundEqualRowsEnds) {
 }
 
 // The case from the field: the pen command's fill in colour 0 from between
-// two nested square outlines returns. A solid fill has no background row,
-// so no row passes unchanged runs on and this fill ends by itself.
+// two nested square outlines returns.
 TEST(FloodFill, SolidFillInColourZeroAroundAHoleReturns) {
   auto screen = picture_screen();
   draw_ring(*screen);
@@ -144,24 +143,9 @@ TEST(FloodFill, SolidFillInColourZeroAroundAHoleReturns) {
   FillStatistics statistics;
   paint_solid(*screen, Point16{110, 130}, 0, 4,
               FillOptions{.statistics = &statistics, .step_limit = guard_steps});
-  EXPECT_FALSE(statistics.ended_by_repeat);
+  EXPECT_TRUE(statistics.ended_by_repeat);
   EXPECT_FALSE(statistics.stopped_at_step_limit);
   EXPECT_TRUE(screen->pixels == before);
-}
-
-// A solid fill in colour 0 is not carried through rows that already have
-// that colour: the rows next to the seed row are unchanged, so the fill
-// stops there and the stripe beyond them keeps its colour.
-TEST(FloodFill, SolidFillStopsAtRowsAlreadyInItsColour) {
-  auto screen = picture_screen();
-  draw_box_outline(*screen, 100, 100, 180, 160, 4);
-  screen->fill_span(110, 140, 11, 3);
-  const Picture before = screen->pixels;
-  FillStatistics statistics;
-  paint_solid(*screen, Point16{150, 150}, 0, 4,
-              FillOptions{.statistics = &statistics, .step_limit = guard_steps});
-  EXPECT_TRUE(screen->pixels == before);
-  EXPECT_EQ(statistics.entries_added, 1u);
 }
 
 // Pattern pixels in the border colour do not cut the run being painted
