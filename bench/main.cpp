@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
   const std::time_t now = std::time(nullptr);
   std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
   std::printf(
-      "# Benchmark results\n\nCPU: %s  \nDate: %s  \nFrames: %llu a program, "
+      "\n# Benchmark results\n\nCPU: %s  \nDate: %s  \nFrames: %llu a program, "
       "store bound over %llu frames\n\n| figure | value | unit |\n|---|---:|---|\n",
       cpu_model().c_str(), date, static_cast<unsigned long long>(frames),
       static_cast<unsigned long long>(record_frames));

@@ -8,7 +8,7 @@ if [ ! -f build/release/CMakeCache.txt ]; then
   cmake --preset release >/dev/null
 fi
 cmake --build --preset release --target vortenix-bench vortenix-auto vortenix
-run=(build/release/bench/vortenix-bench "$@" --benchmark_min_time=0.2)
+run=(build/release/bench/vortenix-bench "$@" --benchmark_min_time=0.2 --benchmark_color=false)
 # The window presenter is measured on a virtual X display when no real one is there.
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
   run=(xvfb-run -a -s "-screen 0 1600x1200x24" "${run[@]}")

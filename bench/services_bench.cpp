@@ -3,9 +3,13 @@
 
 #include <memory>
 
+#include "app/disc_sprites.hpp"
 #include "console/console.hpp"
+#include "gfx/block.hpp"
+#include "gfx/circle.hpp"
 #include "gfx/draw_commands.hpp"
 #include "gfx/line.hpp"
+#include "gfx/paint_tiled.hpp"
 #include "gfx/screen_mode.hpp"
 #include "platform/common/key_buffer.hpp"
 #include "platform/common/picture_handover.hpp"
@@ -49,6 +53,60 @@ BENCHMARK_CAPTURE(line, clipped_both_ends, Point16{-300, -100}, Point16{900, 500
                   LineShape::Segment);
 BENCHMARK_CAPTURE(line, outline_box, Point16{40, 60}, Point16{500, 280}, LineShape::Box);
 BENCHMARK_CAPTURE(line, filled_box, Point16{40, 60}, Point16{500, 280}, LineShape::FilledBox);
+
+void circle_radius_20(benchmark::State& state) {
+  Bench bench;
+  std::int16_t colour = 1;
+  for (auto _ : state) {
+    bench.screen().set_first_point(320, 175);
+    draw_circle(bench.screen(), 20.0f, colour);
+    colour = static_cast<std::int16_t>((colour + 1) & 15);
+  }
+}
+BENCHMARK(circle_radius_20);
+
+// The start-up sprites' fill: the inside of the radius-20 outline with tile0.
+void paint_tiled_disc(benchmark::State& state) {
+  Bench bench;
+  AnimationState animation;
+  build_tile_patterns(animation);
+  GraphicsScreen& screen = bench.screen();
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int y = 0; y <= 40; ++y) screen.fill_span(0, y, 41, 0);
+    screen.set_first_point(20, 20);
+    draw_circle(screen, 20.0f, 9);
+    state.ResumeTiming();
+    screen.set_first_point(20, 20);
+    paint_tiled(screen, animation.tiles[0], 9, nullptr);
+  }
+}
+BENCHMARK(paint_tiled_disc);
+
+void get_block_41(benchmark::State& state) {
+  Bench bench;
+  IntegerArray block(651);
+  for (auto _ : state) {
+    bench.screen().set_first_point(0, 0);
+    bench.screen().set_second_point(40, 40);
+    get_block(bench.screen(), block, 0);
+  }
+  benchmark::DoNotOptimize(block.data());
+}
+BENCHMARK(get_block_41);
+
+void put_block_41(benchmark::State& state) {
+  Bench bench;
+  IntegerArray block(651);
+  bench.screen().set_first_point(0, 0);
+  bench.screen().set_second_point(40, 40);
+  get_block(bench.screen(), block, 0);
+  for (auto _ : state) {
+    bench.screen().set_first_point(3, 0);
+    put_block(bench.screen(), block, 0, PutAction::ExclusiveOr);
+  }
+}
+BENCHMARK(put_block_41);
 
 void glyph_cell(benchmark::State& state) {
   Bench bench;
