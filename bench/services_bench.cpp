@@ -7,6 +7,9 @@
 #include "gfx/draw_commands.hpp"
 #include "gfx/line.hpp"
 #include "gfx/screen_mode.hpp"
+#include "platform/common/key_buffer.hpp"
+#include "platform/common/picture_handover.hpp"
+#include "platform/common/posix_streams.hpp"
 #include "platform/common/system_clock.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "runtime/random_generator.hpp"
@@ -102,6 +105,18 @@ void poll_key_headless(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(bench.context->keyboard.poll_key());
 }
 BENCHMARK(poll_key_headless);
+
+// The window and terminal hosts' key source: the buffer the host's thread
+// fills, with the picture handover serviced at every poll.
+void poll_key_threaded_host(benchmark::State& state) {
+  PictureHandover handover;
+  KeyBuffer keys(&handover);
+  Bench bench;
+  handover.attach(bench.screen().pixels.data());
+  Keyboard keyboard(keys, bench.host);
+  for (auto _ : state) benchmark::DoNotOptimize(keyboard.poll_key());
+}
+BENCHMARK(poll_key_threaded_host);
 
 }  // namespace
 }  // namespace vtx

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -32,7 +33,7 @@ inline void replay(const WriteLog& log, std::uint8_t* buffer) {
     const auto colour = static_cast<std::uint8_t>((word >> 18) & 15u);
     if (word & (1u << 22)) {
       const std::uint32_t count = *w++;
-      for (std::uint32_t i = 0; i < count; ++i) buffer[offset + i] = colour;
+      std::memset(buffer + offset, colour, count);
     } else {
       buffer[offset] = colour;
     }

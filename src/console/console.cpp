@@ -1,24 +1,163 @@
-// Text output on the picture.
-// FIXME: a first version that only keeps the cursor; glyphs, scrolling and
-// the control codes come with the text output.
+// Text output on the picture: the cursor and its checks, opaque glyph cells,
+// the control codes, line ends and the scrolling of the text scroll region.
 #include "console/console.hpp"
+
+#include <cassert>
+#include <cstring>
+
+#include "console/font.hpp"
+#include "runtime/error.hpp"
 
 namespace vtx {
 
+namespace {
+
+constexpr std::uint8_t byte_bell = 7;
+constexpr std::uint8_t byte_tab = 9;
+constexpr std::uint8_t byte_line_feed = 10;
+constexpr std::uint8_t byte_home = 11;
+constexpr std::uint8_t byte_clear = 12;
+constexpr std::uint8_t byte_carriage_return = 13;
+constexpr std::uint8_t byte_cursor_right = 28;
+constexpr std::uint8_t byte_cursor_left = 29;
+constexpr std::uint8_t byte_cursor_up = 30;
+constexpr std::uint8_t byte_cursor_down = 31;
+constexpr std::uint8_t byte_space = 32;
+
+constexpr std::uint8_t glyph_full_block = 0xDB;
+constexpr std::uint8_t glyph_lower_half_block = 0xDC;
+
+// Print zones are 14 columns wide; a zone move needs room for two of them.
+constexpr int zone_width = 14;
+
+// Strings this long start on a fresh line unless already in column 1.
+constexpr std::size_t long_text_bytes = 256;
+
+// The first pixel row of a text row (from 1).
+constexpr int row_top_px(int row) {
+  return (row - 1) * glyph_height_px;
+}
+
+void check_byte_range(const std::optional<std::int16_t>& value) {
+  if (value && (*value < 0 || *value > 255)) raise_fatal_error(ErrorCode::IllegalFunctionCall);
+}
+
+}  // namespace
+
 void Console::locate_text(const LocateArguments& arguments) {
+  check_byte_range(arguments.row);
+  check_byte_range(arguments.column);
+  check_byte_range(arguments.cursor_visible);
+  check_byte_range(arguments.cursor_start);
+  check_byte_range(arguments.cursor_stop);
+
+  if (arguments.cursor_visible && *arguments.cursor_visible > 1) {
+    raise_fatal_error(ErrorCode::IllegalFunctionCall);
+  }
+  if ((arguments.cursor_start && *arguments.cursor_start > 31) ||
+      (arguments.cursor_stop && *arguments.cursor_stop > 31) ||
+      (arguments.cursor_stop && !arguments.cursor_start)) {
+    raise_fatal_error(ErrorCode::IllegalFunctionCall);
+  }
+  if (arguments.cursor_visible) cursor_visible = *arguments.cursor_visible == 1;
+  if (arguments.cursor_start) {
+    cursor_start = static_cast<std::uint8_t>(*arguments.cursor_start);
+    cursor_stop = static_cast<std::uint8_t>(arguments.cursor_stop ? *arguments.cursor_stop
+                                                                  : *arguments.cursor_start);
+  }
+
+  if (arguments.row) {
+    const int row = *arguments.row;
+    const bool last_row_free = row == rows && !soft_key_line;
+    if (row < 1 || !(in_scroll_region(row) || last_row_free)) {
+      raise_fatal_error(ErrorCode::IllegalFunctionCall);
+    }
+  }
+  if (arguments.column && (*arguments.column < 1 || *arguments.column > columns)) {
+    raise_fatal_error(ErrorCode::IllegalFunctionCall);
+  }
   if (arguments.row) cursor_row = static_cast<std::uint8_t>(*arguments.row);
   if (arguments.column) cursor_column = static_cast<std::uint8_t>(*arguments.column);
 }
 
 void Console::print_text(const TextString& text, PrintSeparator separator) {
-  for (std::size_t i = 0; i < text.size(); ++i) write_char(text[i]);
-  if (separator == PrintSeparator::NewLine) line_end();
+  if (!text.empty()) {
+    const int columns_left = columns - cursor_column + 1;
+    const bool does_not_fit =
+        text.size() > static_cast<std::size_t>(columns_left) || text.size() >= long_text_bytes;
+    if (does_not_fit && cursor_column != 1) line_end();
+    for (std::size_t i = 0; i < text.size(); ++i) write_char(text[i]);
+  }
+  switch (separator) {
+    case PrintSeparator::None:
+      return;
+    case PrintSeparator::NewLine:
+      line_end();
+      return;
+    case PrintSeparator::Zone: {
+      const int position = (cursor_column - 1) % zone_width;
+      const int columns_left = columns - cursor_column + 1;
+      if (columns_left < 2 * zone_width - position) {
+        if (cursor_column != 1) line_end();
+      } else {
+        for (int i = 0; i < zone_width - position; ++i) write_char(byte_space);
+      }
+      return;
+    }
+  }
 }
 
 void Console::write_char(std::uint8_t byte) {
-  if (byte == 13 || byte == 10) {
-    line_end();
-    return;
+  switch (byte) {
+    case byte_bell:
+      bell_.ring();
+      return;
+    case byte_tab:
+      do {
+        write_char(byte_space);
+      } while ((cursor_column - 1) % 8 != 0);
+      return;
+    case byte_line_feed:
+    case byte_carriage_return:
+      line_end();
+      return;
+    case byte_home:
+      cursor_row = scroll_top;
+      cursor_column = 1;
+      return;
+    case byte_clear:
+      for (int y = row_top_px(scroll_top); y < row_top_px(scroll_bottom + 1); ++y) {
+        screen_.fill_span(0, y, screen_width_px, fill_colour);
+      }
+      cursor_row = scroll_top;
+      cursor_column = 1;
+      return;
+    case byte_cursor_right:
+      if (cursor_column < columns) {
+        ++cursor_column;
+      } else if (in_scroll_region(cursor_row + 1)) {
+        ++cursor_row;
+        cursor_column = 1;
+      }
+      return;
+    case byte_cursor_left:
+      if (cursor_column > 1) {
+        --cursor_column;
+      } else if (in_scroll_region(cursor_row - 1)) {
+        // Also from the last screen row: the row above it is the region's
+        // bottom row.
+        --cursor_row;
+        cursor_column = columns;
+      }
+      return;
+    case byte_cursor_up:
+      if (in_scroll_region(cursor_row) && in_scroll_region(cursor_row - 1)) --cursor_row;
+      return;
+    case byte_cursor_down:
+      if (in_scroll_region(cursor_row) && in_scroll_region(cursor_row + 1)) ++cursor_row;
+      return;
+    default:
+      break;
   }
   if (cursor_column > columns) line_end();
   draw_glyph(cursor_row, cursor_column, byte);
@@ -27,23 +166,76 @@ void Console::write_char(std::uint8_t byte) {
 
 void Console::line_end() {
   cursor_column = 1;
-  if (cursor_row >= scroll_bottom) {
-    cursor_row = scroll_bottom;
+  if (cursor_row > scroll_bottom) cursor_row = scroll_bottom;
+  if (cursor_row == scroll_bottom) {
     scroll_up();
   } else {
     ++cursor_row;
   }
 }
 
-void Console::scroll_up() {}
-void Console::draw_glyph(int, int, std::uint8_t) {}
-void Console::toggle_cursor_mark(bool) {}
+void Console::scroll_up() {
+  const int top_px = row_top_px(scroll_top);
+  const int bottom_px = row_top_px(scroll_bottom);
+  if (bottom_px > top_px) {
+    const auto count = static_cast<std::size_t>(bottom_px - top_px) * screen_width_px;
+    std::memmove(screen_.row(top_px), screen_.row(top_px + glyph_height_px), count);
+#if defined(VORTENIX_RECORD_WRITES)
+    // The move is one copy, not a store of colours; the recording notes its
+    // result pixel by pixel.
+    const auto first = static_cast<std::size_t>(top_px) * screen_width_px;
+    for (std::size_t i = first; i < first + count; ++i) record_pixel_store(i, screen_.pixels[i]);
+#endif
+  }
+  for (int y = bottom_px; y < bottom_px + glyph_height_px; ++y) {
+    screen_.fill_span(0, y, screen_width_px, fill_colour);
+  }
+}
+
+void Console::draw_glyph(int row, int column, std::uint8_t code) {
+  assert(row >= 1 && row <= rows && column >= 1 && column <= columns);
+  const Glyph& glyph = glyph_table()[code];
+  const int x = (column - 1) * glyph_width_px;
+  const int top = row_top_px(row);
+  for (int line = 0; line < glyph_height_px; ++line) {
+    // Each run of glyph pixels or blank pixels is one span store.
+    const unsigned bits = glyph[static_cast<std::size_t>(line)];
+    const auto offset = static_cast<std::size_t>((top + line) * screen_width_px + x);
+    int start = 0;
+    while (start < glyph_width_px) {
+      const bool on = (bits & (0x80u >> start)) != 0;
+      int end = start + 1;
+      while (end < glyph_width_px && ((bits & (0x80u >> end)) != 0) == on) ++end;
+      screen_.store_span(offset + static_cast<std::size_t>(start),
+                         static_cast<std::size_t>(end - start), on ? text_colour : Colour{0});
+      start = end;
+    }
+  }
+}
+
+void Console::toggle_cursor_mark(bool insert_mode) {
+  // In the pending wrap state the mark sits in the row's last cell, where
+  // the last character went.
+  const int column = cursor_column > columns ? columns : cursor_column;
+  const Glyph& glyph = glyph_table()[insert_mode ? glyph_full_block : glyph_lower_half_block];
+  const int x = (column - 1) * glyph_width_px;
+  const int top = row_top_px(cursor_row);
+  for (int line = 0; line < glyph_height_px; ++line) {
+    std::uint8_t* pixel = screen_.row(top + line) + x;
+    const unsigned bits = glyph[static_cast<std::size_t>(line)];
+    for (int i = 0; i < glyph_width_px; ++i) {
+      if ((bits & (0x80u >> i)) != 0) {
+        store_through(pixel + i, static_cast<std::uint8_t>(pixel[i] ^ text_colour));
+      }
+    }
+  }
+}
 
 void Console::take_mode_geometry(bool mode_changed) {
   columns = 80;
   rows = 25;
   scroll_top = 1;
-  scroll_bottom = 24;
+  scroll_bottom = static_cast<std::uint8_t>(rows - 1);
   text_colour = 15;
   fill_colour = 0;
   if (mode_changed) {
@@ -58,6 +250,20 @@ void Console::after_clear() {
   if (soft_key_line) draw_soft_key_labels();
 }
 
-void Console::draw_soft_key_labels() {}
+void Console::draw_soft_key_labels() {
+  // Ten function keys in slots of eight columns: the key's number, then its
+  // label, shown as a bar in the text colour since no key has a label, and
+  // a blank column between slots.
+  constexpr int slot_columns = 8;
+  constexpr int function_keys = 10;
+  for (int key = 1; key <= function_keys; ++key) {
+    const int first = (key - 1) * slot_columns + 1;
+    int column = first;
+    if (key >= 10) draw_glyph(rows, column++, static_cast<std::uint8_t>('0' + key / 10));
+    draw_glyph(rows, column++, static_cast<std::uint8_t>('0' + key % 10));
+    while (column < first + slot_columns - 1) draw_glyph(rows, column++, glyph_full_block);
+    draw_glyph(rows, column, byte_space);
+  }
+}
 
 }  // namespace vtx

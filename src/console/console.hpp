@@ -48,7 +48,9 @@ class Console {
   void scroll_up();
   // Draws the glyph opaque into the cell at (row, column), both from 1.
   void draw_glyph(int row, int column, std::uint8_t code);
-  // Exclusive-or of a block mark in the cursor's cell (drawn twice: removed).
+  // Exclusive-or of a block mark in the text colour in the cursor's cell:
+  // the lower half in overwrite mode, the whole cell in insert mode. Drawn
+  // twice it is gone. In the pending wrap state it marks the row's last cell.
   void toggle_cursor_mark(bool insert_mode);
 
   // Called by set_screen_mode: takes the mode's text geometry; homes the
@@ -57,13 +59,16 @@ class Console {
   // Called by clear_screen: cursor to the scroll region's top row, column
   // 1; draws the soft-key label line while its flag is set.
   void after_clear();
-  // Draws row 25 as the soft-key label line.
+  // Draws the last screen row as the soft-key label line: the numbers of
+  // the ten function keys, each with an empty label slot. Moves no cursor.
   void draw_soft_key_labels();
 
   GraphicsScreen& screen() { return screen_; }
   Bell& bell() { return bell_; }
 
  private:
+  bool in_scroll_region(int row) const { return row >= scroll_top && row <= scroll_bottom; }
+
   GraphicsScreen& screen_;
   Bell& bell_;
 };

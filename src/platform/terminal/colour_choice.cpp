@@ -1,0 +1,23 @@
+// The colour mode from the environment.
+#include "platform/terminal/colour_choice.hpp"
+
+#include <string_view>
+
+namespace vtx {
+
+ColourMode choose_colour_mode(const char* setting, const char* colorterm, const char* term) {
+  const std::string_view s = setting ? setting : "";
+  if (s == "truecolor" || s == "24bit") return ColourMode::TrueColour;
+  if (s == "256") return ColourMode::Palette256;
+  const std::string_view c = colorterm ? colorterm : "";
+  if (c == "truecolor" || c == "24bit") return ColourMode::TrueColour;
+  const std::string_view t = term ? term : "";
+  // tmux (and its "screen" names) passes 24-bit colour on or converts it.
+  if (t.starts_with("tmux") || t.starts_with("screen") || t.find("direct") != t.npos ||
+      t.find("truecolor") != t.npos) {
+    return ColourMode::TrueColour;
+  }
+  return ColourMode::Palette256;
+}
+
+}  // namespace vtx

@@ -1,0 +1,246 @@
+// The cell renderer: which symbol and colours each terminal cell gets, and
+// that each frame sends only what changed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "console/font.hpp"
+#include "platform/terminal/cell_renderer.hpp"
+#include "platform/terminal/colour_choice.hpp"
+#include "platform/terminal/cp437_unicode.hpp"
+#include "platform/terminal/screen_text.hpp"
+
+namespace vtx {
+namespace {
+
+// A font whose every glyph but the blank ones (0, 32, 255) has a shape of
+// its own: the code in the first row, a bar in the second.
+std::array<Glyph, 256> test_font() {
+  std::array<Glyph, 256> font{};
+  for (int c = 1; c < 255; ++c) {
+    if (c == 32) continue;
+    font[static_cast<std::size_t>(c)][0] = static_cast<std::uint8_t>(c);
+    font[static_cast<std::size_t>(c)][1] = 0x7E;
+  }
+  font[219].fill(0xFF);  // the full block
+  return font;
+}
+
+const std::array<Glyph, 256>& font() {
+  static const auto table = test_font();
+  return table;
+}
+
+class CellRendererTest : public testing::Test {
+ protected:
+  void fill(int x0, int y0, int x1, int y1, Colour c) {
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x)
+        (*picture)[static_cast<std::size_t>(y * screen_width_px + x)] = c;
+    }
+  }
+  // Draws a glyph of the test font into text cell (column, row), 0-based.
+  void glyph(int column, int row, std::uint8_t code, Colour c) {
+    for (int r = 0; r < glyph_height_px; ++r) {
+      for (int b = 0; b < glyph_width_px; ++b) {
+        const bool on = (font()[code][static_cast<std::size_t>(r)] >> (7 - b)) & 1;
+        (*picture)[static_cast<std::size_t>((row * 14 + r) * screen_width_px + column * 8 + b)] =
+            on ? c : 0;
+      }
+    }
+  }
+  std::string render() {
+    std::string out;
+    renderer.render(*picture, out);
+    return out;
+  }
+
+  std::unique_ptr<Picture> picture = std::make_unique<Picture>();
+  CellRenderer renderer{ColourMode::TrueColour, font()};
+};
+
+TEST_F(CellRendererTest, EachCellGetsItsSymbolAndColours) {
+  const struct {
+    const char* what;
+    int column;
+    TerminalCell expected;
+  } cases[] = {
+      {"glyph A in yellow", 0, {U'A', 14, 0}},
+      {"glyph with a stray pixel", 1, {U'\u2580', 14, 0}},
+      {"left half red, right green", 2, {U'\u258C', 4, 2}},
+      {"left half green, right red", 3, {U'\u2590', 4, 2}},
+      {"top blue, bottom light blue", 4, {U'\u2584', 9, 1}},
+      {"a line one pixel thin", 11, {U'\u2584', 1, 0}},
+      {"three quadrants inked: the colours swap", 12, {U'\u2598', 0, 5}},
+      {"one quadrant cyan", 5, {U'\u2598', 3, 0}},
+      {"three colours: the majority pair", 6, {U'\u2596', 6, 5}},
+      {"solid light red", 7, {U' ', 0, 12}},
+      {"full block glyph", 8, {U' ', 0, 13}},
+      {"box-drawing glyph", 9, {U'\u2554', 15, 0}},
+      {"blank", 10, {U' ', 0, 0}},
+  };
+  glyph(0, 3, 'A', 14);
+  glyph(1, 3, 'A', 14);
+  (*picture)[static_cast<std::size_t>((3 * 14 + 13) * screen_width_px + 8)] = 14;  // stray pixel
+  fill(16, 42, 20, 56, 4);
+  fill(20, 42, 24, 56, 2);
+  fill(24, 42, 28, 56, 2);
+  fill(28, 42, 32, 56, 4);
+  fill(32, 42, 40, 49, 1);
+  fill(32, 49, 40, 56, 9);
+  fill(40, 42, 44, 49, 3);
+  fill(48, 42, 56, 49, 5);
+  fill(48, 49, 52, 56, 6);
+  fill(52, 49, 56, 56, 7);
+  fill(56, 42, 64, 56, 12);
+  fill(88, 52, 96, 53, 1);
+  fill(96, 42, 104, 56, 5);
+  fill(96, 42, 100, 49, 0);
+  glyph(8, 3, 219, 13);
+  glyph(9, 3, 201, 15);
+  render();
+  for (const auto& c : cases) {
+    EXPECT_EQ(renderer.cell(c.column, 3), c.expected) << c.what;
+  }
+}
+
+TEST_F(CellRendererTest, OnlyChangedCellsAreSent) {
+  glyph(10, 0, 'P', 15);
+  const std::string first = render();
+  EXPECT_NE(first.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(first.find("\x1b[38;2;255;255;255mP"), std::string::npos);
+  EXPECT_EQ(render(), "");  // the same picture sends nothing
+  fill(8 * 40, 14 * 12, 8 * 41, 14 * 13, 1);
+  EXPECT_EQ(render(), "\x1b[13;41H\x1b[48;2;0;0;170m ");
+  // Two neighbours on one row share the cursor move and the colour.
+  fill(8 * 40, 14 * 12, 8 * 42, 14 * 13, 2);
+  EXPECT_EQ(render(), "\x1b[13;41H\x1b[48;2;0;170;0m  ");
+  renderer.invalidate();
+  const std::string again = render();
+  EXPECT_NE(again.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(again.find('P'), std::string::npos);
+}
+
+TEST_F(CellRendererTest, LargerTerminalsGetFinerCellsCentred) {
+  renderer.resize(170, 52);
+  const CellLayout& layout = renderer.layout();
+  EXPECT_EQ(layout.scale, 2);
+  EXPECT_EQ(layout.left, 5);
+  EXPECT_EQ(layout.top, 1);
+  glyph(0, 0, 'Z', 10);
+  fill(8, 0, 12, 14, 4);  // text cell (1, 0): its left half red
+  render();
+  EXPECT_EQ(renderer.cell(5, 1), (TerminalCell{U'Z', 10, 0}));
+  EXPECT_EQ(renderer.cell(6, 1), (TerminalCell{U' ', 0, 0}));
+  EXPECT_EQ(renderer.cell(7, 1), (TerminalCell{U' ', 0, 4}));
+  EXPECT_EQ(renderer.cell(7, 2), (TerminalCell{U' ', 0, 4}));
+  EXPECT_EQ(renderer.cell(8, 1), (TerminalCell{U' ', 0, 0}));
+}
+
+TEST_F(CellRendererTest, SmallTerminalsGetThePictureSqueezed) {
+  renderer.resize(40, 12);
+  EXPECT_EQ(renderer.layout().scale, 0);
+  EXPECT_EQ(renderer.layout().width, 40);
+  EXPECT_EQ(renderer.layout().height, 12);
+  fill(0, 0, 640, 350, 9);
+  const std::string out = render();
+  EXPECT_EQ(renderer.cell(39, 11), (TerminalCell{U' ', 0, 9}));
+  EXPECT_EQ(out.find("\x1b[13;"), std::string::npos);  // nothing below the last row
+}
+
+TEST(TerminalColours, TheSettingWinsThenColortermThenTerm) {
+  EXPECT_EQ(choose_colour_mode("256", "truecolor", "tmux-256color"), ColourMode::Palette256);
+  EXPECT_EQ(choose_colour_mode("truecolor", nullptr, "xterm"), ColourMode::TrueColour);
+  EXPECT_EQ(choose_colour_mode(nullptr, "truecolor", "xterm-256color"), ColourMode::TrueColour);
+  EXPECT_EQ(choose_colour_mode(nullptr, nullptr, "screen"), ColourMode::TrueColour);
+  EXPECT_EQ(choose_colour_mode(nullptr, nullptr, "xterm-256color"), ColourMode::Palette256);
+  EXPECT_EQ(choose_colour_mode(nullptr, nullptr, nullptr), ColourMode::Palette256);
+}
+
+TEST(TerminalColours, PaletteModeUsesTheNearest256Colour) {
+  CellRenderer renderer(ColourMode::Palette256, font());
+  auto picture = std::make_unique<Picture>();
+  picture->fill(1);
+  std::string out;
+  renderer.render(*picture, out);
+  EXPECT_NE(out.find("\x1b[48;5;19m"), std::string::npos);  // blue 0,0,170 -> 0,0,175
+}
+
+TEST(CodePage437, BytesAndCodePointsCorrespond) {
+  EXPECT_EQ(cp437_to_unicode('A'), U'A');
+  EXPECT_EQ(cp437_to_unicode(1), U'\u263A');
+  EXPECT_EQ(cp437_to_unicode(127), U'\u2302');
+  EXPECT_EQ(cp437_to_unicode(0x82), U'\u00E9');
+  EXPECT_EQ(cp437_to_unicode(0xB0), U'\u2591');
+  EXPECT_EQ(cp437_to_unicode(0xDB), U'\u2588');
+  EXPECT_EQ(cp437_to_unicode(0xE0), U'\u03B1');
+  EXPECT_EQ(cp437_to_unicode(0xFE), U'\u25A0');
+  EXPECT_EQ(cp437_to_unicode(0xFF), U'\u00A0');
+  for (int b = 1; b < 256; ++b) {
+    EXPECT_EQ(unicode_to_cp437(cp437_to_unicode(static_cast<std::uint8_t>(b))), b) << b;
+  }
+  EXPECT_FALSE(unicode_to_cp437(U'\u20AC'));
+  char buffer[4];
+  EXPECT_EQ(std::string(buffer, append_utf8(U'\u2580', buffer)), "\xe2\x96\x80");
+}
+
+TEST_F(CellRendererTest, ReportAboveTheKeyPromptIsReadBack) {
+  GlyphMatcher matcher(font());
+  const auto write = [&](int row, std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      glyph(static_cast<int>(i), row, static_cast<std::uint8_t>(text[i]), 15);
+    }
+  };
+  EXPECT_EQ(shown_error_report(*picture, matcher), "");
+  fill(0, 0, 640, 14 * 5, 3);  // the animation around the report
+  write(5, "Overflow in module VORTENIX at address 0000:0007");
+  write(7, "Hit any key to return to system");
+  EXPECT_EQ(picture_row_text(*picture, matcher, 7), "Hit any key to return to system");
+  EXPECT_EQ(shown_error_report(*picture, matcher),
+            "Overflow in module VORTENIX at address 0000:0007\n");
+}
+
+}  // namespace
+}  // namespace vtx
+
+namespace vtx {
+namespace {
+
+// With the font the programs draw their text in, every character reads
+// back as itself (or, for shapes two bytes share, as the preferred one).
+TEST(CellRendererFont, TextInTheProgramsFontReadsBackAsText) {
+  const auto& glyphs = glyph_table();
+  bool blank = true;
+  for (const auto row : glyphs['A']) blank = blank && row == 0;
+  if (blank) GTEST_SKIP() << "the font is not built in";
+  auto picture = std::make_unique<Picture>();
+  CellRenderer renderer(ColourMode::TrueColour, glyphs);
+  for (int code = 0; code < 256; ++code) {
+    const int column = code % 80;
+    const int row = code / 80;
+    for (int r = 0; r < glyph_height_px; ++r) {
+      for (int b = 0; b < glyph_width_px; ++b) {
+        const bool on =
+            (glyphs[static_cast<std::size_t>(code)][static_cast<std::size_t>(r)] >> (7 - b)) & 1;
+        (*picture)[static_cast<std::size_t>((row * 14 + r) * screen_width_px + column * 8 + b)] =
+            on ? 7 : 0;
+      }
+    }
+  }
+  std::string out;
+  renderer.render(*picture, out);
+  for (int code = 33; code < 256; ++code) {
+    if (code == 219 || code == 255) continue;  // full block and blank: coloured cells
+    const TerminalCell& cell = renderer.cell(code % 80, code / 80);
+    const Glyph& shape = glyphs[static_cast<std::size_t>(code)];
+    const auto first = std::find(glyphs.begin(), glyphs.end(), shape);
+    if (first != glyphs.begin() + code && code > 127) continue;  // a shared shape
+    EXPECT_EQ(cell.symbol, cp437_to_unicode(static_cast<std::uint8_t>(code))) << code;
+    EXPECT_EQ(cell.foreground, 7) << code;
+  }
+}
+
+}  // namespace
+}  // namespace vtx

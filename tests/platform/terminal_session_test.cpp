@@ -1,0 +1,292 @@
+// The programs on a terminal, driven as a person would through tmux: the
+// picture, the keys, the exit status, and the terminal settings put back.
+// Skipped when tmux is not installed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "console/font.hpp"
+
+namespace vtx {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string run(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return output;
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool font_has_glyphs() {
+  for (const auto row : glyph_table()['P']) {
+    if (row != 0) return true;
+  }
+  return false;
+}
+
+// One tmux server of its own, with one 80 x 25 pane running a program.
+class TerminalSession : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is missing";
+    static int serial = 0;
+    socket_ = "vtx-test-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+    dir_ = fs::temp_directory_path() / socket_;
+    fs::create_directories(dir_);
+  }
+
+  void TearDown() override {
+    if (socket_.empty()) return;
+    tmux("kill-server");
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  std::string tmux(const std::string& arguments) {
+    return run("tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>/dev/null");
+  }
+
+  // Starts program in the pane. The pane's shell records the settings
+  // before and after, the program's process id and its exit status. It
+  // runs the program as a job of its own (set -m), as an interactive shell
+  // does, so that a stop signal really stops it.
+  // input, when given, is a command whose output becomes standard input.
+  void start(const std::string& program, const std::string& environment = "",
+             const std::string& input = "") {
+    const std::string bin = std::string(VORTENIX_BIN_DIR) + "/" + program;
+    const std::string d = dir_.string();
+    const std::string feed = input.empty() ? "" : input + " | ";
+    const std::string script =
+        "set -m; ulimit -c 0; (stty -g > " + d + "/before; " + feed + "sh -c 'echo \\$\\$ > " + d +
+        "/pid; exec env VORTENIX_DISPLAY=terminal " + environment + " " + bin +
+        "'; echo status=\\$? > " + d + "/status; stty -g > " + d + "/after); sleep 60";
+    tmux("-u new-session -d -x 80 -y 25 \"" + script + "\"");
+    ASSERT_TRUE(wait_for([&] { return picture_shown(); })) << "the program never drew its picture";
+  }
+
+  // The program's picture is on the pane (the shell's screen has no colours).
+  bool picture_shown() { return capture_colours().find("\x1b[48;") != std::string::npos; }
+
+  std::string capture_text() { return tmux("capture-pane -p"); }
+  std::string capture_colours() { return tmux("capture-pane -p -e"); }
+  void keys(const std::string& names) { tmux("send-keys " + names); }
+  void signal_program(const std::string& name) {
+    run("kill -" + name + " " + read_file(dir_ / "pid"));
+  }
+  std::string pane_settings() {
+    const std::string tty = tmux("display-message -p '#{pane_tty}'");
+    return run("stty -g -F " + tty.substr(0, tty.find('\n')));
+  }
+
+  static bool wait_for(const std::function<bool()>& ready, std::chrono::milliseconds limit = 8s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      if (ready()) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return ready();
+  }
+
+  // The exit status once the program has ended, or -1.
+  int exit_status() {
+    wait_for([&] { return fs::exists(dir_ / "after"); });
+    const std::string s = read_file(dir_ / "status");
+    if (s.rfind("status=", 0) != 0) return -1;
+    return std::atoi(s.c_str() + 7);
+  }
+
+  void expect_settings_restored() {
+    const std::string before = read_file(dir_ / "before");
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(read_file(dir_ / "after"), before);
+  }
+
+  // Colour 1 (blue) of the border, as foreground or background.
+  bool border_shown() {
+    const std::string c = capture_colours();
+    return c.find("38;2;0;0;170m") != std::string::npos ||
+           c.find("48;2;0;0;170m") != std::string::npos;
+  }
+
+  std::string socket_;
+  fs::path dir_;
+};
+
+TEST_F(TerminalSession, AutoShowsThePromptAnimatesAfterEnterAndEndsOnAnyKey) {
+  start("vortenix-auto");
+  if (font_has_glyphs()) {
+    EXPECT_TRUE(wait_for([&] {
+      return capture_text().find("Press any key to end; press <ENTER> to start") == 0;
+    })) << capture_text();
+    // White text (colour 15) on black (colour 0).
+    EXPECT_TRUE(std::regex_search(capture_colours(),
+                                  std::regex("\x1b\\[38;2;255;255;255m(\x1b\\[48;2;0;0;0m)?Press")))
+        << capture_colours();
+  }
+  keys("Enter");
+  EXPECT_TRUE(wait_for([&] { return border_shown(); })) << capture_colours();
+  keys("x");
+  EXPECT_EQ(exit_status(), 0);
+  expect_settings_restored();
+}
+
+TEST_F(TerminalSession, VortenixEndsOnEThenAnyKey) {
+  start("vortenix");
+  keys("Enter");
+  EXPECT_TRUE(wait_for([&] { return border_shown(); }));
+  // The key that ends a pause, then "e" for the frames after it.
+  keys("xe");
+  if (font_has_glyphs()) {
+    EXPECT_TRUE(wait_for([&] {
+      return capture_text().find("PRESS ANY KEY TO EXIT PROGRAM") != std::string::npos;
+    })) << capture_text();
+  } else {
+    std::this_thread::sleep_for(300ms);
+  }
+  keys("Space");
+  EXPECT_EQ(exit_status(), 0);
+  expect_settings_restored();
+}
+
+TEST_F(TerminalSession, TerminateSignalEndsWithStatus143AndRestores) {
+  start("vortenix-fill");
+  keys("Enter");
+  EXPECT_TRUE(wait_for([&] { return border_shown(); }));
+  signal_program("TERM");
+  EXPECT_EQ(exit_status(), 143);
+  expect_settings_restored();
+}
+
+TEST_F(TerminalSession, FatalSignalsRestoreTheTerminalBeforeTheyEndTheProcess) {
+  for (const auto& [name, number] : {std::pair{"QUIT", 3}, std::pair{"SEGV", 11}}) {
+    TearDown();
+    SetUp();
+    start("vortenix-auto");
+    signal_program(name);
+    EXPECT_EQ(exit_status(), 128 + number) << name;
+    expect_settings_restored();
+    EXPECT_TRUE(wait_for([&] { return !picture_shown(); })) << name;
+  }
+}
+
+TEST_F(TerminalSession, StopAndContinuePutTheTerminalBackAndTakeItAgain) {
+  start("vortenix-auto");
+  const std::string raw = pane_settings();
+  signal_program("TSTP");
+  // Stopped: the shell's settings and screen are back.
+  EXPECT_TRUE(wait_for([&] { return pane_settings() == read_file(dir_ / "before"); }))
+      << pane_settings();
+  EXPECT_TRUE(wait_for([&] { return !picture_shown(); }));
+  signal_program("CONT");
+  EXPECT_TRUE(wait_for([&] { return pane_settings() == raw; }));
+  EXPECT_TRUE(wait_for([&] { return picture_shown(); }));
+  keys("Enter");
+  EXPECT_TRUE(wait_for([&] { return border_shown(); }));
+  keys("q");
+  EXPECT_EQ(exit_status(), 0);
+  expect_settings_restored();
+}
+
+TEST_F(TerminalSession, BreakAtThePromptShowsTheKeyPromptAndRepeatsTheReport) {
+  start("vortenix-auto");
+  keys("C-c");
+  const bool readable = font_has_glyphs();
+  if (readable) {
+    EXPECT_TRUE(wait_for([&] {
+      return capture_text().find("Hit any key to return to system") != std::string::npos;
+    })) << capture_text();
+  } else {
+    std::this_thread::sleep_for(300ms);  // text cannot be read back without the font
+  }
+  EXPECT_EQ(read_file(dir_ / "status"), "");  // waiting for the key
+  keys("Space");
+  EXPECT_EQ(exit_status(), 0);
+  expect_settings_restored();
+  if (readable) {
+    // The report is repeated on the shell's screen once the picture is gone.
+    EXPECT_NE(capture_text().find("*Break*"), std::string::npos) << capture_text();
+  }
+}
+
+TEST_F(TerminalSession, RedirectedInputGivesTheKeysWhileTheTerminalShowsThePicture) {
+  // ENTER for the start prompt, then the input ends: the orderly end.
+  start("vortenix-auto", "", "(printf '\\\\r'; sleep 1)");
+  EXPECT_EQ(exit_status(), 0);
+  expect_settings_restored();
+}
+
+TEST_F(TerminalSession, TerminateSignalEndsAProgramWaitingForRedirectedInput) {
+  // Without the signal the line that comes after 3 s would end the run
+  // with status 0.
+  start("vortenix-auto", "", "(sleep 3; echo)");
+  signal_program("TERM");
+  EXPECT_EQ(exit_status(), 143);
+  expect_settings_restored();
+}
+
+TEST_F(TerminalSession, ResizedTerminalGetsThePictureLaidOutAgain) {
+  start("vortenix-auto");
+  keys("Enter");
+  EXPECT_TRUE(wait_for([&] { return border_shown(); }));
+  // 170 x 52: two cells across and down for each text cell, centred (5
+  // columns and 1 row to spare at the top left); the border's top line,
+  // at pixel row 10 of text cell (1, 0), is in the pane's third row.
+  tmux("resize-window -x 170 -y 52");
+  const auto third_row = [&] {
+    const std::string text = capture_text();
+    const std::size_t first = text.find('\n');
+    const std::size_t second = text.find('\n', first + 1);
+    const std::size_t third = text.find('\n', second + 1);
+    return text.substr(second + 1, third - second - 1);
+  };
+  EXPECT_TRUE(wait_for([&] { return third_row().find_first_not_of(' ') == 7; })) << capture_text();
+  keys("x");
+  EXPECT_EQ(exit_status(), 0);
+}
+
+TEST_F(TerminalSession, BellRingsOnTheTerminal) {
+  start("vortenix-auto");
+  EXPECT_EQ(tmux("display-message -p '#{window_bell_flag}'"), "0\n");
+  keys("Up");  // the start prompt's editor rings for Up
+  EXPECT_TRUE(wait_for([&] { return tmux("display-message -p '#{window_bell_flag}'") == "1\n"; }));
+  keys("Enter");
+  keys("x");
+  EXPECT_EQ(exit_status(), 0);
+}
+
+TEST_F(TerminalSession, ColoursFallBackTo256OnRequest) {
+  start("vortenix-auto", "VORTENIX_TERMINAL_COLOURS=256");
+  keys("Enter");
+  // tmux reports a 256-colour code as 38;5;n or 48;5;n.
+  EXPECT_TRUE(wait_for([&] { return capture_colours().find(";5;19m") != std::string::npos; }))
+      << capture_colours();
+  keys("x");
+  EXPECT_EQ(exit_status(), 0);
+}
+
+}  // namespace
+}  // namespace vtx
