@@ -1,11 +1,103 @@
-// Presentation figures.
-// FIXME: the window and terminal presenters are measured once they exist.
+// Presentation figures: the frame rate of vortenix-auto while a real host
+// presents the picture, divided by the headless rate of the same run. Each
+// host runs in a child process: the terminal presenter on a pseudo-terminal
+// whose output the parent reads away.
 #include "presentation.hpp"
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "app/variant_profile.hpp"
+#include "platform/terminal/terminal_session.hpp"
+#include "runtime/program_end.hpp"
 
 namespace vortenix_bench {
 
-std::vector<Figure> presentation_figures(const std::array<double, 3>&) {
-  return {};
+namespace {
+
+constexpr std::uint64_t presented_frames = 300000;
+
+// Times frames 1..presented_frames and ends the run.
+class FrameTimer final : public vtx::RunObserver {
+ public:
+  void frame_begins(std::uint64_t frame) override {
+    if (frame == 1) start_ = std::chrono::steady_clock::now();
+  }
+  void frame_drawn(std::uint64_t frame) override {
+    if (frame >= presented_frames) {
+      seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+      vtx::end_program();
+    }
+  }
+  double fps() const { return seconds_ > 0 ? presented_frames / seconds_ : 0.0; }
+
+ private:
+  std::chrono::steady_clock::time_point start_;
+  double seconds_ = 0.0;
+};
+
+// Runs vortenix-auto on a pseudo-terminal; returns its frames per second, or
+// a negative value when it could not run.
+double terminal_fps() {
+  int result_pipe[2];
+  if (pipe(result_pipe) != 0) return -1;
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int master = -1;
+  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
+  if (child < 0) return -1;
+  if (child == 0) {
+    close(result_pipe[0]);
+    FrameTimer timer;
+    const auto status = vtx::run_on_terminal(vtx::vortenix_auto_profile(), &timer);
+    const double fps = status ? timer.fps() : -1.0;
+    if (write(result_pipe[1], &fps, sizeof fps) != sizeof fps) _exit(1);
+    _exit(0);
+  }
+  close(result_pipe[1]);
+  // Answer the start prompt, then read the presented frames away.
+  const char enter = '\r';
+  bool answered = false;
+  char buffer[65536];
+  for (;;) {
+    pollfd fds[2] = {{master, POLLIN, 0}, {result_pipe[0], POLLIN, 0}};
+    if (poll(fds, 2, 100) < 0) break;
+    if (fds[0].revents & POLLIN) {
+      if (read(master, buffer, sizeof buffer) <= 0) break;
+      if (!answered) answered = write(master, &enter, 1) == 1;
+    } else if (fds[0].revents & (POLLHUP | POLLERR)) {
+      break;
+    }
+    if (fds[1].revents & (POLLIN | POLLHUP)) break;
+  }
+  double fps = -1.0;
+  if (read(result_pipe[0], &fps, sizeof fps) != sizeof fps) fps = -1.0;
+  close(result_pipe[0]);
+  close(master);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return fps;
+}
+
+}  // namespace
+
+std::vector<Figure> presentation_figures(const std::array<double, 3>& headless_fps) {
+  std::vector<Figure> figures;
+  std::fprintf(stderr, "terminal presenter...\n");
+  const double fps = terminal_fps();
+  if (fps > 0) {
+    figures.push_back({"frame vortenix-auto, terminal presenting", fps, "frames/s"});
+    figures.push_back({"terminal / headless, vortenix-auto", fps / headless_fps[1], "ratio"});
+  } else {
+    figures.push_back({"terminal presenter: could not run", 0.0, "-"});
+  }
+  return figures;
 }
 
 }  // namespace vortenix_bench

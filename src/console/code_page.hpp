@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace vtx {
 
@@ -288,6 +289,16 @@ inline constexpr std::array<char32_t, 256> code_page_437 = {
 
 constexpr char32_t cp437_to_unicode(std::uint8_t code) {
   return code_page_437[code];
+}
+
+// The byte whose glyph shows this character, if the character set has one
+// (for typed text). A space is byte 32, not the blank of byte 0.
+constexpr std::optional<std::uint8_t> unicode_to_cp437(char32_t character) {
+  if (character >= 32 && character < 127) return static_cast<std::uint8_t>(character);
+  for (unsigned code = 1; code < 256; ++code) {
+    if (code_page_437[code] == character) return static_cast<std::uint8_t>(code);
+  }
+  return std::nullopt;
 }
 
 }  // namespace vtx

@@ -9,7 +9,7 @@
 #include "console/font.hpp"
 #include "platform/terminal/cell_renderer.hpp"
 #include "platform/terminal/colour_choice.hpp"
-#include "platform/terminal/cp437_unicode.hpp"
+#include "platform/terminal/utf8_output.hpp"
 #include "platform/terminal/screen_text.hpp"
 
 namespace vtx {

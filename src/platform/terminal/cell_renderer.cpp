@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "gfx/palette.hpp"
-#include "platform/terminal/cp437_unicode.hpp"
+#include "platform/terminal/utf8_output.hpp"
 
 namespace vtx {
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/terminal/cp437_unicode.hpp"
+#include "platform/terminal/utf8_output.hpp"
 
 namespace vtx {
 

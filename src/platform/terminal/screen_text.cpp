@@ -1,7 +1,7 @@
 // Text read back from the picture.
 #include "platform/terminal/screen_text.hpp"
 
-#include "platform/terminal/cp437_unicode.hpp"
+#include "platform/terminal/utf8_output.hpp"
 #include "runtime/message_table.hpp"
 
 namespace vtx {

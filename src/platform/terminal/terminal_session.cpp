@@ -123,7 +123,7 @@ class HandingStreams final : public StandardStreams {
 
 }  // namespace
 
-std::optional<int> run_on_terminal(const VariantProfile& profile) {
+std::optional<int> run_on_terminal(const VariantProfile& profile, RunObserver* observer) {
   std::optional<TerminalDevice> device = TerminalDevice::open();
   if (!device) return std::nullopt;
   install_stop_signals();
@@ -144,7 +144,7 @@ std::optional<int> run_on_terminal(const VariantProfile& profile) {
   std::atomic<bool> finished{false};
   int status = 0;
   std::thread program([&] {
-    status = run_program(profile, platform);
+    status = run_program(profile, platform, observer);
     finished.store(true, std::memory_order_release);
   });
 

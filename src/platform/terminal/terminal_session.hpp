@@ -5,10 +5,12 @@
 #include <optional>
 
 #include "app/variant_profile.hpp"
+#include "runtime/run_context.hpp"
 
 namespace vtx {
 
 // Empty when there is no controlling terminal to use; else the exit status.
-std::optional<int> run_on_terminal(const VariantProfile& profile);
+// observer watches the frame loop (benchmarks).
+std::optional<int> run_on_terminal(const VariantProfile& profile, RunObserver* observer = nullptr);
 
 }  // namespace vtx
