@@ -3,7 +3,9 @@
 // that end a run as a finding.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -54,9 +56,12 @@ class Input {
   std::size_t size_;
 };
 
-// Ends the run as a finding unless condition holds.
-inline void expect(bool condition) {
-  if (!condition) std::abort();
+// Ends the run as a finding unless condition holds, naming the check.
+inline void expect(bool condition, const char* file = __builtin_FILE(),
+                   int line = __builtin_LINE()) {
+  if (condition) return;
+  std::fprintf(stderr, "check failed at %s:%d\n", file, line);
+  std::abort();
 }
 
 // Ends the run as a finding unless code is one of the allowed errors.
@@ -82,11 +87,28 @@ inline GraphicsScreen& fresh_screen() {
   return *screen;
 }
 
-// True when every pixel holds a colour 0..15; reads eight pixels at a time.
+// True when all count bytes have the value; reads eight at a time.
+inline bool all_bytes_are(const std::uint8_t* bytes, std::size_t count, std::uint8_t value) {
+  const std::uint64_t pattern = 0x0101010101010101ull * value;
+  std::uint64_t difference = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    difference |= word ^ pattern;
+  }
+  for (; i < count; ++i) difference |= bytes[i] ^ value;
+  return difference == 0;
+}
+
+inline bool all_pixels_are(const GraphicsScreen& screen, std::uint8_t colour) {
+  return all_bytes_are(screen.pixels.data(), screen.pixels.size(), colour);
+}
+
+// True when every pixel holds a colour 0..15.
 inline bool all_pixels_are_colours(const GraphicsScreen& screen) {
-  static_assert(screen_pixel_count % 8 == 0);
   std::uint64_t high_bits = 0;
-  for (std::size_t i = 0; i < screen.pixels.size(); i += 8) {
+  for (std::size_t i = 0; i + 8 <= screen.pixels.size(); i += 8) {
     std::uint64_t word;
     std::memcpy(&word, &screen.pixels[i], sizeof word);
     high_bits |= word;
