@@ -10,9 +10,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 #include "app/variant_profile.hpp"
+#include "platform/sdl/window_session.hpp"
 #include "platform/terminal/terminal_session.hpp"
 #include "runtime/program_end.hpp"
 
@@ -85,10 +89,54 @@ double terminal_fps() {
   return fps;
 }
 
+// Runs vortenix-auto in a window on the X display of DISPLAY (Xvfb when no
+// real one is there); returns its frames per second, or a negative value.
+double window_fps() {
+  if (!std::getenv("DISPLAY")) return -1;
+  int result_pipe[2];
+  if (pipe(result_pipe) != 0) return -1;
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    close(result_pipe[0]);
+    FrameTimer timer;
+    const auto status = vtx::run_in_window(vtx::vortenix_auto_profile(), &timer);
+    const double fps = status ? timer.fps() : -1.0;
+    if (write(result_pipe[1], &fps, sizeof fps) != sizeof fps) _exit(1);
+    _exit(0);
+  }
+  close(result_pipe[1]);
+  // There is no window manager under Xvfb: keys go to the window under the
+  // pointer, so move it there before typing ENTER at the prompt.
+  const int typed = std::system(
+      "timeout 20 xdotool search --sync --name '^vortenix-auto$' mousemove --window %1 100 100 "
+      "windowfocus --sync %1 key Return >/dev/null 2>&1");
+  double fps = -1.0;
+  if (typed == 0) {
+    pollfd fd{result_pipe[0], POLLIN, 0};
+    if (poll(&fd, 1, 60000) > 0 && read(result_pipe[0], &fps, sizeof fps) != sizeof fps) {
+      fps = -1.0;
+    }
+  }
+  close(result_pipe[0]);
+  if (fps < 0) kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return fps;
+}
+
 }  // namespace
 
 std::vector<Figure> presentation_figures(const std::array<double, 3>& headless_fps) {
   std::vector<Figure> figures;
+  std::fprintf(stderr, "window presenter...\n");
+  const double window = window_fps();
+  if (window > 0) {
+    figures.push_back({"frame vortenix-auto, window presenting", window, "frames/s"});
+    figures.push_back({"window / headless, vortenix-auto", window / headless_fps[1], "ratio"});
+  } else {
+    figures.push_back({"window presenter: could not run (no X display or xdotool)", 0.0, "-"});
+  }
   std::fprintf(stderr, "terminal presenter...\n");
   const double fps = terminal_fps();
   if (fps > 0) {

@@ -8,7 +8,12 @@ if [ ! -f build/release/CMakeCache.txt ]; then
   cmake --preset release >/dev/null
 fi
 cmake --build --preset release --target vortenix-bench vortenix-auto vortenix
-build/release/bench/vortenix-bench "$@" --benchmark_min_time=0.2 | tee bench/RESULTS.md.new \
+run=(build/release/bench/vortenix-bench "$@" --benchmark_min_time=0.2)
+# The window presenter is measured on a virtual X display when no real one is there.
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+  run=(xvfb-run -a -s "-screen 0 1600x1200x24" "${run[@]}")
+fi
+"${run[@]}" | tee bench/RESULTS.md.new \
   | sed -n '/^# Benchmark results/,$p'
 sed -n '/^# Benchmark results/,$p' bench/RESULTS.md.new > bench/RESULTS.md
 rm -f bench/RESULTS.md.new

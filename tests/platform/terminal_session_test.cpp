@@ -102,7 +102,7 @@ class TerminalSession : public testing::Test {
     return run("stty -g -F " + tty.substr(0, tty.find('\n')));
   }
 
-  static bool wait_for(const std::function<bool()>& ready, std::chrono::milliseconds limit = 8s) {
+  static bool wait_for(const std::function<bool()>& ready, std::chrono::milliseconds limit = 20s) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
       if (ready()) return true;

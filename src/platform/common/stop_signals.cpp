@@ -1,6 +1,7 @@
 // Stop signals.
 #include "platform/common/stop_signals.hpp"
 
+#include <atomic>
 #include <csignal>
 #include <initializer_list>
 
@@ -8,10 +9,15 @@ namespace vtx {
 
 namespace {
 
-volatile std::sig_atomic_t received_signal = 0;
+// An atomic, not a volatile flag: the handler may run on any thread (the
+// window library's own threads do not block the signals), and the host's
+// main loop reads it from another.
+std::atomic<int> received_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "usable in a signal handler");
 
 extern "C" void record_stop_signal(int signal_number) {
-  if (received_signal == 0) received_signal = signal_number;
+  int none = 0;
+  received_signal.compare_exchange_strong(none, signal_number);
 }
 
 }  // namespace
@@ -26,7 +32,7 @@ void install_stop_signals() {
 }
 
 int pending_stop_signal() {
-  return received_signal;
+  return received_signal.load();
 }
 
 }  // namespace vtx

@@ -1,11 +1,139 @@
-// The window session.
-// FIXME: a first version that never opens a window.
+// The window session: the program's main flow runs on a thread of its own
+// while the process's main thread owns every window-library call (events,
+// rendering, sound).
+//
+// Only a real graphical display counts: with none, the window library would
+// pick an invisible driver (offscreen, dummy) and the program would run
+// unseen, so those are refused and the caller tries the terminal instead.
+// Tests that drive the window without a display set
+// VORTENIX_SDL_ALLOW_DUMMY=1 to accept them.
 #include "platform/sdl/window_session.hpp"
+
+#include <SDL.h>
+#include <signal.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "app/main_flow.hpp"
+#include "platform/common/key_buffer.hpp"
+#include "platform/common/picture_handover.hpp"
+#include "platform/common/stop_signals.hpp"
+#include "platform/common/system_clock.hpp"
+#include "platform/sdl/bell_sound.hpp"
+#include "platform/sdl/picture_window.hpp"
+#include "platform/sdl/window_loop.hpp"
+#include "platform/sdl/window_streams.hpp"
 
 namespace vtx {
 
-std::optional<int> run_in_window(const VariantProfile&) {
-  return std::nullopt;
+namespace {
+
+bool dummy_allowed() {
+  const char* allow = std::getenv("VORTENIX_SDL_ALLOW_DUMMY");
+  return allow && std::string_view(allow) == "1";
+}
+
+bool real_display_driver(std::string_view driver) {
+  if (driver == "x11" || driver == "wayland") return true;
+  return dummy_allowed() && (driver == "dummy" || driver == "offscreen");
+}
+
+// Whether a graphical session is there to try at all (trying without one
+// only makes the display libraries complain on standard error).
+bool display_named() {
+  const auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+  };
+  return set("DISPLAY") || set("WAYLAND_DISPLAY") || dummy_allowed();
+}
+
+// The display of the window session: the picture is handed to the main
+// thread through the handover, at the program's key polls and waits.
+class WindowDisplay final : public PictureSink {
+ public:
+  explicit WindowDisplay(PictureHandover& handover) : handover_(handover) {}
+  void show_graphics(const std::uint8_t* pixels) override { handover_.attach(pixels); }
+  void show_text_mode() override { handover_.attach(nullptr); }
+
+ private:
+  PictureHandover& handover_;
+};
+
+// Stop signals go to the main thread, whose wait for window events they
+// interrupt; the program's thread keeps them blocked.
+class StopSignalsBlocked {
+ public:
+  StopSignalsBlocked() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &set, &previous_);
+  }
+  ~StopSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  StopSignalsBlocked(const StopSignalsBlocked&) = delete;
+  StopSignalsBlocked& operator=(const StopSignalsBlocked&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+}  // namespace
+
+std::optional<int> run_in_window(const VariantProfile& profile, RunObserver* observer) {
+  if (!display_named()) return std::nullopt;
+  install_stop_signals();
+  // The program's own handlers turn stop signals into its orderly end.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    SDL_Quit();
+    return std::nullopt;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || !real_display_driver(driver)) {
+    SDL_Quit();
+    return std::nullopt;
+  }
+  const char* scale_setting = std::getenv("VORTENIX_SCALE");
+  std::unique_ptr<PictureWindow> window = PictureWindow::open(
+      std::string(profile.name), scale_mode_named(scale_setting ? scale_setting : ""));
+  if (!window) {
+    SDL_Quit();
+    return std::nullopt;
+  }
+  SDL_StartTextInput();
+
+  int status = 0;
+  {
+    PictureHandover handover;
+    KeyBuffer keys(&handover);
+    WindowDisplay display(handover);
+    WindowBell bell;
+    WindowStreams streams;
+    SystemClock clock;
+    const Platform platform{display, keys, clock, streams, bell};
+    WindowLoop loop(*window, handover, keys, bell);
+    std::atomic<bool> finished{false};
+    std::thread program;
+    {
+      const StopSignalsBlocked blocked;
+      program = std::thread([&] {
+        status = run_program(profile, platform, observer);
+        finished.store(true, std::memory_order_release);
+      });
+    }
+    loop.run(finished);
+    program.join();
+  }
+  window.reset();
+  SDL_Quit();
+  return status;
 }
 
 }  // namespace vtx

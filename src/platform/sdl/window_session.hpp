@@ -5,10 +5,12 @@
 #include <optional>
 
 #include "app/variant_profile.hpp"
+#include "runtime/run_context.hpp"
 
 namespace vtx {
 
 // Empty when no window can be opened on a real display; else the exit status.
-std::optional<int> run_in_window(const VariantProfile& profile);
+// observer, when given, watches the frame loop (benchmarks).
+std::optional<int> run_in_window(const VariantProfile& profile, RunObserver* observer = nullptr);
 
 }  // namespace vtx

@@ -1,0 +1,157 @@
+// The window's main loop.
+#include "platform/sdl/window_loop.hpp"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include "platform/common/stop_signals.hpp"
+#include "platform/sdl/screenshot.hpp"
+#include "platform/sdl/sdl_key_events.hpp"
+
+namespace vtx {
+
+namespace {
+
+void note(const std::string& text) {
+  const std::string line = "vortenix: " + text + "\n";
+  [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, line.data(), line.size());
+}
+
+}  // namespace
+
+void WindowLoop::push(const TranslatedKeys& keys) {
+  for (const KeyEvent& key : keys) {
+    // A full buffer drops the key and beeps, as the PC does.
+    if (!keys_.push(key)) bell_.ring();
+  }
+}
+
+void WindowLoop::key_down(const SDL_KeyboardEvent& event) {
+  const HostKey key = host_key_of(event);
+  switch (window_command(key)) {
+    case WindowCommand::ToggleFullscreen:
+      if (!event.repeat) {
+        window_.toggle_fullscreen();
+        dirty_ = true;
+      }
+      // The key-down counts as a key that types nothing.
+      translator_.key_down(HostKey{0, 0, key.modifiers});
+      return;
+    case WindowCommand::SaveScreenshot:
+      if (!event.repeat) {
+        const std::string path = save_screenshot(shown_);
+        note(path.empty() ? "the screenshot could not be saved" : "screenshot saved as " + path);
+      }
+      translator_.key_down(HostKey{0, 0, key.modifiers});
+      return;
+    case WindowCommand::None:
+      break;
+  }
+  push(translator_.key_down(key));
+}
+
+void WindowLoop::handle_event(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      keys_.request_stop(0);
+      break;
+    case SDL_KEYDOWN:
+      key_down(event.key);
+      break;
+    case SDL_KEYUP:
+      push(translator_.key_up(host_key_of(event.key)));
+      break;
+    case SDL_TEXTINPUT:
+      push(translator_.text_input(event.text.text));
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          keys_.request_stop(0);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          translator_.focus_lost();
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+          dirty_ = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      window_.targets_lost();
+      dirty_ = true;
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      window_.device_lost();
+      window_.set_picture(showing_picture_ ? &shown_ : nullptr);
+      dirty_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowLoop::pump_events() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) handle_event(event);
+}
+
+void WindowLoop::tick() {
+  if (const int signal_number = pending_stop_signal()) keys_.request_stop(128 + signal_number);
+  bell_.play_pending();
+
+  const bool attached = handover_.attached();
+  if (handover_.take(taken_) && attached) {
+    if (!showing_picture_ || std::memcmp(taken_.data(), shown_.data(), shown_.size()) != 0) {
+      shown_ = taken_;
+      showing_picture_ = true;
+      window_.set_picture(&shown_);
+      dirty_ = true;
+    }
+  }
+  if (!attached && showing_picture_) {
+    showing_picture_ = false;
+    window_.set_picture(nullptr);
+    dirty_ = true;
+  }
+  handover_.request();
+
+  if (dirty_) {
+    window_.render();
+    window_.present();
+    dirty_ = false;
+    ++presented_;
+  }
+}
+
+void WindowLoop::run(const std::atomic<bool>& finished) {
+  using clock = std::chrono::steady_clock;
+  const auto period = std::chrono::nanoseconds(1'000'000'000 / window_.refresh_hz());
+  auto next_tick = clock::now();
+  while (!finished.load(std::memory_order_acquire)) {
+    const auto now = clock::now();
+    if (now >= next_tick) {
+      tick();
+      next_tick += period;
+      if (next_tick <= now) next_tick = now + period;  // fell behind: no burst
+      continue;
+    }
+    const auto wait_ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(next_tick - now).count();
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms < 1 ? 1 : wait_ms)) != 0) {
+      handle_event(event);
+      pump_events();
+    }
+  }
+}
+
+}  // namespace vtx

@@ -1,0 +1,54 @@
+// The window's main loop on the process's main thread: it takes the
+// window's events (keys into the key buffer, closing, focus, resizing, the
+// window's own keys), and at the display's rate asks the program's thread
+// for the picture and presents it when it changed.
+#pragma once
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdint>
+
+#include "gfx/graphics_screen.hpp"
+#include "platform/common/key_buffer.hpp"
+#include "platform/common/picture_handover.hpp"
+#include "platform/sdl/bell_sound.hpp"
+#include "platform/sdl/key_translation.hpp"
+#include "platform/sdl/picture_window.hpp"
+
+namespace vtx {
+
+class WindowLoop {
+ public:
+  WindowLoop(PictureWindow& window, PictureHandover& handover, KeyBuffer& keys, WindowBell& bell)
+      : window_(window), handover_(handover), keys_(keys), bell_(bell) {}
+
+  void handle_event(const SDL_Event& event);
+  // Handles every event waiting now.
+  void pump_events();
+  // One presentation step: pending stop signals and bell rings, the
+  // picture taken (and asked for again), presented when it changed.
+  void tick();
+  // Until finished becomes true: events as they come, a tick per frame of
+  // the display.
+  void run(const std::atomic<bool>& finished);
+
+  std::uint64_t presented_frames() const { return presented_; }
+
+ private:
+  void key_down(const SDL_KeyboardEvent& event);
+  void push(const TranslatedKeys& keys);
+
+  PictureWindow& window_;
+  PictureHandover& handover_;
+  KeyBuffer& keys_;
+  WindowBell& bell_;
+  KeyTranslator translator_;
+  Picture taken_{};
+  Picture shown_{};
+  bool showing_picture_ = false;
+  bool dirty_ = true;
+  std::uint64_t presented_ = 0;
+};
+
+}  // namespace vtx

@@ -1,0 +1,73 @@
+// The window's picture geometry: 4:3 letterbox, sharp prescale, integer
+// scaling and the starting size.
+#include <gtest/gtest.h>
+
+#include "platform/sdl/presentation_layout.hpp"
+
+namespace vtx {
+namespace {
+
+TEST(SdlPresentationLayout, LetterboxIsTheLargestCentredFourByThreeRectangle) {
+  const struct {
+    int w, h;
+    PixelRect expected;
+  } cases[] = {
+      {640, 480, {0, 0, 640, 480}},       {1280, 960, {0, 0, 1280, 960}},
+      {1920, 1080, {240, 0, 1440, 1080}}, {1000, 480, {180, 0, 640, 480}},
+      {640, 1000, {0, 260, 640, 480}},    {2560, 1600, {213, 0, 2133, 1600}},
+      {801, 600, {0, 0, 800, 600}},       {0, 0, {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(letterbox_rect(c.w, c.h), c.expected) << c.w << "x" << c.h;
+}
+
+TEST(SdlPresentationLayout, SharpPrescaleReachesTheTargetByWholeFactors) {
+  const struct {
+    PixelRect target;
+    int max_factor;
+    WholeFactors expected;
+  } cases[] = {
+      {{0, 0, 640, 480}, 8, {1, 2}},     {{0, 0, 1280, 960}, 8, {2, 3}},
+      {{240, 0, 1440, 1080}, 8, {3, 4}}, {{0, 0, 320, 240}, 8, {1, 1}},
+      {{0, 0, 5120, 3840}, 8, {8, 8}},   {{0, 0, 1280, 960}, 2, {2, 2}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sharp_prescale(c.target, c.max_factor), c.expected);
+}
+
+TEST(SdlPresentationLayout, IntegerScalingKeepsWholeFactorsNearFourByThree) {
+  const struct {
+    int w, h;
+    PixelRect expected;
+  } cases[] = {
+      {640, 480, {0, 65, 640, 350}},    {1280, 960, {0, 130, 1280, 700}},
+      {1280, 1050, {0, 0, 1280, 1050}}, {1920, 1080, {0, 15, 1920, 1050}},
+      {1920, 700, {320, 0, 1280, 700}}, {2560, 1440, {0, 20, 2560, 1400}},
+      {600, 300, {26, 0, 548, 300}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(integer_rect(c.w, c.h), c.expected) << c.w << "x" << c.h;
+}
+
+TEST(SdlPresentationLayout, StartingSizeIsAWholeMultipleOf640By480) {
+  const struct {
+    std::optional<WindowSize> display;
+    WindowSize expected;
+  } cases[] = {
+      {std::nullopt, {640, 480}},
+      {WindowSize{1600, 1200}, {1280, 960}},
+      {WindowSize{1920, 1050}, {1280, 960}},
+      {WindowSize{1366, 728}, {640, 480}},
+      {WindowSize{500, 400}, {640, 480}},
+      {WindowSize{3840, 2130}, {2560, 1920}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(initial_window_size(c.display), c.expected);
+}
+
+TEST(SdlPresentationLayout, ScaleSettingNames) {
+  EXPECT_EQ(scale_mode_named("sharp"), ScaleMode::Sharp);
+  EXPECT_EQ(scale_mode_named("smooth"), ScaleMode::Smooth);
+  EXPECT_EQ(scale_mode_named("integer"), ScaleMode::Integer);
+  EXPECT_EQ(scale_mode_named(""), ScaleMode::Sharp);
+  EXPECT_EQ(scale_mode_named("Smooth"), ScaleMode::Sharp);
+}
+
+}  // namespace
+}  // namespace vtx

@@ -1,0 +1,136 @@
+// Screenshots: the 4:3 image, the file name, the PNG files.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/sdl/screenshot.hpp"
+
+namespace vtx {
+namespace {
+
+Rgb rgb_at(const std::vector<std::uint8_t>& image, int width, int x, int y) {
+  const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+  return {image[i], image[i + 1], image[i + 2]};
+}
+
+TEST(SdlScreenshot, CorrectedImageDoublesColumnsAndStretchesRowsToFourByThree) {
+  const std::array<Rgb, 16>& rgb = default_palette_rgb();
+  auto picture = std::make_unique<Picture>();
+  // Upper half colour 2, lower half colour 4, column 7 colour 14 throughout.
+  for (int y = 0; y < screen_height_px; ++y) {
+    for (int x = 0; x < screen_width_px; ++x) {
+      (*picture)[y * screen_width_px + x] = x == 7 ? 14 : (y < 175 ? 2 : 4);
+    }
+  }
+  const std::vector<std::uint8_t> image = screenshot_rgb(*picture, rgb);
+  ASSERT_EQ(image.size(), 1280u * 960u * 3u);
+  int green_rows = 0;
+  int red_rows = 0;
+  for (int y = 0; y < 960; ++y) {
+    const Rgb c = rgb_at(image, 1280, 100, y);
+    if (c == rgb[2]) {
+      ++green_rows;
+      EXPECT_EQ(red_rows, 0) << y;
+    } else if (c == rgb[4]) {
+      ++red_rows;
+    }
+    EXPECT_EQ(rgb_at(image, 1280, 14, y), rgb[14]) << y;
+    EXPECT_EQ(rgb_at(image, 1280, 15, y), rgb[14]) << y;
+    EXPECT_EQ(rgb_at(image, 1280, 13, y), rgb_at(image, 1280, 100, y)) << y;
+  }
+  // Each half fills half the height; at most one blended row between them.
+  EXPECT_GE(green_rows, 479);
+  EXPECT_GE(red_rows, 479);
+  EXPECT_GE(green_rows + red_rows, 959);
+}
+
+TEST(SdlScreenshot, FileNameIsTheDateAndTime) {
+  std::tm t{};
+  t.tm_year = 2026 - 1900;
+  t.tm_mon = 11;
+  t.tm_mday = 2;
+  t.tm_hour = 9;
+  t.tm_min = 5;
+  t.tm_sec = 7;
+  EXPECT_EQ(screenshot_file_name(t), "vortenix-20261202-090507.png");
+}
+
+struct ReadImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;
+};
+
+ReadImage read_png(const std::string& path) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  ReadImage out;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
+  image.format = PNG_FORMAT_RGB;
+  out.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return out;
+  }
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  return out;
+}
+
+class SdlScreenshotFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vortenix-shots-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    ::setenv("VORTENIX_SCREENSHOT_DIR", dir_.c_str(), 1);
+    ::unsetenv("VORTENIX_SCREENSHOT");
+  }
+  void TearDown() override {
+    ::unsetenv("VORTENIX_SCREENSHOT_DIR");
+    ::unsetenv("VORTENIX_SCREENSHOT");
+    std::filesystem::remove_all(dir_);
+  }
+  std::string dir_;
+};
+
+TEST_F(SdlScreenshotFiles, SavesCorrectedAndRawPicturesWithoutOverwriting) {
+  auto picture = std::make_unique<Picture>();
+  picture->fill(1);
+  (*picture)[0] = 15;
+  const std::string first = save_screenshot(*picture);
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(std::filesystem::path(first).parent_path(), dir_);
+  const ReadImage corrected = read_png(first);
+  EXPECT_EQ(corrected.width, 1280);
+  EXPECT_EQ(corrected.height, 960);
+  EXPECT_EQ(rgb_at(corrected.rgb, 1280, 0, 0), (Rgb{255, 255, 255}));
+  EXPECT_EQ(rgb_at(corrected.rgb, 1280, 640, 480), (Rgb{0, 0, 0xAA}));
+
+  ::setenv("VORTENIX_SCREENSHOT", "raw", 1);
+  const std::string second = save_screenshot(*picture);
+  ASSERT_FALSE(second.empty());
+  EXPECT_NE(second, first);
+  const ReadImage raw = read_png(second);
+  EXPECT_EQ(raw.width, 640);
+  EXPECT_EQ(raw.height, 350);
+  EXPECT_EQ(rgb_at(raw.rgb, 640, 0, 0), (Rgb{255, 255, 255}));
+  EXPECT_EQ(rgb_at(raw.rgb, 640, 1, 0), (Rgb{0, 0, 0xAA}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_),
+                          std::filesystem::directory_iterator()),
+            2);
+}
+
+TEST_F(SdlScreenshotFiles, AFolderThatCannotBeWrittenGivesNoPath) {
+  ::setenv("VORTENIX_SCREENSHOT_DIR", (dir_ + "/missing/folder").c_str(), 1);
+  auto picture = std::make_unique<Picture>();
+  EXPECT_EQ(save_screenshot(*picture), "");
+}
+
+}  // namespace
+}  // namespace vtx

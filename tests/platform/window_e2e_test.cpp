@@ -1,0 +1,530 @@
+// The three programs in a real window on a virtual X display, driven as a
+// person would: typing at the prompt, looking at the window, ending with
+// the exit key, closing the window, or with SIGTERM. Skipped when the
+// virtual display or the X tools are not installed. Every process started
+// here runs in a process group of its own and is killed when a test ends.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#if __has_include(<X11/Xlib.h>)
+#include <X11/Xlib.h>
+#define VORTENIX_HAVE_XLIB 1
+#endif
+
+extern char** environ;
+
+namespace vtx {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+std::optional<std::string> find_in_path(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path ? path : "/usr/bin:/bin";
+  while (!rest.empty()) {
+    const std::size_t colon = rest.find(':');
+    const std::string dir(rest.substr(0, colon));
+    rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
+    const std::string candidate = dir + "/" + name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return std::nullopt;
+}
+
+// A child process in its own process group.
+class Child {
+ public:
+  Child() = default;
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child() { kill_group(); }
+
+  // Starts args[0] (a full path) with the environment env; stdout and stderr
+  // go to the file output (or /dev/null), stdin comes from /dev/null. Open
+  // descriptors without close-on-exec stay open in the child.
+  bool start(const std::vector<std::string>& args, const std::vector<std::string>& env,
+             const std::string& output = "/dev/null") {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    const int error =
+        posix_spawn(&pid_, args[0].c_str(), &actions, &attributes, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (error != 0) pid_ = -1;
+    return pid_ > 0;
+  }
+
+  // The wait status once the child has ended within the time, else empty.
+  std::optional<int> wait_for(std::chrono::milliseconds limit) {
+    if (status_) return status_;
+    const auto deadline = Clock::now() + limit;
+    while (pid_ > 0) {
+      int status = 0;
+      const pid_t r = ::waitpid(pid_, &status, WNOHANG);
+      if (r == pid_) {
+        status_ = status;
+        break;
+      }
+      if (Clock::now() >= deadline) break;
+      std::this_thread::sleep_for(10ms);
+    }
+    return status_;
+  }
+
+  bool running() { return pid_ > 0 && !wait_for(0ms); }
+  pid_t pid() const { return pid_; }
+  void signal(int number) {
+    if (pid_ > 0 && !status_) ::kill(pid_, number);
+  }
+
+  // Kills the child's process group unless the child has been reaped (then
+  // its number may belong to another process already).
+  void kill_group() {
+    if (pid_ <= 0) return;
+    if (!status_) {
+      ::kill(-pid_, SIGKILL);
+      int status = 0;
+      ::waitpid(pid_, &status, 0);
+      status_ = status;
+    }
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+struct Rgb8 {
+  int r = 0, g = 0, b = 0;
+  friend bool operator==(const Rgb8&, const Rgb8&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Rgb8& c) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02X%02X%02X", c.r, c.g, c.b);
+  return out << text;
+}
+
+struct Shot {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;
+  Rgb8 at(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+    return {rgb[i], rgb[i + 1], rgb[i + 2]};
+  }
+};
+
+std::optional<Shot> read_png(const std::string& path) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
+  image.format = PNG_FORMAT_RGB;
+  Shot shot;
+  shot.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, shot.rgb.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  shot.width = static_cast<int>(image.width);
+  shot.height = static_cast<int>(image.height);
+  return shot;
+}
+
+#ifdef VORTENIX_HAVE_XLIB
+// Asks the window to close, as a window manager's close button does: the
+// WM_DELETE_WINDOW message of the window-manager protocol. The X library is
+// loaded at run time, so the tests need not link it. False when it failed.
+bool send_close_request(const std::string& display, unsigned long window) {
+  void* library = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (!library) return false;
+  const auto open_display =
+      reinterpret_cast<Display* (*)(const char*)>(::dlsym(library, "XOpenDisplay"));
+  const auto intern_atom =
+      reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(::dlsym(library, "XInternAtom"));
+  const auto send_event = reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(
+      ::dlsym(library, "XSendEvent"));
+  const auto close_display = reinterpret_cast<int (*)(Display*)>(::dlsym(library, "XCloseDisplay"));
+  bool sent = false;
+  if (open_display && intern_atom && send_event && close_display) {
+    if (Display* d = open_display(display.c_str())) {
+      XEvent event;
+      std::memset(&event, 0, sizeof event);
+      event.xclient.type = ClientMessage;
+      event.xclient.window = window;
+      event.xclient.message_type = intern_atom(d, "WM_PROTOCOLS", False);
+      event.xclient.format = 32;
+      event.xclient.data.l[0] = static_cast<long>(intern_atom(d, "WM_DELETE_WINDOW", False));
+      event.xclient.data.l[1] = CurrentTime;
+      sent = send_event(d, window, False, NoEventMask, &event) != 0;
+      close_display(d);  // flushes the request
+    }
+  }
+  ::dlclose(library);
+  return sent;
+}
+#endif
+
+constexpr Rgb8 black{0, 0, 0};
+constexpr Rgb8 blue{0x00, 0x00, 0xAA};
+
+class WindowEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    xvfb_path_ = find_in_path("Xvfb");
+    xdotool_path_ = find_in_path("xdotool");
+    import_path_ = find_in_path("import");
+    if (!xvfb_path_ || !xdotool_path_ || !import_path_) {
+      GTEST_SKIP() << "Xvfb, xdotool or import (imagemagick) is not installed";
+    }
+    char pattern[] = "/tmp/vortenix-e2e-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    start_display();
+  }
+
+  void TearDown() override {
+    program_.kill_group();
+    xvfb_.kill_group();
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+
+  void start_display() {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    // The display number comes back through the pipe, so that parallel
+    // tests never pick the same one.
+    ASSERT_TRUE(xvfb_.start({*xvfb_path_, "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                             "1600x1200x24", "-nolisten", "tcp", "-noreset"},
+                            base_environment(), dir_ + "/xvfb.log"));
+    ::close(fds[1]);
+    std::string number;
+    const auto deadline = Clock::now() + 15s;
+    pollfd p{fds[0], POLLIN, 0};
+    while (Clock::now() < deadline && number.find('\n') == std::string::npos) {
+      if (::poll(&p, 1, 100) > 0) {
+        char buffer[32];
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        number.append(buffer, static_cast<std::size_t>(n));
+      }
+    }
+    ::close(fds[0]);
+    ASSERT_NE(number.find('\n'), std::string::npos) << "the virtual display did not start";
+    display_ = ":" + number.substr(0, number.find('\n'));
+  }
+
+  std::vector<std::string> base_environment() const {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      const std::string_view entry(*e);
+      if (entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=") ||
+          entry.starts_with("SDL_") || entry.starts_with("VORTENIX_")) {
+        continue;
+      }
+      env.emplace_back(entry);
+    }
+    return env;
+  }
+
+  std::vector<std::string> environment() const {
+    std::vector<std::string> env = base_environment();
+    env.push_back("DISPLAY=" + display_);
+    env.push_back("VORTENIX_DISPLAY=window");
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    env.push_back("VORTENIX_SCREENSHOT_DIR=" + dir_);
+    // In a sanitizer build, the system libraries under the window library
+    // (D-Bus, the X libraries it loads and unloads) keep some allocations
+    // to the end of the process; leak checks of the program's own code are
+    // the unit tests' business. Every other sanitizer report still fails.
+    std::string asan_options = "ASAN_OPTIONS=detect_leaks=0";
+    for (auto& entry : env) {
+      if (entry.starts_with("ASAN_OPTIONS=")) {
+        asan_options = entry + ":detect_leaks=0";
+        entry.clear();
+      }
+    }
+    std::erase(env, std::string{});
+    env.push_back(asan_options);
+    return env;
+  }
+
+  // Runs a tool on the display; its output, or empty when it failed or ran
+  // out of time.
+  std::optional<std::string> tool(std::vector<std::string> args,
+                                  std::chrono::milliseconds limit = 10s) {
+    const std::string output = dir_ + "/tool.out";
+    Child child;
+    if (!child.start(args, environment(), output)) return std::nullopt;
+    const std::optional<int> status = child.wait_for(limit);
+    if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) return std::nullopt;
+    std::string text;
+    if (std::FILE* f = std::fopen(output.c_str(), "r")) {
+      char buffer[256];
+      std::size_t n = 0;
+      while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+      std::fclose(f);
+    }
+    return text;
+  }
+
+  std::optional<std::string> xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), *xdotool_path_);
+    return tool(args);
+  }
+
+  // Starts the program and waits for its window, which gets the pointer
+  // and the keyboard.
+  void start_program(const std::string& name) {
+    ASSERT_TRUE(program_.start({std::string(VORTENIX_BIN_DIR) + "/" + name}, environment(),
+                               dir_ + "/program.log"));
+    std::optional<std::string> found;
+    const auto deadline = Clock::now() + 20s;
+    while (Clock::now() < deadline && program_.running()) {
+      found = xdotool({"search", "--name", "^" + name + "$"});
+      if (found && !found->empty()) break;
+      std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(found && !found->empty()) << "no window titled " << name << "; log:\n" << log();
+    window_ = found->substr(0, found->find('\n'));
+    ASSERT_TRUE(xdotool({"mousemove", "--window", window_, "100", "100"}));
+    ASSERT_TRUE(xdotool({"windowfocus", "--sync", window_}));
+  }
+
+  void keys(std::vector<std::string> names) {
+    names.insert(names.begin(), {"key", "--delay", "0", "--window", window_});
+    ASSERT_TRUE(xdotool(names));
+  }
+
+  std::optional<std::pair<int, int>> window_size() {
+    const std::optional<std::string> text = xdotool({"getwindowgeometry", "--shell", window_});
+    if (!text) return std::nullopt;
+    const auto value = [&](const std::string& key) {
+      const std::size_t at = text->find(key + "=");
+      return at == std::string::npos ? -1 : std::atoi(text->c_str() + at + key.size() + 1);
+    };
+    return std::pair{value("WIDTH"), value("HEIGHT")};
+  }
+
+  std::optional<Shot> screenshot(const std::string& name) {
+    const std::string path = dir_ + "/" + name + ".png";
+    if (!tool({*import_path_, "-window", window_, path})) return std::nullopt;
+    return read_png(path);
+  }
+
+  // The exit status once the program has ended within the time.
+  std::optional<int> exit_status(std::chrono::milliseconds limit = 15s) {
+    const std::optional<int> status = program_.wait_for(limit);
+    if (!status || !WIFEXITED(*status)) return std::nullopt;
+    return WEXITSTATUS(*status);
+  }
+
+  bool window_gone() {
+    const std::optional<std::string> found = xdotool({"search", "--name", "^vortenix"});
+    return !found || found->empty();
+  }
+
+  std::string log() const {
+    std::string text;
+    if (std::FILE* f = std::fopen((dir_ + "/program.log").c_str(), "r")) {
+      char buffer[256];
+      std::size_t n = 0;
+      while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+      std::fclose(f);
+    }
+    return text;
+  }
+
+  // Checks the border box (10, 10)-(630, 340) of a 1280 x 960 window in
+  // one colour: its left, right and bottom edges (the figures never reach
+  // them), two window pixels wide or about 2.7 high, and black beside.
+  void expect_border(const Shot& shot, Rgb8 colour) {
+    ASSERT_EQ(shot.width, 1280);
+    ASSERT_EQ(shot.height, 960);
+    EXPECT_NE(colour, black);
+    for (const int y : {40, 300, 480, 700, 920}) {
+      EXPECT_EQ(shot.at(19, y), black) << "left of the left edge, row " << y;
+      EXPECT_EQ(shot.at(20, y), colour) << "left edge, row " << y;
+      EXPECT_EQ(shot.at(21, y), colour) << "left edge, row " << y;
+      EXPECT_EQ(shot.at(22, y), black) << "right of the left edge, row " << y;
+      EXPECT_EQ(shot.at(1259, y), black) << "left of the right edge, row " << y;
+      EXPECT_EQ(shot.at(1260, y), colour) << "right edge, row " << y;
+      EXPECT_EQ(shot.at(1261, y), colour) << "right edge, row " << y;
+      EXPECT_EQ(shot.at(1262, y), black) << "right of the right edge, row " << y;
+    }
+    // Row 340 of 350 lies at 932.6 to 935.3 of 960: the 4:3 aspect.
+    // (Columns right of the pause prompt, which covers x 0 to 215.)
+    for (const int x : {500, 800, 1200}) {
+      EXPECT_EQ(shot.at(x, 920), black) << "above the bottom edge, column " << x;
+      EXPECT_EQ(shot.at(x, 933), colour) << "bottom edge, column " << x;
+      EXPECT_EQ(shot.at(x, 934), colour) << "bottom edge, column " << x;
+      EXPECT_EQ(shot.at(x, 945), black) << "below the bottom edge, column " << x;
+    }
+  }
+
+  std::optional<std::string> xvfb_path_;
+  std::optional<std::string> xdotool_path_;
+  std::optional<std::string> import_path_;
+  std::string dir_;
+  std::string display_;
+  std::string window_;
+  Child xvfb_;
+  Child program_;
+};
+
+TEST_F(WindowEndToEnd, VortenixShowsItsFirstBorderInColourOneAndEndsOnE) {
+  start_program("vortenix");
+  EXPECT_EQ(window_size(), (std::pair{1280, 960}));
+  keys({"Return"});
+  // The program pauses at frame 100, before its first refresh: the border
+  // drawn at start-up is still there.
+  std::this_thread::sleep_for(1s);
+  const std::optional<Shot> shot = screenshot("paused");
+  ASSERT_TRUE(shot);
+  expect_border(*shot, blue);
+  // A key ends the pause, "e" typed while the frames run ends the loop, a
+  // further key ends the exit prompt. The program spends nearly all its
+  // time in the pause, so the three go in one burst, again until it ends.
+  std::optional<int> status;
+  for (int tries = 0; tries < 20 && !status; ++tries) {
+    keys({"space", "e", "space"});
+    status = exit_status(500ms);
+  }
+  EXPECT_EQ(status, 0) << log();
+  EXPECT_TRUE(window_gone());
+}
+
+// Whether the text cell at row, column (from 1) of a 1280 x 960 window holds
+// any white pixel.
+bool cell_has_white(const Shot& shot, int row, int column) {
+  const int top = (row - 1) * 14 * 960 / 350;
+  const int bottom = row * 14 * 960 / 350;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = (column - 1) * 16; x < column * 16; ++x) {
+      if (shot.at(x, y) == Rgb8{0xFF, 0xFF, 0xFF}) return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(WindowEndToEnd, VortenixAutoTakesTypedTextAndRunsUntilAnyKey) {
+  start_program("vortenix-auto");
+  // The 44-character prompt leaves typing to start in column 45.
+  keys({"x", "y"});
+  std::this_thread::sleep_for(500ms);
+  const std::optional<Shot> typed = screenshot("typed");
+  ASSERT_TRUE(typed);
+  EXPECT_TRUE(cell_has_white(*typed, 1, 44));  // the prompt's last character
+  EXPECT_TRUE(cell_has_white(*typed, 1, 45));
+  EXPECT_TRUE(cell_has_white(*typed, 1, 46));
+  EXPECT_FALSE(cell_has_white(*typed, 1, 48));
+  keys({"BackSpace", "BackSpace"});
+  std::this_thread::sleep_for(500ms);
+  const std::optional<Shot> erased = screenshot("erased");
+  ASSERT_TRUE(erased);
+  EXPECT_FALSE(cell_has_white(*erased, 1, 46));
+  keys({"Return"});
+  std::this_thread::sleep_for(1s);
+  const std::optional<Shot> shot = screenshot("running");
+  ASSERT_TRUE(shot);
+  // The border is redrawn at every refresh in the colour of the frame
+  // before; the picture is handed over between frames, so all three edges
+  // have the same colour.
+  expect_border(*shot, shot->at(20, 480));
+  ASSERT_TRUE(program_.running());
+  keys({"x"});
+  EXPECT_EQ(exit_status(), 0) << log();
+  EXPECT_TRUE(window_gone());
+}
+
+TEST_F(WindowEndToEnd, VortenixFillSavesAScreenshotOnPrintScreen) {
+  start_program("vortenix-fill");
+  keys({"Return"});
+  std::this_thread::sleep_for(500ms);
+  keys({"Print"});
+  std::optional<std::filesystem::path> saved;
+  for (int i = 0; i < 50 && !saved; ++i) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("vortenix-2") && name.ends_with(".png")) saved = entry.path();
+    }
+    std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_TRUE(saved) << log();
+  std::this_thread::sleep_for(200ms);  // let the file be written completely
+  const std::optional<Shot> picture = read_png(saved->string());
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width, 1280);
+  EXPECT_EQ(picture->height, 960);
+  // The program did not see the key: it still runs.
+  EXPECT_TRUE(program_.running());
+  keys({"x"});
+  EXPECT_EQ(exit_status(), 0) << log();
+}
+
+TEST_F(WindowEndToEnd, ClosingTheWindowEndsTheProgramInOrder) {
+#ifndef VORTENIX_HAVE_XLIB
+  GTEST_SKIP() << "the X library's header is not installed";
+#else
+  start_program("vortenix");
+  keys({"Return"});
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(send_close_request(display_, std::stoul(window_)));
+  EXPECT_EQ(exit_status(), 0) << log();
+  EXPECT_TRUE(window_gone());
+#endif
+}
+
+TEST_F(WindowEndToEnd, SigtermEndsWithStatus143) {
+  start_program("vortenix-auto");
+  keys({"Return"});
+  std::this_thread::sleep_for(300ms);
+  program_.signal(SIGTERM);
+  EXPECT_EQ(exit_status(), 143) << log();
+  EXPECT_TRUE(window_gone());
+}
+
+TEST_F(WindowEndToEnd, SigintAtThePromptEndsWithStatus130) {
+  start_program("vortenix");
+  program_.signal(SIGINT);
+  EXPECT_EQ(exit_status(), 130) << log();
+}
+
+}  // namespace
+}  // namespace vtx
