@@ -117,7 +117,14 @@ void from_redirected_input(GraphicsScreen& screen, fuzz::Input& in) {
   Console console(screen, host);
   place_cursor(console, in);
   const Request r = random_request(in);
-  host.redirect_input(std::string(in.take_bytes(in.left())));
+  // At most eight lines: each refused line scrolls the picture a few times,
+  // and more lines only repeat what eight show.
+  std::string bytes(in.take_bytes(in.left()));
+  std::size_t line_ends = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if ((bytes[i] == '\r' || bytes[i] == '\n') && ++line_ends == 8) bytes.resize(i + 1);
+  }
+  host.redirect_input(bytes);
   Keyboard keyboard(host, host);
   bool accepted = false;
   try {
