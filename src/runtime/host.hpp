@@ -56,6 +56,10 @@ class PictureSink {
   virtual void show_graphics(const std::uint8_t* pixels) = 0;
   // The display is put back into the text mode the program started in.
   virtual void show_text_mode() = 0;
+  // The report of the end (a fatal error's lines, or "*Break*") that was
+  // drawn on the picture; called before show_text_mode, so that a host can
+  // repeat it once the picture, and the report with it, has gone.
+  virtual void keep_report(std::string_view report) { (void)report; }
 };
 
 // The standard handles as the run-time sees them.

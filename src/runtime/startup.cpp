@@ -21,6 +21,7 @@ class ReportWriter {
 
   void text(std::string_view bytes) {
     if (to_console()) {
+      shown_ += bytes;
       for (const char c : bytes) context_.console.write_char(static_cast<std::uint8_t>(c));
     } else if (!failed_) {
       failed_ = context_.platform.streams.write_output(bytes) != ErrorCode::None;
@@ -30,6 +31,9 @@ class ReportWriter {
   // A line end; on the console byte 10 is a line end too.
   void line_end() { text("\n"); }
 
+  // What was drawn on the picture so far.
+  const std::string& shown() const { return shown_; }
+
  private:
   bool to_console() const {
     return context_.startup.output_is_console && context_.screen.mode == 9;
@@ -37,6 +41,7 @@ class ReportWriter {
 
   RunContext& context_;
   bool failed_ = false;
+  std::string shown_;
 };
 
 }  // namespace
@@ -79,6 +84,11 @@ int common_ending(RunContext& context, const ProgramEnd& end) {
       out.text(message_text(message_id::break_text));
     } else if (end.code() != ErrorCode::None) {
       out.text(fatal_error_report(end));
+    }
+    if (!out.shown().empty()) {
+      std::string_view report = out.shown();
+      while (!report.empty() && report.front() == '\n') report.remove_prefix(1);
+      context.platform.display.keep_report(report);
     }
     if (code != 0 && code < 0x9800 && context.startup.input_is_console &&
         context.startup.output_is_console && end.host_exit_status() < 0) {

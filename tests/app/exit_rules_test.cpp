@@ -16,6 +16,7 @@
 #include "platform/headless/headless_host.hpp"
 #include "runtime/program_end.hpp"
 #include "runtime/startup.hpp"
+#include "support/command.hpp"
 
 namespace vtx {
 namespace {
@@ -198,18 +199,6 @@ TEST(StartPrompt, CtrlCOnTheConsoleShowsBreakAfterTheTypedText) {
   EXPECT_TRUE(host.stopped_waiting());  // the key prompt waited for a key
 }
 
-// Runs a command in a shell; returns its exit status and standard output.
-std::pair<int, std::string> run_command(const std::string& command) {
-  std::string output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return {-1, output};
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  const int status = ::pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
-
 std::string program(const char* name) {
   return std::string("VORTENIX_DISPLAY=none ") + VORTENIX_BIN_DIR + "/" + name;
 }
@@ -231,8 +220,8 @@ TEST(Programs, RedirectedInputAnswersThePromptAndEnds) {
        "\nInput past end of file in module VORTENIX at address 1000:0020\n"},
   };
   for (const auto& c : cases) {
-    const auto [status, output] = run_command(std::string("printf '") + c.input + "' | " +
-                                              program(c.program) + " 2>/dev/null");
+    const auto [status, output] = test::run_command(std::string("printf '") + c.input + "' | " +
+                                                    program(c.program) + " 2>/dev/null");
     EXPECT_EQ(status, c.status) << c.program << " < " << c.input;
     EXPECT_EQ(output, c.output) << c.program << " < " << c.input;
   }
@@ -251,7 +240,7 @@ TEST(Programs, SimulatorEndsOnTheExitRules) {
   };
   for (const auto& c : cases) {
     const auto [status, output] =
-        run_command(std::string(VORTENIX_SIM_PATH) + " " + c.arguments + " 2>/dev/null");
+        test::run_command(std::string(VORTENIX_SIM_PATH) + " " + c.arguments + " 2>/dev/null");
     EXPECT_EQ(status, c.status) << c.arguments;
     EXPECT_TRUE(output.starts_with(c.output_start)) << c.arguments << ": " << output;
   }

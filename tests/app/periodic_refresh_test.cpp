@@ -17,6 +17,7 @@
 #include "platform/headless/headless_host.hpp"
 #include "runtime/program_end.hpp"
 #include "runtime/startup.hpp"
+#include "support/command.hpp"
 
 namespace vtx {
 namespace {
@@ -360,24 +361,8 @@ TEST(PeriodicRefresh, TheSoftKeyLineStopsVortenixAtItsFirstPromptWithError5) {
   }
 }
 
-// Runs a command in a shell; returns its exit status and what it wrote to
-// standard output and to standard error.
-struct CommandResult {
-  int status;
-  std::string output;
-};
-
-CommandResult run_command(const std::string& command) {
-  CommandResult result{-1, {}};
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return result;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-  const int status = ::pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
+using test::CommandResult;
+using test::run_command;
 
 TEST(PeriodicRefresh, TheSimulatorWaitsAtEachPauseUntilAKeyIsScripted) {
   const struct {
@@ -395,7 +380,8 @@ TEST(PeriodicRefresh, TheSimulatorWaitsAtEachPauseUntilAKeyIsScripted) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
-    const CommandResult r = run_command(std::string(VORTENIX_SIM_PATH) + " " + c.arguments);
+    const CommandResult r =
+        run_command(std::string(VORTENIX_SIM_PATH) + " " + c.arguments + " 2>&1");
     EXPECT_EQ(r.status, c.status);
     EXPECT_NE(r.output.find(c.output_part), std::string::npos) << r.output;
   }

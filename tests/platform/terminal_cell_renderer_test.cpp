@@ -10,7 +10,6 @@
 #include "platform/terminal/cell_renderer.hpp"
 #include "platform/terminal/colour_choice.hpp"
 #include "platform/terminal/utf8_output.hpp"
-#include "platform/terminal/screen_text.hpp"
 
 namespace vtx {
 namespace {
@@ -184,22 +183,6 @@ TEST(CodePage437, BytesAndCodePointsCorrespond) {
   EXPECT_FALSE(unicode_to_cp437(U'\u20AC'));
   char buffer[4];
   EXPECT_EQ(std::string(buffer, append_utf8(U'\u2580', buffer)), "\xe2\x96\x80");
-}
-
-TEST_F(CellRendererTest, ReportAboveTheKeyPromptIsReadBack) {
-  GlyphMatcher matcher(font());
-  const auto write = [&](int row, std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      glyph(static_cast<int>(i), row, static_cast<std::uint8_t>(text[i]), 15);
-    }
-  };
-  EXPECT_EQ(shown_error_report(*picture, matcher), "");
-  fill(0, 0, 640, 14 * 5, 3);  // the animation around the report
-  write(5, "Overflow in module VORTENIX at address 0000:0007");
-  write(7, "Hit any key to return to system");
-  EXPECT_EQ(picture_row_text(*picture, matcher, 7), "Hit any key to return to system");
-  EXPECT_EQ(shown_error_report(*picture, matcher),
-            "Overflow in module VORTENIX at address 0000:0007\n");
 }
 
 }  // namespace

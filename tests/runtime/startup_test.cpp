@@ -73,6 +73,7 @@ TEST(CommonEnding, RedirectedOutputGetsTheReportAndNoKeyPrompt) {
   EXPECT_EQ(run_failing(host, ErrorCode::IllegalFunctionCall), 5);
   EXPECT_EQ(host.output(), "\nIllegal function call in module VORTENIX at address 1000:0042\n");
   EXPECT_TRUE(host.text_mode_restored());
+  EXPECT_EQ(host.kept_report(), "");
 }
 
 TEST(CommonEnding, ConsoleWaitsForOneKeyBeforeThePictureGoes) {
@@ -86,6 +87,8 @@ TEST(CommonEnding, ConsoleWaitsForOneKeyBeforeThePictureGoes) {
   EXPECT_EQ(host.keys_left(), 0u);
   EXPECT_TRUE(host.stopped_waiting());
   EXPECT_TRUE(host.text_mode_restored());
+  // Drawn on the picture, so handed to the host to repeat once it is gone.
+  EXPECT_EQ(host.kept_report(), "Overflow in module VORTENIX at address 1000:0042\n");
 }
 
 TEST(CommonEnding, OrderlyEndShowsNothingAndPutsTheDisplayBack) {

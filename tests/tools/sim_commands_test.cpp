@@ -13,36 +13,19 @@
 #include <string>
 #include <vector>
 
+#include "support/command.hpp"
+
 namespace {
 
-struct CommandResult {
-  int status;
-  std::string output;
-};
+using vtx::test::CommandResult;
 
 // Runs the simulator on one pen-command string (no NUL bytes), keeping
 // standard error apart.
 CommandResult run_sim_commands(const std::string& commands, const std::string& picture) {
-  std::string quoted = "'";
-  for (const char c : commands) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  quoted += "'";
-  std::string command = std::string(VORTENIX_SIM_PATH) + " --commands " + quoted;
+  std::string command =
+      std::string(VORTENIX_SIM_PATH) + " --commands " + vtx::test::shell_quoted(commands);
   if (!picture.empty()) command += " --picture " + picture;
-  CommandResult result{-1, {}};
-  FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-  if (!pipe) return result;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-  const int status = ::pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+  return vtx::test::run_command(command + " 2>/dev/null");
 }
 
 struct Lit {

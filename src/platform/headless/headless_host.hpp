@@ -61,6 +61,8 @@ class HeadlessHost final : public PictureSink,
   bool graphics_shown() const { return pixels_ != nullptr; }
   bool text_mode_restored() const { return text_mode_restored_; }
   bool stopped_waiting() const { return stopped_waiting_; }
+  // The report the ending drew on the picture, handed over to be repeated.
+  const std::string& kept_report() const { return kept_report_; }
   // The picture as it stood when the display was put back.
   const std::optional<Picture>& final_picture() const { return final_picture_; }
   // The picture being drawn now (only while graphics are shown).
@@ -69,6 +71,7 @@ class HeadlessHost final : public PictureSink,
   // --- PictureSink ---
   void show_graphics(const std::uint8_t* pixels) override;
   void show_text_mode() override;
+  void keep_report(std::string_view report) override { kept_report_ = report; }
   // --- KeySource ---
   KeyState key_state() override;
   std::optional<KeyEvent> wait_key() override;
@@ -105,6 +108,7 @@ class HeadlessHost final : public PictureSink,
   std::uint64_t empty_polls_ = 0;
   int stop_status_ = 3;
   bool stopped_waiting_ = false;
+  std::string kept_report_;
 };
 
 }  // namespace vtx

@@ -11,14 +11,17 @@
 
 #include <SDL.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <thread>
 
 #include "app/main_flow.hpp"
+#include "platform/common/handover_display.hpp"
 #include "platform/common/key_buffer.hpp"
 #include "platform/common/picture_handover.hpp"
 #include "platform/common/stop_signals.hpp"
@@ -51,18 +54,6 @@ bool display_named() {
   };
   return set("DISPLAY") || set("WAYLAND_DISPLAY") || dummy_allowed();
 }
-
-// The display of the window session: the picture is handed to the main
-// thread through the handover, at the program's key polls and waits.
-class WindowDisplay final : public PictureSink {
- public:
-  explicit WindowDisplay(PictureHandover& handover) : handover_(handover) {}
-  void show_graphics(const std::uint8_t* pixels) override { handover_.attach(pixels); }
-  void show_text_mode() override { handover_.attach(nullptr); }
-
- private:
-  PictureHandover& handover_;
-};
 
 // Stop signals go to the main thread, whose wait for window events they
 // interrupt; the program's thread keeps them blocked.
@@ -110,10 +101,11 @@ std::optional<int> run_in_window(const VariantProfile& profile, RunObserver* obs
   SDL_StartTextInput();
 
   int status = 0;
+  std::string report;
   {
     PictureHandover handover;
     KeyBuffer keys(&handover);
-    WindowDisplay display(handover);
+    HandoverDisplay display(handover);
     WindowBell bell;
     WindowStreams streams;
     SystemClock clock;
@@ -130,9 +122,16 @@ std::optional<int> run_in_window(const VariantProfile& profile, RunObserver* obs
     }
     loop.run(finished);
     program.join();
+    report = display.report();
   }
   window.reset();
   SDL_Quit();
+  // The report vanished with the window: repeat it where the user started
+  // the program.
+  if (!report.empty() && ::isatty(STDERR_FILENO) == 1) {
+    if (report.back() != '\n') report += '\n';
+    std::fwrite(report.data(), 1, report.size(), stderr);
+  }
   return status;
 }
 

@@ -19,6 +19,7 @@
 
 #include "app/main_flow.hpp"
 #include "console/font.hpp"
+#include "platform/common/handover_display.hpp"
 #include "platform/common/key_buffer.hpp"
 #include "platform/common/picture_handover.hpp"
 #include "platform/common/posix_streams.hpp"
@@ -27,7 +28,6 @@
 #include "platform/terminal/cell_renderer.hpp"
 #include "platform/terminal/colour_choice.hpp"
 #include "platform/terminal/key_parser.hpp"
-#include "platform/terminal/screen_text.hpp"
 #include "platform/terminal/terminal_device.hpp"
 
 namespace vtx {
@@ -44,38 +44,6 @@ constexpr auto stop_grace = std::chrono::milliseconds(1500);
 std::int64_t milliseconds_since(Steady::time_point start, Steady::time_point now) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count();
 }
-
-// The display: hands the picture to the presenter and keeps the last one
-// for the report after the end.
-class TerminalDisplay final : public PictureSink {
- public:
-  explicit TerminalDisplay(PictureHandover& handover)
-      : handover_(handover), final_picture_(std::make_unique<Picture>()) {}
-
-  void show_graphics(const std::uint8_t* pixels) override {
-    pixels_ = pixels;
-    handover_.attach(pixels);
-  }
-  void show_text_mode() override {
-    if (pixels_) {
-      std::copy(pixels_, pixels_ + screen_pixel_count, final_picture_->begin());
-      has_final_picture_ = true;
-    }
-    pixels_ = nullptr;
-    handover_.attach(nullptr);
-  }
-
-  // Once the program's thread has ended.
-  const Picture* final_picture() const {
-    return has_final_picture_ ? final_picture_.get() : nullptr;
-  }
-
- private:
-  PictureHandover& handover_;
-  const std::uint8_t* pixels_ = nullptr;
-  std::unique_ptr<Picture> final_picture_;
-  bool has_final_picture_ = false;
-};
 
 // The bell rings on the presenter's thread, between frames, so that its
 // byte never lands inside an escape sequence.
@@ -132,7 +100,7 @@ std::optional<int> run_on_terminal(const VariantProfile& profile, RunObserver* o
   SystemClock system_clock;
   PictureHandover handover;
   KeyBuffer keys(&handover);
-  TerminalDisplay display(handover);
+  HandoverDisplay display(handover);
   TerminalBell bell;
   HandingClock clock(system_clock, handover);
   HandingStreams streams(posix_streams, handover);
@@ -242,9 +210,9 @@ std::optional<int> run_on_terminal(const VariantProfile& profile, RunObserver* o
   program.join();
   device->restore();
 
-  if (const Picture* last = display.final_picture(); last && ::isatty(STDERR_FILENO)) {
-    const std::string report = shown_error_report(*last, GlyphMatcher(glyph_table()));
-    if (!report.empty()) posix_streams.write_error(report);
+  if (!display.report().empty() && ::isatty(STDERR_FILENO) == 1) {
+    posix_streams.write_error(display.report());
+    if (display.report().back() != '\n') posix_streams.write_error("\n");
   }
   return status;
 }
