@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <utility>
 
 #include "runtime/error.hpp"
@@ -28,8 +29,8 @@ inline constexpr std::uint16_t refresh_clear = 0x00C0;
 inline constexpr std::uint16_t refresh_border = 0x00C8;
 inline constexpr std::uint16_t refresh_pen_move = 0x00D0;
 inline constexpr std::uint16_t frame_colour = 0x00E0;
-inline constexpr std::uint16_t frame_boxes = 0x0100;  // + entry index
-inline constexpr std::uint16_t frame_figure = 0x0120;
+inline constexpr std::uint16_t frame_boxes = 0x0100;   // + entry index
+inline constexpr std::uint16_t frame_figure = 0x0120;  // + segment index
 inline constexpr std::uint16_t frame_key = 0x0130;
 inline constexpr std::uint16_t exit_poll = 0x0140;
 inline constexpr std::uint16_t exit_locate = 0x0148;
@@ -37,14 +38,20 @@ inline constexpr std::uint16_t exit_print = 0x0150;
 }  // namespace call_site
 
 // Runs one service call of the main flow; a failure inside it carries the
-// call's location to the report.
+// call's location to the report. Memory the call cannot get is the fatal
+// error "Out of memory" at that location.
 template <typename Call>
 decltype(auto) at_call_site(std::uint16_t offset, Call&& call) {
+  const ErrorLocation here{main_flow_segment, offset};
   try {
     return std::forward<Call>(call)();
   } catch (ProgramEnd& end) {
-    end.stamp_location(ErrorLocation{main_flow_segment, offset});
+    end.stamp_location(here);
     throw;
+  } catch (const std::bad_alloc&) {
+    ProgramEnd end(ErrorCode::OutOfMemory);
+    end.stamp_location(here);
+    throw end;
   }
 }
 

@@ -1,6 +1,7 @@
 // The frame colour and the frame's figures.
 #include "app/frame_figures.hpp"
 
+#include "app/call_site.hpp"
 #include "runtime/real_steps.hpp"
 #include "runtime/timer.hpp"
 
@@ -23,14 +24,20 @@ void draw_frame_figures(GraphicsScreen& screen, const AnimationState& state,
                         std::span<const BoxEntry> box_list) {
   const auto colour = static_cast<std::int16_t>(state.frame_colour - 1);
   const auto& p = state.points;
+  std::uint16_t site = call_site::frame_boxes;
   for (const BoxEntry& box : box_list) {
-    screen.set_first_point(p[box.first_x_point].x, p[box.first_y_point].y);
-    screen.set_second_point(p[box.second_x_point].x, p[box.second_y_point].y);
-    draw_line(screen, colour, -1, box.shape);
+    at_call_site(site++, [&] {
+      screen.set_first_point(p[box.first_x_point].x, p[box.first_y_point].y);
+      screen.set_second_point(p[box.second_x_point].x, p[box.second_y_point].y);
+      draw_line(screen, colour, -1, box.shape);
+    });
   }
-  for (const int i : {0, 1, 2, 3, 0}) {
-    screen.set_second_point(p[static_cast<std::size_t>(i)].x, p[static_cast<std::size_t>(i)].y);
-    draw_line(screen, colour, -1, LineShape::Segment);
+  site = call_site::frame_figure;
+  for (const std::size_t i : {0u, 1u, 2u, 3u, 0u}) {
+    at_call_site(site++, [&] {
+      screen.set_second_point(p[i].x, p[i].y);
+      draw_line(screen, colour, -1, LineShape::Segment);
+    });
   }
 }
 

@@ -17,7 +17,8 @@ std::int16_t frame_colour_of(float r);
 // Reads the clock, reseeds, draws a number and sets the frame colour C.
 void pick_frame_colour(AnimationState& state, RandomGenerator& random, Clock& clock);
 
-// Draws the box list, then the closed figure P1 P2 P3 P4 P1, in C - 1.
+// Draws the box list, then the closed figure P1 P2 P3 P4 P1, in C - 1;
+// each box and segment is a call site of its own.
 void draw_frame_figures(GraphicsScreen& screen, const AnimationState& state,
                         std::span<const BoxEntry> box_list);
 

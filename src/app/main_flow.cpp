@@ -67,8 +67,7 @@ void run_main_flow(RunContext& context, const VariantProfile& profile) {
     periodic_step(context, profile);
     at_call_site(call_site::frame_colour,
                  [&] { pick_frame_colour(state, context.random, context.platform.clock); });
-    at_call_site(call_site::frame_boxes,
-                 [&] { draw_frame_figures(context.screen, state, profile.box_list); });
+    draw_frame_figures(context.screen, state, profile.box_list);
     if (profile.reads_key_at_frame_end) {
       at_call_site(call_site::frame_key,
                    [&] { state.last_key = to_upper(context.keyboard.poll_key()); });

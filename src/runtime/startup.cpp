@@ -11,6 +11,10 @@ namespace vtx {
 
 namespace {
 
+// Identifiers from here on are failures of the start-up layer below the
+// services: they end with exit status 255.
+constexpr std::uint16_t startup_layer_failure = 0x9A00;
+
 // Writes report text where the run-time's output goes: onto the picture at
 // the text cursor when standard output is the console, else to standard
 // output with this host's line end. A failing standard output stops the
@@ -51,6 +55,7 @@ int exit_status_for(const ProgramEnd& end) {
   const auto code = static_cast<std::uint16_t>(end.code());
   if (end.code() == ErrorCode::None || end.code() == ErrorCode::Break) return 0;
   if (code <= 255) return code;
+  if (code >= startup_layer_failure) return 255;
   return 1;
 }
 
@@ -58,6 +63,7 @@ std::string fatal_error_report(const ProgramEnd& end) {
   std::string text;
   const auto code = static_cast<std::uint16_t>(end.code());
   text += "\n";
+  if (code >= startup_layer_failure) text += "run-time error ";
   text += error_message(end.code());
   if (code < 0x9400) {
     char location[16];
@@ -78,6 +84,7 @@ std::string fatal_error_report(const ProgramEnd& end) {
 int common_ending(RunContext& context, const ProgramEnd& end) {
   ReportWriter out(context);
   const auto code = static_cast<std::uint16_t>(end.code());
+  int host_status = -1;
   try {
     if (end.code() == ErrorCode::Break) {
       context.keyboard.flush();
@@ -98,12 +105,14 @@ int common_ending(RunContext& context, const ProgramEnd& end) {
       context.keyboard.wait_key();
       out.line_end();
     }
-  } catch (const ProgramEnd&) {
+  } catch (const ProgramEnd& stop) {
     // The host asked to stop while the ending waited for its key, or the
-    // report itself failed: the ending goes on without it.
+    // report itself failed: the ending goes on without it. A stop signal's
+    // exit status wins, as it does everywhere else.
+    host_status = stop.host_exit_status();
   }
   if (context.screen.screen_used) context.platform.display.show_text_mode();
-  return exit_status_for(end);
+  return host_status >= 0 ? host_status : exit_status_for(end);
 }
 
 int start_program(const Platform& platform, const MainFlow& main_flow, RunObserver* observer) {

@@ -187,7 +187,8 @@ TEST(StartPrompt, CtrlCOnTheConsoleShowsBreakAfterTheTypedText) {
   HeadlessHost host;
   host.set_output_is_console(true);
   for (const KeyEvent& k : text("ab") + ctrl('C')) host.push_key(k);
-  EXPECT_EQ(run_program(vortenix_auto_profile(), host.platform()), 0);
+  // No key answers the key prompt: the host stops the wait, with its status.
+  EXPECT_EQ(run_program(vortenix_auto_profile(), host.platform()), host.stop_exit_status());
   EXPECT_EQ(host.output(), "");
   ASSERT_TRUE(host.final_picture());
   auto shown = std::make_unique<GraphicsScreen>();
@@ -236,7 +237,7 @@ TEST(Programs, SimulatorEndsOnTheExitRules) {
       {"vortenix-auto --key 5:x", 0, "frames=4 "},
       {"vortenix-fill --key 1:F1", 0, "frames=0 "},
       {"vortenix --key 5:e --key 5:x", 0, "frames=5 "},
-      {"vortenix --key 0:a --key 0:CTRL+C", 0, "*Break*frames=0 "},
+      {"vortenix --key 0:a --key 0:CTRL+C", 0, "*Break*\nframes=0 "},
   };
   for (const auto& c : cases) {
     const auto [status, output] =

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/call_site.hpp"
 #include "app/main_flow.hpp"
 
 namespace vtx {
@@ -52,6 +53,31 @@ TEST(FrameFigures, PenEndsAtP1AndEverythingIsInTheFigureColour) {
     EXPECT_EQ(screen.drawing_colour, 2) << profile->name;
     EXPECT_FALSE(screen.first_slot.has_value());
     EXPECT_FALSE(screen.second_slot.has_value());
+  }
+}
+
+// Where a failing box or segment is reported: each has a location of its own.
+TEST(FrameFigures, AFailingDrawingCallCarriesItsLocation) {
+  const struct {
+    std::span<const BoxEntry> box_list;
+    std::uint16_t offset;
+  } cases[] = {
+      {vortenix_profile().box_list, call_site::frame_boxes},
+      {vortenix_fill_profile().box_list, call_site::frame_boxes},
+      {{}, call_site::frame_figure},
+  };
+  for (const auto& c : cases) {
+    GraphicsScreen screen;  // still in text mode: taking a point fails
+    const AnimationState s = frame_one_state();
+    try {
+      draw_frame_figures(screen, s, c.box_list);
+      ADD_FAILURE() << "no error";
+    } catch (const ProgramEnd& end) {
+      EXPECT_EQ(end.code(), ErrorCode::IllegalFunctionCall);
+      ASSERT_TRUE(end.has_location());
+      EXPECT_EQ(end.location().segment, main_flow_segment);
+      EXPECT_EQ(end.location().offset, c.offset);
+    }
   }
 }
 

@@ -1,4 +1,4 @@
-// The frame loop allocates nothing: a counting allocator watches frames 2
+// The frame loop allocates nothing: a counting allocator watches frames 1
 // to 1000 of each program (refreshes and, for vortenix, pauses included).
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ class CountFrames final : public RunObserver {
       counting = false;
       host_.push_character(' ', 0x39);
     }
-    if (frame >= 2) counting = true;
+    if (frame >= 1) counting = true;
   }
 
   void frame_drawn(std::uint64_t frame) override {

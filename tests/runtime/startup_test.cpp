@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "../console/key_script.hpp"
 #include "gfx/screen_mode.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "runtime/program_end.hpp"
@@ -27,6 +30,7 @@ TEST(FatalErrorReport, ExactBytes) {
   // Start-up failures have no location and no line end after the message.
   EXPECT_EQ(fatal_error_report(ProgramEnd(ErrorCode::RequiresNewerSystem)),
             "\nRequires DOS 2.10 or later");
+  EXPECT_EQ(fatal_error_report(ProgramEnd(static_cast<ErrorCode>(0x9A00))), "\nrun-time error ");
 }
 
 TEST(ExitStatus, OfEveryWayToEnd) {
@@ -44,6 +48,9 @@ TEST(ExitStatus, OfEveryWayToEnd) {
       {ErrorCode::OutOfStackSpace, 1},
       {ErrorCode::RequiresNewerSystem, 1},
       {ErrorCode::StartupOutOfMemory, 1},
+      {static_cast<ErrorCode>(0x99FF), 1},
+      {static_cast<ErrorCode>(0x9A00), 255},
+      {static_cast<ErrorCode>(0xFFFF), 255},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(exit_status_for(ProgramEnd(c.code)), c.status) << static_cast<int>(c.code);
@@ -82,11 +89,20 @@ TEST(CommonEnding, ConsoleWaitsForOneKeyBeforeThePictureGoes) {
   // A key typed before the prompt is flushed, so the prompt waits for a new
   // one; with none to come the headless host ends the wait.
   host.push_character('x');
-  EXPECT_EQ(run_failing(host, ErrorCode::Overflow), 6);
+  host.set_stop_exit_status(128 + 15);
+  // The stop that ends the wait is a stop signal: its status wins.
+  EXPECT_EQ(run_failing(host, ErrorCode::Overflow), 128 + 15);
   EXPECT_EQ(host.output(), "");
   EXPECT_EQ(host.keys_left(), 0u);
   EXPECT_TRUE(host.stopped_waiting());
   EXPECT_TRUE(host.text_mode_restored());
+  // The report and the prompt were on the picture when it went: a line end
+  // first (row 2), the report on its own row, then a line end and the prompt.
+  ASSERT_TRUE(host.final_picture());
+  auto shown = std::make_unique<GraphicsScreen>();
+  shown->pixels = *host.final_picture();
+  EXPECT_TRUE(test::shows_text(*shown, 2, 1, "Overflow in module VORTENIX at address 1000:0042"));
+  EXPECT_TRUE(test::shows_text(*shown, 4, 1, "Hit any key to return to system"));
   // Drawn on the picture, so handed to the host to repeat once it is gone.
   EXPECT_EQ(host.kept_report(), "Overflow in module VORTENIX at address 1000:0042\n");
 }

@@ -4,12 +4,15 @@
 //   vortenix-sim PROGRAM [--frames N] [--clock HH:MM:SS.hh] [--tick T]
 //                [--key F:KEY]... [--picture FILE]
 //   vortenix-sim --commands STRING [--picture FILE]
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/main_flow.hpp"
@@ -38,6 +41,7 @@ struct Options {
   std::map<std::uint64_t, std::vector<KeyEvent>> keys;
   std::string picture;
   std::optional<std::string> commands;
+  bool program_options = false;  // --frames, --clock, --tick or --key given
 };
 
 [[noreturn]] void usage(const char* message) {
@@ -50,20 +54,34 @@ struct Options {
   std::exit(2);
 }
 
+constexpr std::uint64_t hundredths_per_day = 24ull * 3600ull * 100ull;
+
+bool all_digits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A decimal number of digits only.
 std::uint64_t parse_count(const std::string& text, const char* what) {
-  char* end = nullptr;
-  const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || text[0] == '-') usage(what);
+  if (!all_digits(text)) usage(what);
+  errno = 0;
+  const unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
+  if (errno == ERANGE) usage(what);
   return value;
 }
 
+// Exactly HH:MM:SS.hh, two digits each.
 vtx::TimeOfDay parse_clock(const std::string& text) {
-  unsigned h = 0, m = 0, s = 0, c = 0;
-  char tail = 0;
-  if (std::sscanf(text.c_str(), "%2u:%2u:%2u.%2u%c", &h, &m, &s, &c, &tail) != 4 || h > 23 ||
-      m > 59 || s > 59 || c > 99) {
+  if (text.size() != 11 || text[2] != ':' || text[5] != ':' || text[8] != '.') {
     usage("--clock takes HH:MM:SS.hh");
   }
+  const auto field = [&text](std::size_t at) {
+    const std::string_view digits = std::string_view(text).substr(at, 2);
+    return all_digits(digits) ? static_cast<unsigned>((digits[0] - '0') * 10 + (digits[1] - '0'))
+                              : 100u;
+  };
+  const unsigned h = field(0), m = field(3), s = field(6), c = field(9);
+  if (h > 23 || m > 59 || s > 59 || c > 99) usage("--clock takes HH:MM:SS.hh");
   return vtx::TimeOfDay{static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(m),
                         static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(c)};
 }
@@ -76,12 +94,17 @@ Options parse(int argc, char** argv) {
       if (i + 1 >= argc) usage(("missing value after " + arg).c_str());
       return argv[++i];
     };
+    if (arg == "--frames" || arg == "--clock" || arg == "--tick" || arg == "--key") {
+      o.program_options = true;
+    }
     if (arg == "--frames") {
       o.frames = parse_count(value(), "--frames takes a number");
     } else if (arg == "--clock") {
       o.clock = parse_clock(value());
     } else if (arg == "--tick") {
-      o.tick = static_cast<std::uint32_t>(parse_count(value(), "--tick takes a number"));
+      // The clock wraps at midnight, so a tick of whole days more is the same.
+      o.tick = static_cast<std::uint32_t>(parse_count(value(), "--tick takes a number") %
+                                          hundredths_per_day);
     } else if (arg == "--key") {
       const std::string spec = value();
       const auto colon = spec.find(':');
@@ -111,6 +134,7 @@ class Script final : public vtx::RunObserver {
   Script(const Options& options, vtx::HeadlessHost& host) : options_(options), host_(host) {}
 
   void frame_begins(std::uint64_t frame) override {
+    frame_begun_ = frame;
     host_.note_progress();
     const auto it = options_.keys.find(frame);
     if (it != options_.keys.end()) {
@@ -127,16 +151,25 @@ class Script final : public vtx::RunObserver {
   }
 
   std::uint64_t frames_drawn() const { return frames_drawn_; }
+  // The frame a --key would have to name to reach the program now: the last
+  // frame begun, 0 during start-up.
+  std::uint64_t current_frame() const { return frame_begun_; }
 
  private:
   const Options& options_;
   vtx::HeadlessHost& host_;
   std::uint64_t frames_drawn_ = 0;
+  std::uint64_t frame_begun_ = 0;
   bool reached_limit_ = false;
 };
 
+// The program's standard output as it wrote it. Output that does not end
+// with a line end ("*Break*") gets one, so that the summary line stays a
+// line of its own.
 void print_output(const vtx::HeadlessHost& host) {
-  std::fwrite(host.output().data(), 1, host.output().size(), stdout);
+  const std::string& output = host.output();
+  std::fwrite(output.data(), 1, output.size(), stdout);
+  if (!output.empty() && output.back() != '\n') std::fputc('\n', stdout);
 }
 
 bool save_picture(const Options& o, const vtx::HeadlessHost& host) {
@@ -170,6 +203,7 @@ int main(int argc, char** argv) {
   const Options o = parse(argc, argv);
   if (o.commands) {
     if (!o.program.empty()) usage("--commands takes no PROGRAM");
+    if (o.program_options) usage("--commands takes only --picture");
     return run_commands(o);
   }
   if (o.program.empty()) usage("PROGRAM is missing");
@@ -193,7 +227,7 @@ int main(int argc, char** argv) {
   print_output(host);
   if (host.stopped_waiting()) {
     std::fprintf(stderr, "vortenix-sim: the program waits for a key at frame %llu\n",
-                 static_cast<unsigned long long>(script.frames_drawn() + 1));
+                 static_cast<unsigned long long>(script.current_frame()));
     status = 3;
   }
   if (!save_picture(o, host)) return 2;
