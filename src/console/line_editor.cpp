@@ -133,6 +133,7 @@ bool switches_insert_off(EditAction action) {
 void LineEditor::start_line() {
   origin_row_ = console_.cursor_row;
   origin_column_ = console_.cursor_column;
+  fixed_first_row_ = origin_row_ > console_.scroll_bottom ? origin_row_ : 0;
   shown_length_ = 0;
   length_ = 0;
   cursor_ = 0;
@@ -308,10 +309,18 @@ void LineEditor::redraw(std::size_t from, std::size_t old_length) {
 
 void LineEditor::echo_byte(std::uint8_t byte) {
   if (console_.cursor_column > console_.columns) {
-    // The console's own wrap; when it scrolls, the line moves up with it.
-    const int expected_row = console_.cursor_row + 1;
-    console_.line_end();
-    origin_row_ += console_.cursor_row - expected_row;
+    const bool next_row_drawn =
+        origin_column_ - 1 + static_cast<int>(shown_length_) > console_.columns;
+    if (fixed_first_row_ != 0 && console_.cursor_row == fixed_first_row_ && next_row_drawn) {
+      // From the first row on the last screen row to the row the line
+      // wrapped onto before: a second line end there would scroll again.
+      place_text_cursor({origin_row_ + 1, 1});
+    } else {
+      // The console's own wrap; when it scrolls, the line moves up with it.
+      const int expected_row = console_.cursor_row + 1;
+      console_.line_end();
+      origin_row_ += console_.cursor_row - expected_row;
+    }
   }
   if (is_carried_out(byte)) {
     // Only a redirected input brings these into a line: shown as glyphs.
@@ -325,14 +334,19 @@ void LineEditor::echo_byte(std::uint8_t byte) {
 LineEditor::CellPosition LineEditor::position_of(std::size_t index) const {
   const int columns = console_.columns;
   const int offset = origin_column_ - 1 + static_cast<int>(index);
+  int line_row = offset / columns;  // counted from the line's first row
+  int column = offset % columns + 1;
   // An index at the start of a row is the pending wrap of the row before
   // when it is the end of the line (as after writing the line's last
   // character) or when its cell has not been drawn yet (the console's wrap,
   // which may scroll, brings the cursor there).
   if (offset > 0 && offset % columns == 0 && (index == length_ || index >= shown_length_)) {
-    return {origin_row_ + offset / columns - 1, columns + 1};
+    --line_row;
+    column = columns + 1;
   }
-  return {origin_row_ + offset / columns, offset % columns + 1};
+  // The last screen row does not scroll: a first row there stays put.
+  if (line_row == 0 && fixed_first_row_ != 0) return {fixed_first_row_, column};
+  return {origin_row_ + line_row, column};
 }
 
 void LineEditor::place_text_cursor(CellPosition position) {

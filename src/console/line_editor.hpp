@@ -107,6 +107,9 @@ class LineEditor {
   // The cell of line index 0; moves up when the line's drawing scrolls.
   int origin_row_ = 1;
   int origin_column_ = 1;
+  // The row of a line that starts on the last screen row (which never
+  // scrolls), else 0; the rows it wraps onto are then origin_row_ + 1 on.
+  int fixed_first_row_ = 0;
   // How many cells from index 0 on the line's drawing has covered so far.
   std::size_t shown_length_ = 0;
 };

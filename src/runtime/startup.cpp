@@ -108,11 +108,13 @@ int common_ending(RunContext& context, const ProgramEnd& end) {
   } catch (const ProgramEnd& stop) {
     // The host asked to stop while the ending waited for its key, or the
     // report itself failed: the ending goes on without it. A stop signal's
-    // exit status wins, as it does everywhere else.
+    // exit status (128 + n) wins, as it does everywhere else; a window
+    // closed at the prompt (status 0) keeps the error's own status, so that
+    // a failure never ends as a success.
     host_status = stop.host_exit_status();
   }
   if (context.screen.screen_used) context.platform.display.show_text_mode();
-  return host_status >= 0 ? host_status : exit_status_for(end);
+  return host_status > 0 ? host_status : exit_status_for(end);
 }
 
 int start_program(const Platform& platform, const MainFlow& main_flow, RunObserver* observer) {

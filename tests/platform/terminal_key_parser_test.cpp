@@ -139,6 +139,28 @@ TEST(TerminalKeyParser, SequenceSplitAcrossReadsIsOneKey) {
   EXPECT_EQ(keys, (std::vector<KeyEvent>{{'q', 0x10}}));
 }
 
+// Ctrl+Alt with a key arrives as ESC and a control code: it is Alt with
+// that key, never a Ctrl+Break (character and scan code 0).
+TEST(TerminalKeyParser, EscapeAndAControlCodeAreAltWithItsKey) {
+  const struct {
+    std::string bytes;
+    KeyEvent key;
+  } cases[] = {
+      {"\x1b\x01", {0, 0x1E}},                // Ctrl+Alt+A: Alt+A
+      {"\x1b\x03", {0, 0x2E}},                // Ctrl+Alt+C: Alt+C
+      {"\x1b\x0a", {0, 0x24}},                // Ctrl+Alt+J: Alt+J
+      {"\x1b\x1a", {0, 0x2C}},                // Ctrl+Alt+Z: Alt+Z
+      {std::string("\x1b\0", 2), {0, 0x79}},  // Ctrl+Alt+2: Alt+2
+      {"\x1b\x1c", {0, 0x2B}},                // Ctrl+Alt+backslash
+      {"\x1b\x1d", {0, 0x1B}},                // Ctrl+Alt+]
+      {"\x1b\x1e", {0, 0x7D}},                // Ctrl+Alt+6
+      {"\x1b\x1f", {0, 0x82}},                // Ctrl+Alt+minus
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(parse_all(c.bytes), std::vector<KeyEvent>{c.key}) << testing::PrintToString(c.bytes);
+  }
+}
+
 TEST(TerminalKeyParser, EscapeAndBracketAloneAreAltBracket) {
   EXPECT_EQ(parse_all("\x1b["), (std::vector<KeyEvent>{{0, 0x1A}}));
   EXPECT_EQ(parse_all("\x1bO"), (std::vector<KeyEvent>{{0, 0x18}}));

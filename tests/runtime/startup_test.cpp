@@ -92,6 +92,11 @@ TEST(CommonEnding, ConsoleWaitsForOneKeyBeforeThePictureGoes) {
   host.set_stop_exit_status(128 + 15);
   // The stop that ends the wait is a stop signal: its status wins.
   EXPECT_EQ(run_failing(host, ErrorCode::Overflow), 128 + 15);
+  // A window closed at the prompt asks for status 0: the error's stays.
+  HeadlessHost closed;
+  closed.set_output_is_console(true);
+  closed.set_stop_exit_status(0);
+  EXPECT_EQ(run_failing(closed, ErrorCode::Overflow), 6);
   EXPECT_EQ(host.output(), "");
   EXPECT_EQ(host.keys_left(), 0u);
   EXPECT_TRUE(host.stopped_waiting());

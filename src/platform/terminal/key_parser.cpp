@@ -75,6 +75,14 @@ KeyEvent alt_key(unsigned char c) {
   if (c == 0x7F || c == 0x08) return {0, 0x0E};  // Alt+Backspace
   if (c == 0x0D) return {0, 0x1C};               // Alt+Enter
   if (c == 0x09) return {0, 0xA5};               // Alt+Tab
+  if (c < 0x20) {
+    // Ctrl+Alt with a key: Alt wins, as in the window; the control code
+    // names the key (Ctrl+2 gives 0, Ctrl+6 30, Ctrl+minus 31).
+    constexpr char keys[] = {'2', '\\', ']', '6', '-'};
+    return alt_key(static_cast<unsigned char>(c == 0x00   ? keys[0]
+                                              : c >= 0x1C ? keys[c - 0x1C + 1]
+                                                          : 'a' + c - 1));
+  }
   return {0, ascii_scan(c)};
 }
 
