@@ -90,9 +90,11 @@ void from_keyboard(GraphicsScreen& screen, fuzz::Input& in) {
   Keyboard keyboard(keys, host);
   place_cursor(console, in);
   const Request r = random_request(in);
-  while (in.left() >= 2) {
+  // At most eight Enter keys (each refused line scrolls the picture).
+  for (int enters = 0; in.left() >= 2 && enters < 8;) {
     const std::uint8_t character = in.take<std::uint8_t>();
     keys.push(KeyEvent{character, in.take<std::uint8_t>()});
+    if (character == 13) ++enters;
   }
   try {
     run_input_line(console, keyboard, r);
