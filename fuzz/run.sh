@@ -18,8 +18,13 @@ for target in build/fuzz/fuzz/*_fuzz; do
   cp -r "fuzz/corpus/$name/." "$work/$name/" 2>/dev/null || true
   echo "fuzzing $name for ${seconds}s"
   "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$work/" "$work/$name" 2>"$work/$name.log" || {
-      tail -50 "$work/$name.log"; echo "fuzz target $name found a failure"; exit 1; }
-  grep -E '^stat::number_of_executed_units' "$work/$name.log" || true
+    -artifact_prefix="$work/$name-" "$work/$name" 2>"$work/$name.log" || {
+      tail -50 "$work/$name.log"
+      mkdir -p build/fuzz/findings
+      cp "$work/$name"-* build/fuzz/findings/ 2>/dev/null || true
+      echo "fuzz target $name found a failure; its input is kept in build/fuzz/findings/"
+      echo "(run it again with: $target build/fuzz/findings/<file>)"
+      exit 1; }
+  grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' "$work/$name.log" || true
 done
 echo "fuzzing done: no findings"

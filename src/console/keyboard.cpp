@@ -72,10 +72,11 @@ void Keyboard::flush() {
 
 int Keyboard::read_input_byte() {
   int byte = streams_.read_input_byte();
-  if (skip_line_feed_) {
+  if (skip_line_feed_ && byte != StandardStreams::input_stopped) {
     skip_line_feed_ = false;
     if (byte == '\n') byte = streams_.read_input_byte();
   }
+  if (byte == StandardStreams::input_stopped) end_for_host();
   return byte;
 }
 

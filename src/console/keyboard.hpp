@@ -47,6 +47,7 @@ class Keyboard {
   // Redirected input only: the next byte (0..255), waiting for it, or -1
   // at the end of the input. A line feed right after a carriage return
   // that ended a line is skipped, so that the pair ends one line only.
+  // Ends the program when the host asks it to stop while reading.
   int read_input_byte();
   // Redirected input only: the next line without its end (a carriage
   // return, a line feed, or both in that order), of at most max_bytes

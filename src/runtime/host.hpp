@@ -68,7 +68,11 @@ class StandardStreams {
   virtual ~StandardStreams() = default;
   virtual bool input_is_console() const = 0;
   virtual bool output_is_console() const = 0;
-  // The next byte of standard input (0..255), waiting for it; -1 at its end.
+  // Returned by read_input_byte when the host asks the program to end (a
+  // stop signal) while it reads or waits for input.
+  static constexpr int input_stopped = -2;
+  // The next byte of standard input (0..255), waiting for it; -1 at its
+  // end; input_stopped when the host asks the program to end.
   virtual int read_input_byte() = 0;
   // Writes to standard output; a failure comes back as a device error code.
   virtual ErrorCode write_output(std::string_view bytes) = 0;

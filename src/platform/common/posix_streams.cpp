@@ -1,18 +1,35 @@
 // Standard input and output of a POSIX process.
 #include "platform/common/posix_streams.hpp"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/common/stop_signals.hpp"
+
 namespace vtx {
 
-PosixStreams::PosixStreams()
-    : input_console_(::isatty(STDIN_FILENO) == 1), output_console_(::isatty(STDOUT_FILENO) == 1) {}
+namespace {
+constexpr int stop_check_interval_ms = 100;
+}
+
+PosixStreams::PosixStreams(bool stop_on_signal)
+    : input_console_(::isatty(STDIN_FILENO) == 1),
+      output_console_(::isatty(STDOUT_FILENO) == 1),
+      stop_on_signal_(stop_on_signal) {}
 
 int PosixStreams::read_input_byte() {
   unsigned char byte = 0;
   for (;;) {
+    if (stop_on_signal_) {
+      if (pending_stop_signal() != 0) return input_stopped;
+      // Waits in short slices, so that a signal that arrives just before
+      // the wait is still seen within one slice.
+      pollfd entry{STDIN_FILENO, POLLIN, 0};
+      const int ready = ::poll(&entry, 1, stop_check_interval_ms);
+      if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
+    }
     const ssize_t n = ::read(STDIN_FILENO, &byte, 1);
     if (n == 1) return byte;
     if (n < 0 && errno == EINTR) continue;

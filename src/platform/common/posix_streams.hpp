@@ -7,8 +7,10 @@ namespace vtx {
 
 class PosixStreams final : public StandardStreams {
  public:
-  // Records once whether each handle is a terminal: the console.
-  PosixStreams();
+  // Records once whether each handle is a terminal: the console. With
+  // stop_on_signal, a stop signal received before or while standard input
+  // is read makes read_input_byte return input_stopped.
+  explicit PosixStreams(bool stop_on_signal = false);
 
   bool input_is_console() const override { return input_console_; }
   bool output_is_console() const override { return output_console_; }
@@ -19,6 +21,7 @@ class PosixStreams final : public StandardStreams {
  private:
   bool input_console_;
   bool output_console_;
+  bool stop_on_signal_;
 };
 
 }  // namespace vtx

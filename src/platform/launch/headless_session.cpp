@@ -10,13 +10,42 @@
 
 namespace vtx {
 
+namespace {
+
+// The headless host's (empty) key buffer, with a stop signal turned into
+// the host's request to end with exit status 128 + the signal's number.
+class SignalStoppedKeys final : public KeySource {
+ public:
+  explicit SignalStoppedKeys(HeadlessHost& host) : host_(host) {}
+
+  KeyState key_state() override {
+    if (pending_stop_signal() != 0) return KeyState::Stopping;
+    return host_.key_state();
+  }
+  std::optional<KeyEvent> wait_key() override {
+    if (pending_stop_signal() != 0) return std::nullopt;
+    return host_.wait_key();
+  }
+  void flush() override { host_.flush(); }
+  int stop_exit_status() const override {
+    if (const int s = pending_stop_signal()) return 128 + s;
+    return host_.stop_exit_status();
+  }
+
+ private:
+  HeadlessHost& host_;
+};
+
+}  // namespace
+
 int run_without_display(const VariantProfile& profile, bool note) {
   install_stop_signals();
   HeadlessHost host;
-  PosixStreams streams;
+  SignalStoppedKeys keys(host);
+  PosixStreams streams(true);
   SystemClock clock;
   if (note) streams.write_error("vortenix: no display could be opened; running without one\n");
-  const Platform platform{host, host, clock, streams, host};
+  const Platform platform{host, keys, clock, streams, host};
   return run_program(profile, platform);
 }
 
