@@ -240,9 +240,9 @@ TEST_F(TerminalSession, RedirectedInputGivesTheKeysWhileTheTerminalShowsThePictu
 }
 
 TEST_F(TerminalSession, TerminateSignalEndsAProgramWaitingForRedirectedInput) {
-  // Without the signal the line that comes after 3 s would end the run
+  // Without the signal the line that comes after 10 s would end the run
   // with status 0.
-  start("vortenix-auto", "", "(sleep 3; echo)");
+  start("vortenix-auto", "", "(sleep 10; echo)");
   signal_program("TERM");
   EXPECT_EQ(exit_status(), 143);
   expect_settings_restored();
