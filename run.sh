@@ -9,8 +9,8 @@ case "$program" in
   *) echo "usage: $0 [vortenix|vortenix-auto|vortenix-fill]" >&2; exit 2 ;;
 esac
 tools/setup.sh build
-if [ ! -f build/release/CMakeCache.txt ]; then
-  cmake --preset release >/dev/null
+if [ ! -f build/app/CMakeCache.txt ]; then
+  cmake --preset app >/dev/null
 fi
-cmake --build --preset release --target "$program" | grep -v '^ninja: no work to do' || true
-exec "build/release/$program"
+cmake --build --preset app --target "$program"
+exec "build/app/$program"
