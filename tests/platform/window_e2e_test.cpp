@@ -520,6 +520,23 @@ TEST_F(WindowEndToEnd, SigtermEndsWithStatus143) {
   EXPECT_TRUE(window_gone());
 }
 
+// The X server goes away: the program gets its orderly end, as when its
+// window is closed, in the frame loop and at the start prompt alike.
+TEST_F(WindowEndToEnd, LosingTheDisplayInTheFrameLoopEndsInOrder) {
+  start_program("vortenix-auto");
+  keys({"Return"});
+  std::this_thread::sleep_for(300ms);
+  xvfb_.signal(SIGTERM);
+  EXPECT_EQ(exit_status(), 0) << log();
+}
+
+TEST_F(WindowEndToEnd, LosingTheDisplayAtThePromptEndsInOrder) {
+  start_program("vortenix");
+  std::this_thread::sleep_for(300ms);
+  xvfb_.signal(SIGTERM);
+  EXPECT_EQ(exit_status(), 0) << log();
+}
+
 TEST_F(WindowEndToEnd, SigintAtThePromptEndsWithStatus130) {
   start_program("vortenix");
   program_.signal(SIGINT);

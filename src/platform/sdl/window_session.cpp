@@ -27,6 +27,7 @@
 #include "platform/common/stop_signals.hpp"
 #include "platform/common/system_clock.hpp"
 #include "platform/sdl/bell_sound.hpp"
+#include "platform/sdl/display_loss.hpp"
 #include "platform/sdl/picture_window.hpp"
 #include "platform/sdl/window_loop.hpp"
 #include "platform/sdl/window_streams.hpp"
@@ -120,7 +121,10 @@ std::optional<int> run_in_window(const VariantProfile& profile, RunObserver* obs
         finished.store(true, std::memory_order_release);
       });
     }
-    loop.run(finished);
+    {
+      const DisplayLossWatch watch(keys, finished, status);
+      loop.run(finished);
+    }
     program.join();
     report = display.report();
   }

@@ -1,0 +1,73 @@
+// Handling a lost X display connection.
+#include "platform/sdl/display_loss.hpp"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace vtx {
+
+namespace {
+
+// The X library's handler type: it takes the display and must not return.
+using IoErrorHandler = int (*)(void*);
+using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+
+// The run being watched; one at a time, set only by the main thread.
+KeyBuffer* watched_keys = nullptr;
+const std::atomic<bool>* watched_finished = nullptr;
+const int* watched_status = nullptr;
+
+// How long the program may take for its orderly end once the display is gone.
+constexpr auto ending_grace = std::chrono::seconds(3);
+
+extern "C" int display_lost(void*) {
+  if (watched_keys && watched_finished && watched_status) {
+    // Called on the main thread, inside a window call; the program's thread
+    // needs nothing from it to end.
+    watched_keys->request_stop(0);
+    const auto deadline = std::chrono::steady_clock::now() + ending_grace;
+    while (!watched_finished->load(std::memory_order_acquire) &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (watched_finished->load(std::memory_order_acquire)) _exit(*watched_status);
+  }
+  _exit(1);
+}
+
+SetIoErrorHandler x_set_io_error_handler() {
+  // The X library is loaded by the window library already when X11 is the
+  // video driver; it is looked up rather than linked.
+  return reinterpret_cast<SetIoErrorHandler>(dlsym(RTLD_DEFAULT, "XSetIOErrorHandler"));
+}
+
+}  // namespace
+
+DisplayLossWatch::DisplayLossWatch(KeyBuffer& keys, const std::atomic<bool>& finished,
+                                   const int& status) {
+  const SetIoErrorHandler set = x_set_io_error_handler();
+  if (!set) return;
+  watched_keys = &keys;
+  watched_finished = &finished;
+  watched_status = &status;
+  previous_handler_ = reinterpret_cast<void*>(set(display_lost));
+  installed_ = true;
+}
+
+DisplayLossWatch::~DisplayLossWatch() {
+  if (!installed_) return;
+  if (const SetIoErrorHandler set = x_set_io_error_handler()) {
+    set(reinterpret_cast<IoErrorHandler>(previous_handler_));
+  }
+  watched_keys = nullptr;
+  watched_finished = nullptr;
+  watched_status = nullptr;
+}
+
+}  // namespace vtx

@@ -1,0 +1,28 @@
+// A lost connection to the X display (the server ended or went away). The
+// X library ends the process from inside whatever call noticed it; instead
+// the program gets its orderly end, as when its window is closed, and the
+// process then ends with the program's exit status.
+#pragma once
+
+#include <atomic>
+
+#include "platform/common/key_buffer.hpp"
+
+namespace vtx {
+
+// Watches for the loss while a program runs on the thread that sets
+// finished once status holds its exit status. Does nothing when the video
+// driver is not X11. The watch ends with the object.
+class DisplayLossWatch {
+ public:
+  DisplayLossWatch(KeyBuffer& keys, const std::atomic<bool>& finished, const int& status);
+  ~DisplayLossWatch();
+  DisplayLossWatch(const DisplayLossWatch&) = delete;
+  DisplayLossWatch& operator=(const DisplayLossWatch&) = delete;
+
+ private:
+  void* previous_handler_ = nullptr;
+  bool installed_ = false;
+};
+
+}  // namespace vtx
