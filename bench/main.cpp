@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -99,18 +100,21 @@ int main(int argc, char** argv) {
 
   const vtx::VariantProfile* profiles[] = {&vtx::vortenix_profile(), &vtx::vortenix_auto_profile(),
                                            &vtx::vortenix_fill_profile()};
-  std::array<double, 3> headless_fps{};
   for (std::size_t i = 0; i < 3; ++i) {
     const vtx::VariantProfile& p = *profiles[i];
     const std::string name(p.name);
     std::fprintf(stderr, "frames of %s...\n", name.c_str());
     const vtx::FrameRun run = vtx::run_headless_frames(p, frames);
-    headless_fps[i] = static_cast<double>(run.frames) / run.seconds;
     add("frame " + name, run.seconds * 1e9 / static_cast<double>(run.frames), 0, "ns/frame");
-    add("frame " + name, headless_fps[i], 0, "frames/s");
+    add("frame " + name, static_cast<double>(run.frames) / run.seconds, 0, "frames/s");
 
     // The store bound: the same frames, their stores replayed as plain stores.
-    const vtx::FrameRun same = vtx::run_headless_frames(p, record_frames);
+    // Best of three runs of the same frames, against the best of five
+    // replays: the machine's noise would otherwise decide the ratio.
+    double same_seconds = 1e30;
+    for (int repeat = 0; repeat < 3; ++repeat) {
+      same_seconds = std::min(same_seconds, vtx::run_headless_frames(p, record_frames).seconds);
+    }
     const vortenix_bench::RecordedRun recorded =
         vortenix_bench::record_frames(p.name, record_frames);
     std::vector<std::uint8_t> buffer(640 * 350);
@@ -125,13 +129,13 @@ int main(int argc, char** argv) {
                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     add("replay " + name, best_replay * 1e9 / static_cast<double>(record_frames), 0, "ns/frame");
-    add("frame / replay " + name, same.seconds / best_replay, 2, "ratio");
+    add("frame / replay " + name, same_seconds / best_replay, 2, "ratio");
     add("stores " + name,
         static_cast<double>(recorded.log.size()) / static_cast<double>(record_frames), 0,
         "words/frame");
   }
 
-  for (const auto& figure : vortenix_bench::presentation_figures(headless_fps)) {
+  for (const auto& figure : vortenix_bench::presentation_figures()) {
     add(figure.name, figure.value, 3, figure.unit);
   }
 

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "app/variant_profile.hpp"
+#include "frame_driver.hpp"
 #include "platform/sdl/window_session.hpp"
 #include "platform/terminal/terminal_session.hpp"
 #include "runtime/program_end.hpp"
@@ -125,23 +127,47 @@ double window_fps() {
   return fps;
 }
 
+// The best of three runs of fps(): the machine's noise would otherwise
+// decide the ratio.
+template <typename Measure>
+double best_of_three(Measure measure) {
+  double best = -1.0;
+  for (int repeat = 0; repeat < 3; ++repeat) best = std::max(best, measure());
+  return best;
+}
+
+double headless_fps() {
+  return best_of_three([] {
+    const vtx::FrameRun run =
+        vtx::run_headless_frames(vtx::vortenix_auto_profile(), presented_frames);
+    return static_cast<double>(run.frames) / run.seconds;
+  });
+}
+
 }  // namespace
 
-std::vector<Figure> presentation_figures(const std::array<double, 3>& headless_fps) {
+std::vector<Figure> presentation_figures() {
   std::vector<Figure> figures;
   std::fprintf(stderr, "window presenter...\n");
-  const double window = window_fps();
+  const double window = best_of_three(window_fps);
+  const double headless_for_window = headless_fps();
   if (window > 0) {
     figures.push_back({"frame vortenix-auto, window presenting", window, "frames/s"});
-    figures.push_back({"window / headless, vortenix-auto", window / headless_fps[1], "ratio"});
+    figures.push_back(
+        {"frame vortenix-auto, headless, same frames", headless_for_window, "frames/s"});
+    figures.push_back({"window / headless, vortenix-auto", window / headless_for_window, "ratio"});
   } else {
     figures.push_back({"window presenter: could not run (no X display or xdotool)", 0.0, "-"});
   }
   std::fprintf(stderr, "terminal presenter...\n");
-  const double fps = terminal_fps();
-  if (fps > 0) {
-    figures.push_back({"frame vortenix-auto, terminal presenting", fps, "frames/s"});
-    figures.push_back({"terminal / headless, vortenix-auto", fps / headless_fps[1], "ratio"});
+  const double terminal = best_of_three(terminal_fps);
+  const double headless_for_terminal = headless_fps();
+  if (terminal > 0) {
+    figures.push_back({"frame vortenix-auto, terminal presenting", terminal, "frames/s"});
+    figures.push_back(
+        {"frame vortenix-auto, headless, same frames", headless_for_terminal, "frames/s"});
+    figures.push_back(
+        {"terminal / headless, vortenix-auto", terminal / headless_for_terminal, "ratio"});
   } else {
     figures.push_back({"terminal presenter: could not run", 0.0, "-"});
   }

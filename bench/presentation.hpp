@@ -2,7 +2,6 @@
 // headless rate of the same run.
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,8 @@ struct Figure {
   std::string unit;
 };
 
-// headless_fps: vortenix, vortenix-auto, vortenix-fill.
-std::vector<Figure> presentation_figures(const std::array<double, 3>& headless_fps);
+// Each presenter's rate against the headless rate of the same frames,
+// measured beside it.
+std::vector<Figure> presentation_figures();
 
 }  // namespace vortenix_bench
