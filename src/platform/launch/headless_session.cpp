@@ -45,6 +45,11 @@ int run_without_display(const VariantProfile& profile, bool note) {
   PosixStreams streams(true);
   SystemClock clock;
   if (note) streams.write_error("vortenix: no display could be opened; running without one\n");
+  if (streams.input_is_console()) {
+    // There is no keyboard without a display: a wait for a key ends the run.
+    streams.write_error(
+        "vortenix: without a display the keys come only from a redirected standard input\n");
+  }
   const Platform platform{host, keys, clock, streams, host};
   return run_program(profile, platform);
 }
