@@ -17,6 +17,7 @@ struct FixedTexts {
   TextString pause_prompt{"PRESS ANY KEY WHEN READY..."};
   TextString exit_prompt{"PRESS ANY KEY TO EXIT PROGRAM"};
   TextString refresh_pen_move{"BM-320,-175"};
+  TextString exit_key{"E"};
 };
 
 struct AnimationState {

@@ -42,7 +42,8 @@ void start_up(RunContext& context, const VariantProfile& profile) {
 
 bool exit_rule_holds(RunContext& context, const VariantProfile& profile) {
   if (profile.exit_rule == ExitRule::KeyTextIsE) {
-    return compare_text(context.animation.last_key, TextString("E")) == TextOrder::Equal;
+    return compare_text(context.animation.last_key, context.animation.texts.exit_key) ==
+           TextOrder::Equal;
   }
   return at_call_site(call_site::exit_test, [&] { return !context.keyboard.poll_key().empty(); });
 }

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "console/font.hpp"
+#include "support/command.hpp"
 
 namespace vtx {
 namespace {
@@ -24,14 +25,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 std::string run(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    ::pclose(pipe);
-  }
-  return output;
+  return test::run_command(command).output;
 }
 
 std::string read_file(const fs::path& path) {
