@@ -390,21 +390,21 @@ TEST_F(ConsoleTest, OtherLowCodesAndTheTopCodesAreDrawnAsGlyphs) {
 
 TEST_F(ConsoleTest, TheCursorMarkIsAnExclusiveOrBlockThatTakesItselfAway) {
   const struct {
-    bool insert_mode;
+    CursorMarkShape shape;
     Cursor at;
     int cell_column;
     int first_marked_line;
   } cases[] = {
-      {false, {3, 4}, 4, 7},
-      {true, {3, 4}, 4, 0},
-      {false, {25, 1}, 1, 7},
-      {false, {5, 81}, 80, 7},  // pending wrap: the row's last cell
+      {CursorMarkShape::LowerHalf, {3, 4}, 4, 7},
+      {CursorMarkShape::WholeCell, {3, 4}, 4, 0},
+      {CursorMarkShape::LowerHalf, {25, 1}, 1, 7},
+      {CursorMarkShape::LowerHalf, {5, 81}, 80, 7},  // pending wrap: the row's last cell
   };
   for (const auto& c : cases) {
     paint_pattern();
     const Picture before = screen_.pixels;
     put_cursor(c.at);
-    console_.toggle_cursor_mark(c.insert_mode);
+    console_.toggle_cursor_mark(c.shape);
     int wrong = 0;
     for (int y = 0; y < screen_height_px; ++y) {
       for (int x = 0; x < screen_width_px; ++x) {
@@ -416,7 +416,7 @@ TEST_F(ConsoleTest, TheCursorMarkIsAnExclusiveOrBlockThatTakesItselfAway) {
       }
     }
     EXPECT_EQ(wrong, 0) << "at " << c.at;
-    console_.toggle_cursor_mark(c.insert_mode);
+    console_.toggle_cursor_mark(c.shape);
     EXPECT_EQ(screen_.pixels, before) << "at " << c.at;
     EXPECT_EQ(cursor(), c.at);
   }

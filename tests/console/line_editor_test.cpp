@@ -263,7 +263,8 @@ TEST(LineEditor, CursorMarkIsShownOnlyWhileWaiting) {
     shown.cursor_row = 2;
     shown.cursor_column = static_cast<std::uint8_t>(7 + s->editor.cursor_index());
     if (s->editor.cursor_index() == typed.size()) shown.draw_glyph(2, shown.cursor_column, ' ');
-    shown.toggle_cursor_mark(s->editor.insert_mode());
+    shown.toggle_cursor_mark(s->editor.insert_mode() ? CursorMarkShape::WholeCell
+                                                     : CursorMarkShape::LowerHalf);
     EXPECT_EQ(cell_pixels(s->screen, 2, shown.cursor_column),
               cell_pixels(*reference, 2, shown.cursor_column))
         << "wait " << checked;
