@@ -76,8 +76,8 @@ void get_block(GraphicsScreen& screen, IntegerArray& array, std::size_t start) {
   const int right = std::max<int>(a.x, b.x);
   const int top = std::min<int>(a.y, b.y);
   const int bottom = std::max<int>(a.y, b.y);
-  const auto w = static_cast<std::size_t>(right - left + 1);
-  const auto h = static_cast<std::size_t>(bottom - top + 1);
+  const std::size_t w = static_cast<std::size_t>(right - left) + 1;
+  const std::size_t h = static_cast<std::size_t>(bottom - top) + 1;
 
   if (start >= array.size()) raise_fatal_error(ErrorCode::SubscriptOutOfRange);
   if (bytes_from(array, start) < block_image_bytes(w, h)) {
@@ -120,6 +120,9 @@ void put_block(GraphicsScreen& screen, const IntegerArray& array, std::size_t st
                PutAction action) {
   screen.screen_used = true;
   const TakenPoint at = screen.take_first_point();
+  if (action < PutAction::Or || action > PutAction::ExclusiveOr) {
+    raise_fatal_error(ErrorCode::IllegalFunctionCall);
+  }
   if (start >= array.size()) raise_fatal_error(ErrorCode::SubscriptOutOfRange);
   if (bytes_from(array, start) < 4) raise_fatal_error(ErrorCode::IllegalFunctionCall);
   const auto w = static_cast<std::uint16_t>(array[start]);
