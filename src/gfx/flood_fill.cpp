@@ -98,7 +98,7 @@ class FloodFill {
 
 bool FloodFill::fill_run(int y, int t, int a, int b) {
   const auto& colours = pattern_.colours(t);
-  const auto count = static_cast<std::size_t>(b - a + 1);
+  const std::size_t count = static_cast<std::size_t>(b - a) + 1;
   const std::uint8_t* row = canvas_.row(y);
   if (pattern_.uniform(t)) {
     const Colour c = colours[0];

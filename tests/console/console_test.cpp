@@ -15,6 +15,7 @@
 #include "gfx/screen_mode.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "runtime/error.hpp"
+#include "support/picture_fixture.hpp"
 
 namespace vtx {
 namespace {
@@ -31,8 +32,6 @@ std::ostream& operator<<(std::ostream& out, const Cursor& c) {
 
 class ConsoleTest : public ::testing::Test {
  protected:
-  ConsoleTest() { set_screen_mode(screen_, console_, 9); }
-
   Cursor cursor() const { return {console_.cursor_row, console_.cursor_column}; }
   void put_cursor(Cursor c) {
     console_.cursor_row = static_cast<std::uint8_t>(c.row);
@@ -71,8 +70,9 @@ class ConsoleTest : public ::testing::Test {
   }
 
   HeadlessHost host_;
-  GraphicsScreen screen_;
-  Console console_{screen_, host_};
+  test::PictureFixture picture_{test::ScreenStart::PictureMode, &host_};
+  GraphicsScreen& screen_ = picture_.screen();
+  Console& console_ = picture_.console();
 };
 
 using Argument = std::optional<std::int16_t>;

@@ -18,17 +18,13 @@
 #include "gfx/screen_mode.hpp"
 #include "runtime/error.hpp"
 #include "runtime/message_table.hpp"
+#include "support/picture_fixture.hpp"
 
 namespace vtx {
 namespace {
 
 using Pixel = std::pair<int, int>;  // (x, y)
 using PixelList = std::vector<Pixel>;
-
-class SilentBell final : public Bell {
- public:
-  void ring() override {}
-};
 
 // The pixels of the segment a-b by the closed formulas, in visiting order,
 // without any clipping (the ends may lie anywhere).
@@ -97,15 +93,13 @@ void model_segment(std::vector<Colour>& picture, Pixel p, Pixel q, Colour colour
   for (const Pixel& v : closed_form_pixels(ends->first, ends->second)) {
     const bool bit = (style & 0x8000u) != 0;
     style = static_cast<std::uint16_t>((style << 1) | (bit ? 1u : 0u));
-    if (bit) picture[static_cast<std::size_t>(v.second * 640 + v.first)] = colour;
+    if (bit) picture[pixel_offset(v.first, v.second)] = colour;
   }
 }
 
 class LineTest : public ::testing::Test {
  protected:
-  void SetUp() override { set_screen_mode(screen(), console_, 9); }
-
-  GraphicsScreen& screen() { return *screen_; }
+  GraphicsScreen& screen() { return picture_.screen(); }
 
   void draw(Pixel p, Pixel q, std::int16_t colour, std::int16_t style, std::int16_t shape) {
     screen().set_first_point(static_cast<std::int16_t>(p.first),
@@ -161,9 +155,7 @@ class LineTest : public ::testing::Test {
     return ErrorCode::None;
   }
 
-  std::unique_ptr<GraphicsScreen> screen_ = std::make_unique<GraphicsScreen>();
-  SilentBell bell_;
-  Console console_{*screen_, bell_};
+  test::PictureFixture picture_;
 };
 
 TEST_F(LineTest, SegmentsSetExactlyTheRulesPixels) {
