@@ -47,7 +47,8 @@ class CellRendering final : public TerminalRenderer {
 
 }  // namespace
 
-std::optional<int> run_on_terminal(const VariantProfile& profile, RunObserver* observer) {
+std::optional<int> run_on_terminal(const VariantProfile& profile, const HostSettings& settings,
+                                   RunObserver* observer) {
   std::optional<TerminalDevice> device = TerminalDevice::open();
   if (!device) return std::nullopt;
   install_stop_signals();
@@ -56,8 +57,8 @@ std::optional<int> run_on_terminal(const VariantProfile& profile, RunObserver* o
   SystemClock clock;
   TerminalBell bell;
   DevicePort port(*device);
-  CellRendering rendering(choose_colour_mode(std::getenv("VORTENIX_TERMINAL_COLOURS"),
-                                             std::getenv("COLORTERM"), std::getenv("TERM")));
+  CellRendering rendering(
+      choose_colour_mode(settings.terminal_colours, std::getenv("COLORTERM"), std::getenv("TERM")));
   int status = 0;
   {
     ThreadedHost host(clock, streams, bell);
