@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build_packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev
-                zlib1g-dev console-setup-linux)
+                libgif-dev zlib1g-dev console-setup-linux)
 test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool tmux
                xfonts-base imagemagick clang libclang-rt-14-dev)
 

@@ -3,6 +3,7 @@
 //
 //   vortenix-sim PROGRAM [--frames N] [--clock HH:MM:SS.hh] [--tick T]
 //                [--key F:KEY]... [--picture FILE]
+//                [--record FILE.gif [--record-every K]]
 //   vortenix-sim --commands STRING [--picture FILE]
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +18,7 @@
 
 #include "app/main_flow.hpp"
 #include "console/text_string.hpp"
+#include "frame_recording.hpp"
 #include "gfx/draw_commands.hpp"
 #include "gfx/screen_mode.hpp"
 #include "key_names.hpp"
@@ -40,6 +42,8 @@ struct Options {
   std::uint32_t tick = 1;
   std::map<std::uint64_t, std::vector<KeyEvent>> keys;
   std::string picture;
+  std::string record;
+  std::optional<std::uint64_t> record_every;
   std::optional<std::string> commands;
   bool program_options = false;  // --frames, --clock, --tick or --key given
 };
@@ -49,6 +53,7 @@ struct Options {
                "vortenix-sim: %s\n"
                "usage: vortenix-sim PROGRAM [--frames N] [--clock HH:MM:SS.hh] [--tick T]\n"
                "                    [--key F:KEY]... [--picture FILE]\n"
+               "                    [--record FILE.gif [--record-every K]]\n"
                "       vortenix-sim --commands STRING [--picture FILE]\n",
                message);
   std::exit(2);
@@ -94,7 +99,8 @@ Options parse(int argc, char** argv) {
       if (i + 1 >= argc) usage(("missing value after " + arg).c_str());
       return argv[++i];
     };
-    if (arg == "--frames" || arg == "--clock" || arg == "--tick" || arg == "--key") {
+    if (arg == "--frames" || arg == "--clock" || arg == "--tick" || arg == "--key" ||
+        arg == "--record" || arg == "--record-every") {
       o.program_options = true;
     }
     if (arg == "--frames") {
@@ -113,6 +119,11 @@ Options parse(int argc, char** argv) {
       const auto key = vtx::key_from_name(spec.substr(colon + 1));
       if (!key) usage(("unknown key name in " + spec).c_str());
       o.keys[frame].push_back(*key);
+    } else if (arg == "--record") {
+      o.record = value();
+    } else if (arg == "--record-every") {
+      o.record_every = parse_count(value(), "--record-every takes a number");
+      if (*o.record_every == 0) usage("--record-every takes a number from 1");
     } else if (arg == "--picture") {
       o.picture = value();
     } else if (arg == "--commands") {
@@ -131,7 +142,8 @@ Options parse(int argc, char** argv) {
 // Feeds the scripted keys and stops the run after the last frame asked for.
 class Script final : public vtx::RunObserver {
  public:
-  Script(const Options& options, vtx::HeadlessHost& host) : options_(options), host_(host) {}
+  Script(const Options& options, vtx::HeadlessHost& host, vtx::FrameRecording* recording)
+      : options_(options), host_(host), recording_(recording) {}
 
   void frame_begins(std::uint64_t frame) override {
     frame_begun_ = frame;
@@ -144,6 +156,7 @@ class Script final : public vtx::RunObserver {
 
   void frame_drawn(std::uint64_t frame) override {
     frames_drawn_ = frame;
+    if (recording_ && host_.live_pixels()) recording_->frame_drawn(frame, host_.live_pixels());
     if (options_.frames && frame >= *options_.frames) {
       reached_limit_ = true;
       vtx::end_program();
@@ -158,6 +171,7 @@ class Script final : public vtx::RunObserver {
  private:
   const Options& options_;
   vtx::HeadlessHost& host_;
+  vtx::FrameRecording* recording_;
   std::uint64_t frames_drawn_ = 0;
   std::uint64_t frame_begun_ = 0;
   bool reached_limit_ = false;
@@ -209,6 +223,9 @@ int main(int argc, char** argv) {
   if (o.program.empty()) usage("PROGRAM is missing");
   const vtx::VariantProfile* profile = vtx::profile_named(o.program);
   if (!profile) usage(("unknown program " + o.program).c_str());
+  if (o.record_every && o.record.empty()) usage("--record-every needs --record");
+  vtx::FrameRecording recording;
+  if (!o.record.empty() && !recording.start(o.record, o.record_every.value_or(1))) return 2;
 
   vtx::HeadlessHost host;
   host.set_clock(o.clock, o.tick);
@@ -219,7 +236,7 @@ int main(int argc, char** argv) {
   } else {
     for (const KeyEvent& key : start_keys->second) host.push_key(key);
   }
-  Script script(o, host);
+  Script script(o, host, o.record.empty() ? nullptr : &recording);
   const auto started = std::chrono::steady_clock::now();
   int status = vtx::run_program(*profile, host.platform(), &script);
   const double seconds =
@@ -231,6 +248,7 @@ int main(int argc, char** argv) {
     status = 3;
   }
   if (!save_picture(o, host)) return 2;
+  if (!o.record.empty() && !recording.finish()) return 2;
   std::printf("frames=%llu seconds=%.3f fps=%.0f\n",
               static_cast<unsigned long long>(script.frames_drawn()), seconds,
               seconds > 0 ? static_cast<double>(script.frames_drawn()) / seconds : 0.0);
