@@ -1,5 +1,6 @@
 // The simulator's --record option: the GIF it writes, decoded with giflib,
-// shows at each frame exactly the picture the simulator draws at that frame.
+// shows at each frame exactly the picture the simulator draws at that frame;
+// what it refuses to record or to make an icon of.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -80,12 +81,14 @@ TEST(SimRecord, EachFrameIsThePictureOfItsFrame) {
   }
 }
 
-TEST(SimRecord, RefusesWhatItCannotRecord) {
+TEST(SimRecord, RefusesWhatItCannotRecordOrMakeAnIconOf) {
   const std::string dir = ::testing::TempDir();
   const struct {
     std::string arguments;
     std::string says;
   } cases[] = {
+      {"vortenix-auto --icon 16", "--icon needs --picture"},
+      {"vortenix-auto --icon 4 --picture " + dir + "/i.png", "from 8 to 512"},
       {"vortenix-auto --record-every 2", "--record-every needs --record"},
       {"vortenix-auto --record " + dir + "/r.gif --record-every 0", "from 1"},
       {"--commands U10 --record " + dir + "/r.gif", "takes only --picture"},

@@ -3,7 +3,7 @@
 //
 //   vortenix-sim PROGRAM [--frames N] [--clock HH:MM:SS.hh] [--tick T]
 //                [--key F:KEY]... [--picture FILE]
-//                [--record FILE.gif [--record-every K]]
+//                [--icon SIZE] [--record FILE.gif [--record-every K]]
 //   vortenix-sim --commands STRING [--picture FILE]
 #include <algorithm>
 #include <cerrno>
@@ -21,6 +21,7 @@
 #include "frame_recording.hpp"
 #include "gfx/draw_commands.hpp"
 #include "gfx/screen_mode.hpp"
+#include "icon_file.hpp"
 #include "key_names.hpp"
 #include "picture_file.hpp"
 #include "platform/headless/headless_host.hpp"
@@ -42,6 +43,7 @@ struct Options {
   std::uint32_t tick = 1;
   std::map<std::uint64_t, std::vector<KeyEvent>> keys;
   std::string picture;
+  std::optional<std::uint64_t> icon_size_px;
   std::string record;
   std::optional<std::uint64_t> record_every;
   std::optional<std::string> commands;
@@ -53,7 +55,7 @@ struct Options {
                "vortenix-sim: %s\n"
                "usage: vortenix-sim PROGRAM [--frames N] [--clock HH:MM:SS.hh] [--tick T]\n"
                "                    [--key F:KEY]... [--picture FILE]\n"
-               "                    [--record FILE.gif [--record-every K]]\n"
+               "                    [--icon SIZE] [--record FILE.gif [--record-every K]]\n"
                "       vortenix-sim --commands STRING [--picture FILE]\n",
                message);
   std::exit(2);
@@ -124,6 +126,9 @@ Options parse(int argc, char** argv) {
     } else if (arg == "--record-every") {
       o.record_every = parse_count(value(), "--record-every takes a number");
       if (*o.record_every == 0) usage("--record-every takes a number from 1");
+    } else if (arg == "--icon") {
+      o.icon_size_px = parse_count(value(), "--icon takes a size from 8 to 512");
+      if (*o.icon_size_px < 8 || *o.icon_size_px > 512) usage("--icon takes a size from 8 to 512");
     } else if (arg == "--picture") {
       o.picture = value();
     } else if (arg == "--commands") {
@@ -192,7 +197,10 @@ bool save_picture(const Options& o, const vtx::HeadlessHost& host) {
     std::fprintf(stderr, "vortenix-sim: no picture was shown\n");
     return false;
   }
-  if (!vtx::write_picture_file(o.picture, *host.final_picture())) {
+  const bool written = o.icon_size_px ? vtx::write_icon_file(o.picture, *host.final_picture(),
+                                                             static_cast<int>(*o.icon_size_px))
+                                      : vtx::write_picture_file(o.picture, *host.final_picture());
+  if (!written) {
     std::fprintf(stderr, "vortenix-sim: cannot write %s\n", o.picture.c_str());
     return false;
   }
@@ -221,6 +229,7 @@ int main(int argc, char** argv) {
     return run_commands(o);
   }
   if (o.program.empty()) usage("PROGRAM is missing");
+  if (o.icon_size_px && o.picture.empty()) usage("--icon needs --picture");
   const vtx::VariantProfile* profile = vtx::profile_named(o.program);
   if (!profile) usage(("unknown program " + o.program).c_str());
   if (o.record_every && o.record.empty()) usage("--record-every needs --record");
