@@ -9,11 +9,6 @@
 
 namespace vtx {
 
-#if defined(VORTENIX_RECORD_WRITES)
-// The recording build learns where the picture lies once it is shown.
-void set_record_base(const std::uint8_t* pixels);
-#endif
-
 namespace {
 
 // Answers vortenix's pauses with a key and ends the run after the last frame.
@@ -32,9 +27,6 @@ class FrameLimit final : public RunObserver {
   }
 
   void frame_drawn(std::uint64_t frame) override {
-#if defined(VORTENIX_RECORD_WRITES)
-    if (frame == 0) set_record_base(host_.live_pixels());
-#endif
     if (frame >= frames_) end_program();
   }
 

@@ -1,6 +1,5 @@
 // Runs a program's real main flow on the headless host for a number of
-// frames, feeding a key at each of vortenix's pauses. Compiled twice: into
-// the benchmark itself and into the recording build.
+// frames, feeding a key at each of vortenix's pauses.
 #pragma once
 
 #include <cstdint>

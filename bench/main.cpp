@@ -22,7 +22,6 @@
 #include "app/variant_profile.hpp"
 #include "frame_driver.hpp"
 #include "presentation.hpp"
-#include "write_log.hpp"
 
 namespace {
 
@@ -107,32 +106,6 @@ int main(int argc, char** argv) {
     const vtx::FrameRun run = vtx::run_headless_frames(p, frames);
     add("frame " + name, run.seconds * 1e9 / static_cast<double>(run.frames), 0, "ns/frame");
     add("frame " + name, static_cast<double>(run.frames) / run.seconds, 0, "frames/s");
-
-    // The store bound: the same frames, their stores replayed as plain stores.
-    // Best of three runs of the same frames, against the best of five
-    // replays: the machine's noise would otherwise decide the ratio.
-    double same_seconds = 1e30;
-    for (int repeat = 0; repeat < 3; ++repeat) {
-      same_seconds = std::min(same_seconds, vtx::run_headless_frames(p, record_frames).seconds);
-    }
-    const vortenix_bench::RecordedRun recorded =
-        vortenix_bench::record_frames(p.name, record_frames);
-    std::vector<std::uint8_t> buffer(640 * 350);
-    double best_replay = 1e30;
-    for (int repeat = 0; repeat < 5; ++repeat) {
-      const auto start = std::chrono::steady_clock::now();
-      vortenix_bench::replay(recorded.log, buffer.data());
-      benchmark::DoNotOptimize(buffer.data());
-      benchmark::ClobberMemory();
-      best_replay =
-          std::min(best_replay,
-                   std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    add("replay " + name, best_replay * 1e9 / static_cast<double>(record_frames), 0, "ns/frame");
-    add("frame / replay " + name, same_seconds / best_replay, 2, "ratio");
-    add("stores " + name,
-        static_cast<double>(recorded.log.size()) / static_cast<double>(record_frames), 0,
-        "words/frame");
   }
 
   for (const auto& figure : vortenix_bench::presentation_figures()) {

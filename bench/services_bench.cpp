@@ -14,6 +14,7 @@
 #include "platform/common/key_buffer.hpp"
 #include "platform/common/picture_handover.hpp"
 #include "platform/common/posix_streams.hpp"
+#include "platform/common/program_side.hpp"
 #include "platform/common/system_clock.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "runtime/random_generator.hpp"
@@ -168,8 +169,9 @@ BENCHMARK(poll_key_headless);
 // fills, with the picture handover serviced at every poll.
 void poll_key_threaded_host(benchmark::State& state) {
   PictureHandover handover;
-  KeyBuffer keys(&handover);
+  KeyBuffer buffer;
   Bench bench;
+  ProgramSide keys(buffer, handover, bench.host, bench.host);
   handover.attach(bench.screen().pixels.data());
   Keyboard keyboard(keys, bench.host);
   for (auto _ : state) benchmark::DoNotOptimize(keyboard.poll_key());

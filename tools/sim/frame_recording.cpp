@@ -21,13 +21,15 @@ bool FrameRecording::start(const std::string& path, std::uint64_t every_frames) 
   return false;
 }
 
-void FrameRecording::frame_drawn(std::uint64_t frame, const std::uint8_t* pixels) {
-  if (!recorder_.recording() || frame % every_ != 0) return;
-  if (!recorder_.add_frame(pixels, recorded_ * delay_cs_)) {
-    failed_ = true;
-    return;
+void FrameRecording::frame_drawn(std::uint64_t frame) {
+  if (recorder_.recording() && host_.live_pixels() && frame % every_ == 0) {
+    if (recorder_.add_frame(host_.live_pixels(), recorded_ * delay_cs_)) {
+      ++recorded_;
+    } else {
+      failed_ = true;
+    }
   }
-  ++recorded_;
+  next_.frame_drawn(frame);
 }
 
 bool FrameRecording::finish() {
