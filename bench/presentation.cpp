@@ -61,7 +61,8 @@ double terminal_fps() {
   if (child == 0) {
     close(result_pipe[0]);
     FrameTimer timer;
-    const auto status = vtx::run_on_terminal(vtx::vortenix_auto_profile(), &timer);
+    const auto status =
+        vtx::run_on_terminal(vtx::vortenix_auto_profile(), vtx::HostSettings{}, &timer);
     const double fps = status ? timer.fps() : -1.0;
     if (write(result_pipe[1], &fps, sizeof fps) != sizeof fps) _exit(1);
     _exit(0);
@@ -102,7 +103,8 @@ double window_fps() {
   if (child == 0) {
     close(result_pipe[0]);
     FrameTimer timer;
-    const auto status = vtx::run_in_window(vtx::vortenix_auto_profile(), &timer);
+    const auto status =
+        vtx::run_in_window(vtx::vortenix_auto_profile(), vtx::HostSettings{}, &timer);
     const double fps = status ? timer.fps() : -1.0;
     if (write(result_pipe[1], &fps, sizeof fps) != sizeof fps) _exit(1);
     _exit(0);

@@ -21,7 +21,7 @@ class SdlWindowLoop : public ::testing::Test {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     window_ = PictureWindow::open("test", mode());
     ASSERT_NE(window_, nullptr) << SDL_GetError();
-    loop_ = std::make_unique<WindowLoop>(*window_, handover_, keys_, bell_);
+    loop_ = std::make_unique<WindowLoop>(*window_, handover_, keys_, bell_, settings_);
   }
   void TearDown() override {
     loop_.reset();
@@ -82,6 +82,7 @@ class SdlWindowLoop : public ::testing::Test {
   PictureHandover handover_;
   KeyBuffer keys_;
   WindowBell bell_;
+  HostSettings settings_;
   std::unique_ptr<WindowLoop> loop_;
 };
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "gfx/graphics_screen.hpp"
+#include "platform/common/host_settings.hpp"
 #include "platform/common/key_buffer.hpp"
 #include "platform/common/picture_handover.hpp"
 #include "platform/sdl/bell_sound.hpp"
@@ -20,8 +21,9 @@ namespace vtx {
 
 class WindowLoop {
  public:
-  WindowLoop(PictureWindow& window, PictureHandover& handover, KeyBuffer& keys, WindowBell& bell)
-      : window_(window), handover_(handover), keys_(keys), bell_(bell) {}
+  WindowLoop(PictureWindow& window, PictureHandover& handover, KeyBuffer& keys, WindowBell& bell,
+             const HostSettings& settings)
+      : window_(window), handover_(handover), keys_(keys), bell_(bell), settings_(settings) {}
 
   void handle_event(const SDL_Event& event);
   // Handles every event waiting now.
@@ -43,6 +45,7 @@ class WindowLoop {
   PictureHandover& handover_;
   KeyBuffer& keys_;
   WindowBell& bell_;
+  const HostSettings& settings_;
   KeyTranslator translator_;
   Picture taken_{};
   Picture shown_{};

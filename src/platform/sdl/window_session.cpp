@@ -36,24 +36,19 @@ namespace vtx {
 
 namespace {
 
-bool dummy_allowed() {
-  const char* allow = std::getenv("VORTENIX_SDL_ALLOW_DUMMY");
-  return allow && std::string_view(allow) == "1";
-}
-
-bool real_display_driver(std::string_view driver) {
+bool real_display_driver(std::string_view driver, const HostSettings& settings) {
   if (driver == "x11" || driver == "wayland") return true;
-  return dummy_allowed() && (driver == "dummy" || driver == "offscreen");
+  return settings.sdl_allow_dummy && (driver == "dummy" || driver == "offscreen");
 }
 
 // Whether a graphical session is there to try at all (trying without one
 // only makes the display libraries complain on standard error).
-bool display_named() {
+bool display_named(const HostSettings& settings) {
   const auto set = [](const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
   };
-  return set("DISPLAY") || set("WAYLAND_DISPLAY") || dummy_allowed();
+  return set("DISPLAY") || set("WAYLAND_DISPLAY") || settings.sdl_allow_dummy;
 }
 
 // Stop signals go to the main thread, whose wait for window events they
@@ -78,8 +73,9 @@ class StopSignalsBlocked {
 
 }  // namespace
 
-std::optional<int> run_in_window(const VariantProfile& profile, RunObserver* observer) {
-  if (!display_named()) return std::nullopt;
+std::optional<int> run_in_window(const VariantProfile& profile, const HostSettings& settings,
+                                 RunObserver* observer) {
+  if (!display_named(settings)) return std::nullopt;
   install_stop_signals();
   // The program's own handlers turn stop signals into its orderly end.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -88,13 +84,12 @@ std::optional<int> run_in_window(const VariantProfile& profile, RunObserver* obs
     return std::nullopt;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driver || !real_display_driver(driver)) {
+  if (!driver || !real_display_driver(driver, settings)) {
     SDL_Quit();
     return std::nullopt;
   }
-  const char* scale_setting = std::getenv("VORTENIX_SCALE");
-  std::unique_ptr<PictureWindow> window = PictureWindow::open(
-      std::string(profile.name), scale_mode_named(scale_setting ? scale_setting : ""));
+  std::unique_ptr<PictureWindow> window =
+      PictureWindow::open(std::string(profile.name), scale_mode_of(settings.scale));
   if (!window) {
     SDL_Quit();
     return std::nullopt;
@@ -111,7 +106,7 @@ std::optional<int> run_in_window(const VariantProfile& profile, RunObserver* obs
     WindowStreams streams;
     SystemClock clock;
     const Platform platform{display, keys, clock, streams, bell};
-    WindowLoop loop(*window, handover, keys, bell);
+    WindowLoop loop(*window, handover, keys, bell, settings);
     std::atomic<bool> finished{false};
     std::thread program;
     {

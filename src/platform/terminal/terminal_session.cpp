@@ -91,7 +91,8 @@ class HandingStreams final : public StandardStreams {
 
 }  // namespace
 
-std::optional<int> run_on_terminal(const VariantProfile& profile, RunObserver* observer) {
+std::optional<int> run_on_terminal(const VariantProfile& profile, const HostSettings& settings,
+                                   RunObserver* observer) {
   std::optional<TerminalDevice> device = TerminalDevice::open();
   if (!device) return std::nullopt;
   install_stop_signals();
@@ -116,9 +117,9 @@ std::optional<int> run_on_terminal(const VariantProfile& profile, RunObserver* o
     finished.store(true, std::memory_order_release);
   });
 
-  CellRenderer renderer(choose_colour_mode(std::getenv("VORTENIX_TERMINAL_COLOURS"),
-                                           std::getenv("COLORTERM"), std::getenv("TERM")),
-                        glyph_table());
+  CellRenderer renderer(
+      choose_colour_mode(settings.terminal_colours, std::getenv("COLORTERM"), std::getenv("TERM")),
+      glyph_table());
   int columns = 80;
   int rows = 25;
   device->size(columns, rows);
