@@ -253,6 +253,15 @@ TEST(TerminalColours, PaletteModeUsesTheNearest256Colour) {
   std::string out;
   renderer.render(*picture, out);
   EXPECT_NE(out.find("\x1b[48;5;19m"), std::string::npos);  // blue 0,0,170 -> 0,0,175
+  // Picture cells, too, get palette indices: red 170,0,0 -> 175,0,0 (124).
+  for (int y = 0; y < 14; ++y) {
+    for (int x = 0; x < 4; ++x) (*picture)[static_cast<std::size_t>(y * screen_width_px + x)] = 4;
+  }
+  renderer.render(*picture, out);
+  const TerminalCell& cell = renderer.cell(0, 0);
+  EXPECT_TRUE(cell.symbol == U'\u258C' || cell.symbol == U'\u2590') << std::hex << static_cast<std::uint32_t>(cell.symbol);
+  EXPECT_EQ(cell.symbol == U'\u258C' ? cell.foreground : cell.background, 124u);
+  EXPECT_EQ(cell.symbol == U'\u258C' ? cell.background : cell.foreground, 19u);
 }
 
 TEST(CodePage437, BytesAndCodePointsCorrespond) {

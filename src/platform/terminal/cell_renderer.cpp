@@ -234,7 +234,12 @@ TerminalCell CellRenderer::chafa_cell(int column, int row) const {
   const gunichar symbol = chafa_canvas_get_char_at(canvas_.get(), column, row);
   gint foreground = 0;
   gint background = 0;
-  chafa_canvas_get_colors_at(canvas_.get(), column, row, &foreground, &background);
+  // In the palette mode the raw colours are the palette's indices.
+  if (mode_ == ColourMode::TrueColour) {
+    chafa_canvas_get_colors_at(canvas_.get(), column, row, &foreground, &background);
+  } else {
+    chafa_canvas_get_raw_colors_at(canvas_.get(), column, row, &foreground, &background);
+  }
   const auto fg = static_cast<TerminalColour>(foreground) & 0xFFFFFF;
   const auto bg = static_cast<TerminalColour>(background) & 0xFFFFFF;
   if (symbol == U' ' || fg == bg) return TerminalCell{U' ', 0, bg};
