@@ -1,6 +1,6 @@
-// The pixel presenter: nearest-pixel scaling into a 4:3 image (every line
-// of the picture stays a line, in its exact colour), then chafa's sixel or
-// kitty encoder.
+// The pixel presenter: the picture scaled into a 4:3 image without blending
+// (every line of the picture stays a line, in its exact colour), then
+// chafa's sixel or kitty encoder.
 #include "platform/terminal/pixel_presenter.hpp"
 
 #include <algorithm>
@@ -89,14 +89,20 @@ void PixelPresenter::resize(int columns, int rows, CellPixels cell) {
   if (layout_.width_px == 0) return;
   const auto width = static_cast<std::size_t>(layout_.width_px);
   const auto height = static_cast<std::size_t>(layout_.height_px);
-  source_x_.resize(width);
-  source_y_.resize(height);
-  for (std::size_t x = 0; x < width; ++x) {
-    source_x_[x] = static_cast<std::uint16_t>(x * screen_width_px / width);
-  }
-  for (std::size_t y = 0; y < height; ++y) {
-    source_y_[y] = static_cast<std::uint16_t>(y * screen_height_px / height);
-  }
+  // The picture pixels each image pixel stands for: one when the image is
+  // larger (nearest pixel), several when it is smaller.
+  const auto spans = [](int source, std::size_t target, std::vector<Span>& out) {
+    out.resize(target);
+    for (std::size_t i = 0; i < target; ++i) {
+      const auto first = static_cast<int>(i * static_cast<std::size_t>(source) / target);
+      const auto end = static_cast<int>((i + 1) * static_cast<std::size_t>(source) / target);
+      out[i] = Span{first, std::max(end - first, 1)};
+    }
+  };
+  spans(screen_width_px, width, columns_);
+  spans(screen_height_px, height, rows_);
+  one_column_each_ =
+      std::all_of(columns_.begin(), columns_.end(), [](const Span& s) { return s.count == 1; });
   rgba_.assign(width * height, 0);
 
   // One chafa cell a pixel: the image is exactly the layout's size, which
@@ -116,18 +122,30 @@ void PixelPresenter::resize(int columns, int rows, CellPixels cell) {
 void PixelPresenter::scale(const Picture& picture) {
   const auto& palette = rgba_palette();
   std::uint32_t* out = rgba_.data();
-  const std::size_t width = source_x_.size();
-  std::size_t last_row = SIZE_MAX;
-  for (std::size_t y = 0; y < source_y_.size(); ++y) {
-    const std::size_t row = source_y_[y];
-    if (row == last_row) {
-      // The same picture row again: copy the image row above.
+  const std::size_t width = columns_.size();
+  const Span* last_rows = nullptr;
+  for (const Span& rows : rows_) {
+    if (last_rows && rows.first == last_rows->first && rows.count == last_rows->count) {
+      // The same picture rows again: copy the image row above.
       std::memcpy(out, out - width, width * sizeof *out);
+    } else if (rows.count == 1 && one_column_each_) {
+      const std::uint8_t* source = picture.data() + rows.first * screen_width_px;
+      for (std::size_t x = 0; x < width; ++x) out[x] = palette[source[columns_[x].first] & 15];
     } else {
-      const std::uint8_t* source = picture.data() + row * screen_width_px;
-      for (std::size_t x = 0; x < width; ++x) out[x] = palette[source[source_x_[x]] & 15];
-      last_row = row;
+      // Several picture pixels fold into one: any colour but 0 wins, so
+      // that a line one pixel thin stays in the smaller image.
+      for (std::size_t x = 0; x < width; ++x) {
+        std::uint8_t colour = 0;
+        for (int y = rows.first; y < rows.first + rows.count && colour == 0; ++y) {
+          const std::uint8_t* row = picture.data() + y * screen_width_px + columns_[x].first;
+          for (int i = 0; i < columns_[x].count; ++i) {
+            if ((colour = row[i] & 15) != 0) break;
+          }
+        }
+        out[x] = palette[colour];
+      }
     }
+    last_rows = &rows;
     out += width;
   }
 }

@@ -50,8 +50,14 @@ class PixelPresenter {
   PixelProtocol protocol_;
   PixelLayout layout_;
   bool full_ = true;
-  std::vector<std::uint16_t> source_x_;  // the picture column of each image column
-  std::vector<std::uint16_t> source_y_;
+  // The picture columns and rows that each image column and row stands for.
+  struct Span {
+    int first = 0;
+    int count = 1;
+  };
+  std::vector<Span> columns_;
+  std::vector<Span> rows_;
+  bool one_column_each_ = true;
   std::vector<std::uint32_t> rgba_;  // the scaled image, one RGBA word a pixel
   ChafaTermInfoHandle term_info_;
   ChafaCanvasHandle canvas_;
