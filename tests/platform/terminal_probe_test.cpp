@@ -1,5 +1,6 @@
 // The start-up queries: the answers of real terminals (recorded), keys
-// typed meanwhile, answers cut into pieces, and a terminal that says nothing.
+// typed meanwhile, answers cut into pieces, a terminal that says nothing;
+// and the choice of the picture from the setting and the answers.
 #include "platform/terminal/terminal_probe.hpp"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <chrono>
 #include <string>
 #include <thread>
+
+#include "platform/terminal/graphics_choice.hpp"
 
 namespace vtx {
 namespace {
@@ -133,6 +136,44 @@ TEST_F(ProbedTerminal, ATerminalThatSaysNothingIsLeftAfterTheTimeout) {
   EXPECT_FALSE(report.answered);
   EXPECT_EQ(read_queries(), terminal_queries);
   EXPECT_EQ(typed, "");
+}
+
+}  // namespace
+}  // namespace vtx
+
+namespace vtx {
+namespace {
+
+TEST(TerminalPictureChoice, TheSettingElseWhatTheTerminalOffers) {
+  TerminalReport sixel;
+  sixel.sixel = true;
+  TerminalReport kitty;
+  kitty.kitty = true;
+  TerminalReport both = sixel;
+  both.kitty = true;
+  const CellPixels known{8, 16};
+  const CellPixels unknown{};
+  const struct {
+    const char* what;
+    TerminalGraphics setting;
+    TerminalReport report;
+    CellPixels cell;
+    TerminalPicture expected;
+  } cases[] = {
+      {"sixel offered", TerminalGraphics::Automatic, sixel, known, TerminalPicture::Sixel},
+      {"kitty offered", TerminalGraphics::Automatic, kitty, known, TerminalPicture::Kitty},
+      {"both offered", TerminalGraphics::Automatic, both, known, TerminalPicture::Sixel},
+      {"no images", TerminalGraphics::Automatic, TerminalReport{}, known, TerminalPicture::Symbols},
+      {"size unknown", TerminalGraphics::Automatic, sixel, unknown, TerminalPicture::Symbols},
+      {"symbols asked for", TerminalGraphics::Symbols, both, known, TerminalPicture::Symbols},
+      {"kitty asked for", TerminalGraphics::Kitty, sixel, unknown, TerminalPicture::Kitty},
+      {"sixel asked for", TerminalGraphics::Sixel, TerminalReport{}, known, TerminalPicture::Sixel},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(choose_terminal_picture(c.setting, c.report, c.cell), c.expected) << c.what;
+  }
+  EXPECT_EQ(cell_pixels_or_default(unknown), (CellPixels{8, 16}));
+  EXPECT_EQ(cell_pixels_or_default(CellPixels{6, 13}), (CellPixels{6, 13}));
 }
 
 }  // namespace
