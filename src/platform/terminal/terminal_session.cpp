@@ -5,6 +5,7 @@
 #include "platform/terminal/terminal_session.hpp"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,10 +26,13 @@
 #include "platform/common/posix_streams.hpp"
 #include "platform/common/stop_signals.hpp"
 #include "platform/common/system_clock.hpp"
-#include "platform/terminal/cell_renderer.hpp"
 #include "platform/terminal/colour_choice.hpp"
+#include "platform/terminal/graphics_choice.hpp"
 #include "platform/terminal/key_parser.hpp"
+#include "platform/terminal/picture_output.hpp"
+#include "platform/terminal/terminal_backlog.hpp"
 #include "platform/terminal/terminal_device.hpp"
+#include "platform/terminal/terminal_probe.hpp"
 
 namespace vtx {
 
@@ -37,6 +41,9 @@ namespace {
 using Steady = std::chrono::steady_clock;
 
 constexpr auto frame_interval = std::chrono::milliseconds(33);
+// A terminal answers the start-up queries within milliseconds; one that
+// does not answer at all is given this long.
+constexpr int probe_timeout_ms = 400;
 // How long the program may take for its orderly end after a stop request
 // before the process ends without it.
 constexpr auto stop_grace = std::chrono::milliseconds(1500);
@@ -89,6 +96,16 @@ class HandingStreams final : public StandardStreams {
   PictureHandover& handover_;
 };
 
+// The cell size in pixels, from the answers or the window's pixel size.
+CellPixels cell_pixels_from(const TerminalDevice& device, const TerminalReport& report) {
+  int columns = 80;
+  int rows = 25;
+  device.size(columns, rows);
+  winsize ws{};
+  if (::ioctl(device.fd(), TIOCGWINSZ, &ws) != 0) ws = winsize{};
+  return cell_pixels(report, columns, rows, ws.ws_xpixel, ws.ws_ypixel);
+}
+
 }  // namespace
 
 std::optional<int> run_on_terminal(const VariantProfile& profile, const HostSettings& settings,
@@ -110,6 +127,24 @@ std::optional<int> run_on_terminal(const VariantProfile& profile, const HostSett
   // program; the terminal's own keys are then read only for Ctrl+C.
   const bool keys_from_terminal = posix_streams.input_is_console();
 
+  // Ask the terminal what it can show, unless symbols were asked for. Keys
+  // typed meanwhile go to the program.
+  std::string typed;
+  TerminalReport report;
+  if (settings.terminal_graphics != TerminalGraphics::Symbols) {
+    report = probe_terminal(device->fd(), probe_timeout_ms, typed);
+  }
+  int columns = 80;
+  int rows = 25;
+  device->size(columns, rows);
+  PictureOutput renderer(
+      choose_terminal_picture(settings.terminal_graphics, report,
+                              cell_pixels_from(*device, report)),
+      choose_colour_mode(settings.terminal_colours, std::getenv("COLORTERM"), std::getenv("TERM")),
+      report, device->fd());
+  renderer.resize(columns, rows);
+  TerminalBacklog backlog;
+
   std::atomic<bool> finished{false};
   int status = 0;
   std::thread program([&] {
@@ -117,16 +152,13 @@ std::optional<int> run_on_terminal(const VariantProfile& profile, const HostSett
     finished.store(true, std::memory_order_release);
   });
 
-  CellRenderer renderer(
-      choose_colour_mode(settings.terminal_colours, std::getenv("COLORTERM"), std::getenv("TERM")),
-      glyph_table());
-  int columns = 80;
-  int rows = 25;
-  device->size(columns, rows);
-  renderer.resize(columns, rows);
   KeyParser parser;
   std::vector<KeyEvent> parsed;
   parsed.reserve(64);
+  if (keys_from_terminal && !typed.empty()) {
+    parser.push(typed, 0, parsed);
+    for (const KeyEvent& key : parsed) keys.push(key);
+  }
   std::string out;
   out.reserve(1 << 20);
   auto picture = std::make_unique<Picture>();
@@ -179,6 +211,7 @@ std::optional<int> run_on_terminal(const VariantProfile& profile, const HostSett
       const ssize_t n = ::read(device->fd(), bytes, sizeof bytes);
       if (n > 0) {
         const std::string_view input(bytes, static_cast<std::size_t>(n));
+        backlog.scan(input);
         if (keys_from_terminal) {
           parser.push(input, now_ms, parsed);
         } else if (input.find('\x03') != std::string_view::npos) {
@@ -194,7 +227,7 @@ std::optional<int> run_on_terminal(const VariantProfile& profile, const HostSett
       if (!keys.push(key)) bell.ring();  // a full buffer beeps
     }
 
-    if (now >= next_frame) {
+    if (now >= next_frame && backlog.ready(now)) {
       next_frame = now + frame_interval;
       if (handover.take(*picture)) {
         have_picture = true;
@@ -204,6 +237,7 @@ std::optional<int> run_on_terminal(const VariantProfile& profile, const HostSett
       out.clear();
       if (have_picture && render_again) renderer.render(*picture, out);
       render_again = false;
+      if (!out.empty()) backlog.end_frame(out, now);
       if (bell.take()) out += '\a';
       if (!out.empty()) device->write_all(out);
     }
