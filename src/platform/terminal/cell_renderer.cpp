@@ -109,8 +109,8 @@ CellLayout layout_for(int columns, int rows) {
 }
 
 std::string small_terminal_note(int columns, int rows) {
-  std::string note = "Text needs 80 x 25 cells; this terminal has " + std::to_string(columns) +
-                     " x " + std::to_string(rows);
+  std::string note =
+      "Needs 80 x 25 for text (now " + std::to_string(columns) + " x " + std::to_string(rows) + ")";
   if (note.size() > static_cast<std::size_t>(std::max(columns, 0))) {
     note = "Needs 80 x 25";
     note.resize(std::min(note.size(), static_cast<std::size_t>(std::max(columns, 0))));
