@@ -101,56 +101,58 @@ bool clip_segment(const Viewport& viewport, Point16& p, Point16& q) {
   }
 }
 
-// Sets the pixel when the bit rotated out of the style register is 1.
-inline void styled_plot(std::uint8_t* pixel, Colour colour, std::uint16_t& style) {
+// Sets the pixel when the bit rotated out of the style is 1.
+inline void styled_plot(Canvas& canvas, std::size_t at, Colour colour, std::uint16_t& style) {
   style = std::rotl(style, 1);
-  if ((style & 1u) != 0) store_through(pixel, colour);
+  if ((style & 1u) != 0) canvas.store_pixel(at, colour);
 }
 
-// count + 1 pixels from pixel, each step adding step.
+// count + 1 pixels from at, each step adding step.
 template <bool Patterned>
-void step_straight(std::uint8_t* pixel, std::ptrdiff_t step, int count, Colour colour,
+void step_straight(Canvas& canvas, std::size_t at, std::ptrdiff_t step, int count, Colour colour,
                    std::uint16_t& style) {
   for (int k = 0;; ++k) {
     if constexpr (Patterned) {
-      styled_plot(pixel, colour, style);
+      styled_plot(canvas, at, colour, style);
     } else {
-      store_through(pixel, colour);
+      canvas.store_pixel(at, colour);
     }
     if (k == count) return;
-    pixel += step;
+    at += static_cast<std::size_t>(step);
   }
 }
 
-// major + 1 pixels from pixel: every step goes along the major axis, and
+// major + 1 pixels from at: every step goes along the major axis, and
 // along the minor axis too when the error term is not negative.
 template <bool Patterned>
-void step_sloped(std::uint8_t* pixel, std::ptrdiff_t major_step, std::ptrdiff_t minor_step,
-                 int major, int minor, Colour colour, std::uint16_t& style) {
+void step_sloped(Canvas& canvas, std::size_t at, std::ptrdiff_t major_step,
+                 std::ptrdiff_t minor_step, int major, int minor, Colour colour,
+                 std::uint16_t& style) {
   const int along_major = 4 * minor;
   const int along_both = 4 * (minor - major);
   int error = 4 * minor - major;
   for (int k = 0;; ++k) {
     if constexpr (Patterned) {
-      styled_plot(pixel, colour, style);
+      styled_plot(canvas, at, colour, style);
     } else {
-      store_through(pixel, colour);
+      canvas.store_pixel(at, colour);
     }
     if (k == major) return;
     if (error < 0) {
       error += along_major;
     } else {
-      pixel += minor_step;
+      at += static_cast<std::size_t>(minor_step);
       error += along_both;
     }
-    pixel += major_step;
+    at += static_cast<std::size_t>(major_step);
   }
 }
 
-// Draws the visible segment from p to q (both inside the picture).
+// Draws the visible segment from p to q (both inside the picture) and
+// returns the style as it ends.
 template <bool Patterned>
-void trace_segment(GraphicsScreen& screen, Point16 p, Point16 q, Colour colour) {
-  assert(screen.in_viewport(p.x, p.y) && screen.in_viewport(q.x, q.y));
+std::uint16_t trace_segment(Canvas& canvas, Point16 p, Point16 q, Colour colour,
+                            std::uint16_t style) {
   assert(p.x >= 0 && p.x < screen_width_px && p.y >= 0 && p.y < screen_height_px);
   assert(q.x >= 0 && q.x < screen_width_px && q.y >= 0 && q.y < screen_height_px);
   // a: the end with the smaller x (p when both x are equal).
@@ -159,38 +161,22 @@ void trace_segment(GraphicsScreen& screen, Point16 p, Point16 q, Colour colour) 
   const int d = b.x - a.x;
   const int e = b.y >= a.y ? b.y - a.y : a.y - b.y;
   const std::ptrdiff_t row_step = b.y < a.y ? -screen_width_px : screen_width_px;
-  std::uint8_t* const start = screen.row(a.y) + a.x;
-  std::uint16_t& style = screen.style_register;
+  const std::size_t start = pixel_offset(a.x, a.y);
   if (e < d) {
     if (!Patterned && e == 0) {
-      screen.fill_span(a.x, a.y, d + 1, colour);
+      canvas.store_span(start, static_cast<std::size_t>(d) + 1, colour);
     } else {
-      step_sloped<Patterned>(start, 1, row_step, d, e, colour, style);
+      step_sloped<Patterned>(canvas, start, 1, row_step, d, e, colour, style);
     }
   } else if (d == 0) {
-    step_straight<Patterned>(start, row_step, e, colour, style);
+    step_straight<Patterned>(canvas, start, row_step, e, colour, style);
   } else {
-    step_sloped<Patterned>(start, row_step, 1, e, d, colour, style);
+    step_sloped<Patterned>(canvas, start, row_step, 1, e, d, colour, style);
   }
+  return style;
 }
 
-// Restores the style register to every-pixel when draw_line ends, however
-// it ends.
-class StyleScope {
- public:
-  StyleScope(GraphicsScreen& screen, std::int16_t style) : screen_(screen) {
-    screen_.style_register = static_cast<std::uint16_t>(style);
-  }
-  ~StyleScope() { screen_.style_register = every_pixel; }
-  StyleScope(const StyleScope&) = delete;
-  StyleScope& operator=(const StyleScope&) = delete;
-
- private:
-  GraphicsScreen& screen_;
-};
-
-void fill_box(GraphicsScreen& screen, Point16 p, Point16 q, Colour colour) {
-  const Viewport& viewport = screen.viewport;
+void fill_box(Canvas& canvas, const Viewport& viewport, Point16 p, Point16 q, Colour colour) {
   int left = std::min(p.x, q.x);
   int right = std::max(p.x, q.x);
   int top = std::min(p.y, q.y);
@@ -204,19 +190,20 @@ void fill_box(GraphicsScreen& screen, Point16 p, Point16 q, Colour colour) {
   top = std::max<int>(top, viewport.ymin);
   bottom = std::min<int>(bottom, viewport.ymax);
   for (int y = top; y <= bottom; ++y) {
-    screen.fill_span(left, y, right - left + 1, colour);
+    canvas.fill_span(left, y, right - left + 1, colour);
   }
 }
 
 }  // namespace
 
-void draw_segment(GraphicsScreen& screen, Point16 p, Point16 q, Colour colour) {
-  if (!clip_segment(screen.viewport, p, q)) return;
-  if (screen.style_register == every_pixel) {
-    trace_segment<false>(screen, p, q, colour);
-  } else {
-    trace_segment<true>(screen, p, q, colour);
+std::uint16_t draw_segment(Canvas& canvas, const Viewport& viewport, Point16 p, Point16 q,
+                           Colour colour, std::uint16_t style) {
+  if (!clip_segment(viewport, p, q)) return style;
+  assert(viewport.contains(p.x, p.y) && viewport.contains(q.x, q.y));
+  if (style == every_pixel) {
+    return trace_segment<false>(canvas, p, q, colour, style);
   }
+  return trace_segment<true>(canvas, p, q, colour, style);
 }
 
 void draw_line(GraphicsScreen& screen, std::int16_t colour, std::int16_t style,
@@ -224,23 +211,27 @@ void draw_line(GraphicsScreen& screen, std::int16_t colour, std::int16_t style,
   screen.screen_used = true;
   const TakenPoint first = screen.take_first_point();
   const TakenPoint second = screen.take_second_point();
-  const StyleScope style_scope(screen, style);
+  // The style of this one call: it starts as the argument and does not
+  // outlive the call.
+  auto working_style = static_cast<std::uint16_t>(style);
   const Colour c = resolve_colour(colour);
   screen.drawing_colour = c;
   const Point16 p{first.x, first.y};
   const Point16 q{second.x, second.y};
+  const Viewport& viewport = screen.viewport;
   switch (shape) {
     case static_cast<std::int16_t>(LineShape::Segment):
-      draw_segment(screen, p, q, c);
+      draw_segment(screen, viewport, p, q, c, working_style);
       return;
     case static_cast<std::int16_t>(LineShape::Box):
-      draw_segment(screen, Point16{p.x, q.y}, q, c);
-      draw_segment(screen, p, Point16{q.x, p.y}, c);
-      draw_segment(screen, Point16{q.x, p.y}, q, c);
-      draw_segment(screen, p, Point16{p.x, q.y}, c);
+      // The style carries over from edge to edge.
+      working_style = draw_segment(screen, viewport, Point16{p.x, q.y}, q, c, working_style);
+      working_style = draw_segment(screen, viewport, p, Point16{q.x, p.y}, c, working_style);
+      working_style = draw_segment(screen, viewport, Point16{q.x, p.y}, q, c, working_style);
+      draw_segment(screen, viewport, p, Point16{p.x, q.y}, c, working_style);
       return;
     case static_cast<std::int16_t>(LineShape::FilledBox):
-      fill_box(screen, p, q, c);
+      fill_box(screen, viewport, p, q, c);
       return;
     default:
       raise_fatal_error(ErrorCode::IllegalFunctionCall);

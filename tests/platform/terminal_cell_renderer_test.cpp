@@ -150,12 +150,15 @@ TEST_F(CellRendererTest, SmallTerminalsGetThePictureSqueezed) {
 }
 
 TEST(TerminalColours, TheSettingWinsThenColortermThenTerm) {
-  EXPECT_EQ(choose_colour_mode("256", "truecolor", "tmux-256color"), ColourMode::Palette256);
-  EXPECT_EQ(choose_colour_mode("truecolor", nullptr, "xterm"), ColourMode::TrueColour);
-  EXPECT_EQ(choose_colour_mode(nullptr, "truecolor", "xterm-256color"), ColourMode::TrueColour);
-  EXPECT_EQ(choose_colour_mode(nullptr, nullptr, "screen"), ColourMode::TrueColour);
-  EXPECT_EQ(choose_colour_mode(nullptr, nullptr, "xterm-256color"), ColourMode::Palette256);
-  EXPECT_EQ(choose_colour_mode(nullptr, nullptr, nullptr), ColourMode::Palette256);
+  constexpr TerminalColours automatic = TerminalColours::Automatic;
+  EXPECT_EQ(choose_colour_mode(TerminalColours::Palette256, "truecolor", "tmux-256color"),
+            ColourMode::Palette256);
+  EXPECT_EQ(choose_colour_mode(TerminalColours::TrueColour, nullptr, "xterm"),
+            ColourMode::TrueColour);
+  EXPECT_EQ(choose_colour_mode(automatic, "truecolor", "xterm-256color"), ColourMode::TrueColour);
+  EXPECT_EQ(choose_colour_mode(automatic, nullptr, "screen"), ColourMode::TrueColour);
+  EXPECT_EQ(choose_colour_mode(automatic, nullptr, "xterm-256color"), ColourMode::Palette256);
+  EXPECT_EQ(choose_colour_mode(automatic, nullptr, nullptr), ColourMode::Palette256);
 }
 
 TEST(TerminalColours, PaletteModeUsesTheNearest256Colour) {

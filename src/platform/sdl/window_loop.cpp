@@ -42,8 +42,20 @@ void WindowLoop::key_down(const SDL_KeyboardEvent& event) {
       return;
     case WindowCommand::SaveScreenshot:
       if (!event.repeat) {
-        const std::string path = save_screenshot(shown_);
+        const std::string path =
+            save_screenshot(shown_, settings_.screenshot, settings_.screenshot_dir);
         note(path.empty() ? "the screenshot could not be saved" : "screenshot saved as " + path);
+      }
+      translator_.key_down(HostKey{0, 0, key.modifiers});
+      return;
+    case WindowCommand::SlowerSpeed:
+    case WindowCommand::FasterSpeed:
+      if (!event.repeat) {
+        const SpeedStep step = window_command(key) == WindowCommand::SlowerSpeed
+                                   ? SpeedStep::Slower
+                                   : SpeedStep::Faster;
+        window_.show_speed(speed_.step(step));
+        keys_.wake();  // the program's thread takes the speed on at once
       }
       translator_.key_down(HostKey{0, 0, key.modifiers});
       return;
