@@ -184,8 +184,14 @@
       showEnd(message, '');
       window.vortenixExitStatus = 2;
     },
+    animationFrameTime: 0,
     animationFrame() {
-      return new Promise((resolve) => requestAnimationFrame(() => resolve()));
+      return new Promise((resolve) =>
+        requestAnimationFrame((time) => {
+          page.animationFrameTime = time;
+          resolve();
+        }),
+      );
     },
     briefYield() {
       return new Promise((resolve) => {

@@ -38,6 +38,7 @@ PageRefusal refused(std::string_view name, std::string_view value, std::string_v
 // Adds the keys of a comma-separated list of F:KEY; false when one is
 // malformed.
 bool add_keys(std::string_view list, RunScript& script) {
+  if (list.empty()) return false;
   std::size_t at = 0;
   while (at < list.size()) {
     const std::size_t colon = list.find(':', at);

@@ -46,27 +46,31 @@ void PageRhythm::key_wait_empty() {
   restart_pacing_ = true;
 }
 
-void PageRhythm::resumed(double now_ms, PageStep after) {
+bool PageRhythm::resumed(double now_ms, PageStep after) {
   slice_start_ms_ = now_ms;
-  if (speed_.unpaced() || after != PageStep::AwaitAnimationFrame) return;
+  if (speed_.unpaced() || after != PageStep::AwaitAnimationFrame) return true;
   const double frame_ms = 1000.0 / speed_.frames_per_second;
+  // Each animation frame samples the frame clock at the display's rate. A
+  // quarter of a frame's phase keeps the samples off the frames' edges, so
+  // that a speed of once, twice or half the display's rate gives the same
+  // number of frames at every animation frame.
+  constexpr double phase = 0.25;
   if (restart_pacing_) {
-    // One frame is due now, the next one a frame's time later.
-    origin_ms_ = now_ms - static_cast<double>(frames_ + 1) * frame_ms;
+    // One frame is due now.
+    origin_ms_ = now_ms - (static_cast<double>(frames_ + 1) + phase) * frame_ms;
     restart_pacing_ = false;
   }
-  // Half a frame of leeway: animation frames come at the display's rate,
-  // with a little jitter around it.
-  const double due = std::floor((now_ms - origin_ms_) / frame_ms + 0.5);
+  const double due = std::floor((now_ms - origin_ms_) / frame_ms);
   const auto due_frames = static_cast<std::uint64_t>(std::max(due, 0.0));
   // Frames missed beyond a tenth of a second are dropped, not run later.
   const std::uint64_t backlog_limit = std::max<std::uint64_t>(2, speed_.frames_per_second / 10);
   if (due_frames > frames_ + backlog_limit) {
-    origin_ms_ = now_ms - static_cast<double>(frames_ + backlog_limit) * frame_ms;
+    origin_ms_ = now_ms - (static_cast<double>(frames_ + backlog_limit) + phase) * frame_ms;
     due_ = frames_ + backlog_limit;
   } else {
     due_ = due_frames;
   }
+  return due_ > frames_;
 }
 
 bool PageRhythm::show_before_brief_yield(double now_ms) const {

@@ -47,8 +47,11 @@ class PageRhythm {
   PageStep key_poll_empty(double now_ms);
   // A wait for a key found none: the page waits for an animation frame.
   void key_wait_empty();
-  // The program runs again after the step it was given.
-  void resumed(double now_ms, PageStep after);
+  // The page has given the browser its turn (after the step it was given;
+  // after an animation frame, now_ms is that frame's time):
+  // true when the program may run on, false when it must wait for the next
+  // animation frame (a paced run with no frame due yet).
+  bool resumed(double now_ms, PageStep after);
 
   // Whether the picture should be shown before a brief yield: not more
   // often than the display can show it.

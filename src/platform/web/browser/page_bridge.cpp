@@ -21,6 +21,7 @@ EM_JS(void, js_ended, (int status, const char* report), {
 EM_JS(void, js_refused, (const char* message), { Module.page.refused(UTF8ToString(message)); });
 EM_JS(double, js_now_ms, (), { return performance.now(); });
 EM_ASYNC_JS(void, js_await_animation_frame, (), { await Module.page.animationFrame(); });
+EM_JS(double, js_animation_frame_ms, (), { return Module.page.animationFrameTime; });
 EM_ASYNC_JS(void, js_yield_briefly, (), { await Module.page.briefYield(); });
 // clang-format on
 #pragma clang diagnostic pop
@@ -50,8 +51,9 @@ void refused(const char* message) {
 double now_ms() {
   return js_now_ms();
 }
-void await_animation_frame() {
+double await_animation_frame() {
   js_await_animation_frame();
+  return js_animation_frame_ms();
 }
 void yield_briefly() {
   js_yield_briefly();

@@ -20,8 +20,9 @@ void refused(const char* message);
 
 // The browser's clock in milliseconds (performance.now()).
 double now_ms();
-// Waits for the browser's next animation frame.
-void await_animation_frame();
+// Waits for the browser's next animation frame; returns its time in
+// milliseconds (on the clock of now_ms).
+double await_animation_frame();
 // Lets the browser handle its waiting events, then goes on at once.
 void yield_briefly();
 

@@ -30,8 +30,10 @@ void PageLoop::take(PageStep step) {
     case PageStep::AwaitAnimationFrame:
       display_.present();
       rhythm_.shown(page::now_ms());
-      page::await_animation_frame();
-      break;
+      // A slow speed draws no frame at some animation frames.
+      while (!rhythm_.resumed(page::await_animation_frame(), step)) {
+      }
+      return;
     case PageStep::YieldBriefly: {
       const double now = page::now_ms();
       if (rhythm_.show_before_brief_yield(now)) {
