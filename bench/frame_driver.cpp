@@ -38,7 +38,8 @@ class FrameLimit final : public RunObserver {
 
 }  // namespace
 
-FrameRun run_headless_frames(const VariantProfile& profile, std::uint64_t frames) {
+FrameRun run_headless_frames(const VariantProfile& profile, std::uint64_t frames,
+                             Picture* final_picture) {
   HeadlessHost host;
   host.push_character(13, 0x1C);
   FrameLimit limit(host, profile, frames);
@@ -47,6 +48,7 @@ FrameRun run_headless_frames(const VariantProfile& profile, std::uint64_t frames
   run.exit_status = run_program(profile, host.platform(), &limit);
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.frames = frames;
+  if (final_picture != nullptr && host.final_picture()) *final_picture = *host.final_picture();
   return run;
 }
 

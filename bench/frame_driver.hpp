@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/variant_profile.hpp"
+#include "gfx/canvas.hpp"
 
 namespace vtx {
 
@@ -14,6 +15,9 @@ struct FrameRun {
   int exit_status = 0;
 };
 
-FrameRun run_headless_frames(const VariantProfile& profile, std::uint64_t frames);
+// Runs the frames; when final_picture is given, copies the last picture
+// into it.
+FrameRun run_headless_frames(const VariantProfile& profile, std::uint64_t frames,
+                             Picture* final_picture = nullptr);
 
 }  // namespace vtx

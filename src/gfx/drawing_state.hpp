@@ -9,6 +9,7 @@
 #include "gfx/canvas.hpp"
 #include "gfx/palette.hpp"
 #include "gfx/pen_command_state.hpp"
+#include "runtime/error.hpp"
 
 namespace vtx {
 
@@ -63,6 +64,7 @@ class DrawingState {
   void set_first_point(std::int16_t x, std::int16_t y) { first_slot = Point16{x, y}; }
   void set_second_point(std::int16_t x, std::int16_t y) { second_slot = Point16{x, y}; }
   // Consume a slot (or give the pen when it is empty); error 5 in text mode.
+  // Inline, so that the point reaches the drawing in registers.
   TakenPoint take_first_point() { return take_point(first_slot); }
   TakenPoint take_second_point() { return take_point(second_slot); }
 
@@ -71,7 +73,21 @@ class DrawingState {
   Point16 viewport_centre() const;
 
  private:
-  TakenPoint take_point(std::optional<Point16>& slot);
+  TakenPoint take_point(std::optional<Point16>& slot) {
+    if (!slot) {
+      return TakenPoint{pen.x, pen.y, false};
+    }
+    const auto x = static_cast<std::int16_t>(static_cast<std::uint16_t>(slot->x) +
+                                             static_cast<std::uint16_t>(viewport.origin_x));
+    const auto y = static_cast<std::int16_t>(static_cast<std::uint16_t>(slot->y) +
+                                             static_cast<std::uint16_t>(viewport.origin_y));
+    pen = Point16{x, y};
+    slot.reset();
+    if (mode == 0) {
+      raise_fatal_error(ErrorCode::IllegalFunctionCall);
+    }
+    return TakenPoint{x, y, in_viewport(x, y)};
+  }
 };
 
 }  // namespace vtx

@@ -83,20 +83,22 @@ class KeptPicture final : public TerminalRenderer {
 };
 
 // The standard streams of a program started from the terminal.
-class ConsoleStreams final : public StandardStreams {
+class ConsoleStreams final : public PollableStreams {
  public:
   bool input_is_console() const override { return true; }
   bool output_is_console() const override { return true; }
   int read_input_byte() override { return -1; }
   ErrorCode write_output(std::string_view) override { return ErrorCode::None; }
   void write_error(std::string_view) override {}
+  bool input_ready(int) override { return true; }
 };
 
 class TerminalLoopTest : public testing::Test {
  protected:
   TerminalLoop& loop(KeysFrom from = KeysFrom::Terminal) {
     if (!loop_)
-      loop_ = std::make_unique<TerminalLoop>(port_, renderer_, handover_, keys_, bell_, from);
+      loop_ =
+          std::make_unique<TerminalLoop>(port_, renderer_, handover_, keys_, bell_, speed_, from);
     return *loop_;
   }
   // Turns the loop until ready holds, for at most a second.
@@ -125,6 +127,7 @@ class TerminalLoopTest : public testing::Test {
   PictureHandover handover_;
   KeyBuffer keys_;
   TerminalBell bell_;
+  SpeedControl speed_{FrameSpeed{60}};
   std::unique_ptr<TerminalLoop> loop_;
 };
 
@@ -141,6 +144,16 @@ TEST_F(TerminalLoopTest, TypedBytesBecomeKeys) {
   EXPECT_FALSE(keys_.stop_requested());
 }
 
+TEST_F(TerminalLoopTest, CtrlF11AndCtrlF12HalveAndDoubleTheSpeedAndReachNoProgram) {
+  loop();
+  port_.type("\x1b[23;5~");
+  ASSERT_TRUE(turn_until([&] { return speed_.speed() == FrameSpeed{30}; }));
+  port_.type("\x1b[24;5~\x1b[24;5~x");
+  ASSERT_TRUE(turn_until([&] { return keys_.key_state() == KeyState::Waiting; }));
+  EXPECT_EQ(speed_.speed(), FrameSpeed{120});
+  EXPECT_EQ(take_keys(), (std::vector<KeyEvent>{{'x', 0x2D}}));
+}
+
 TEST_F(TerminalLoopTest, DrawsOnlyWhenThePictureChanged) {
   auto pixels = std::make_unique<Picture>();
   loop();
@@ -151,8 +164,11 @@ TEST_F(TerminalLoopTest, DrawsOnlyWhenThePictureChanged) {
   handover_.attach(pixels->data());
   ASSERT_TRUE(turn_until([&] { return loop().drawn_frames() == 1; }));
   EXPECT_EQ((*renderer_.picture)[1000], 9);
-  // Not handed over again: not drawn again.
-  turn_for(100ms);
+  // Asked for and handed over again, but unchanged: not drawn again.
+  for (int i = 0; i < 4; ++i) {
+    handover_.service();
+    turn_for(40ms);
+  }
   EXPECT_EQ(loop().drawn_frames(), 1u);
   (*pixels)[1000] = 10;
   handover_.service();
@@ -212,8 +228,9 @@ TEST(TerminalLoopRun, VortenixAutoStartsOnEnterShowsItsBorderAndEndsOnAKey) {
   TerminalBell bell;
   SystemClock clock;
   ConsoleStreams streams;
-  ThreadedHost host(clock, streams, bell);
-  TerminalLoop loop(port, renderer, host.handover(), host.keys(), bell, KeysFrom::Terminal);
+  ThreadedHost host(clock, streams, bell, FrameSpeed{});
+  TerminalLoop loop(port, renderer, host.handover(), host.keys(), bell, host.speed_control(),
+                    KeysFrom::Terminal);
   host.start(vortenix_auto_profile());
   port.type("\r");
   const auto end = std::chrono::steady_clock::now() + 10s;

@@ -46,8 +46,11 @@ void pass_on_stop_signal(KeyBuffer& keys) {
   if (const int signal_number = pending_stop_signal()) keys.request_stop(128 + signal_number);
 }
 
-ThreadedHost::ThreadedHost(Clock& clock, StandardStreams& streams, Bell& bell)
-    : display_(handover_), services_(keys_, handover_, clock, streams), bell_(bell) {}
+ThreadedHost::ThreadedHost(Clock& clock, PollableStreams& streams, Bell& bell, FrameSpeed speed)
+    : display_(handover_),
+      speed_(speed),
+      services_(keys_, handover_, clock, streams, speed_),
+      bell_(bell) {}
 
 ThreadedHost::~ThreadedHost() {
   if (!program_.joinable()) return;

@@ -14,7 +14,9 @@
 #include "platform/common/handover_display.hpp"
 #include "platform/common/key_buffer.hpp"
 #include "platform/common/picture_handover.hpp"
+#include "platform/common/posix_streams.hpp"
 #include "platform/common/program_side.hpp"
+#include "platform/common/speed_control.hpp"
 #include "runtime/run_context.hpp"
 
 namespace vtx {
@@ -31,9 +33,9 @@ void repeat_report(const std::string& report);
 class ThreadedHost {
  public:
   // clock and streams are the host's own; the program reaches them through
-  // its services, which hand the picture over at every call. bell rings
-  // wherever the host plays it.
-  ThreadedHost(Clock& clock, StandardStreams& streams, Bell& bell);
+  // its services, which hand the picture over at every call and pace its
+  // frames at speed. bell rings wherever the host plays it.
+  ThreadedHost(Clock& clock, PollableStreams& streams, Bell& bell, FrameSpeed speed);
   // Asks a program still running to stop and waits for its thread.
   ~ThreadedHost();
   ThreadedHost(const ThreadedHost&) = delete;
@@ -45,6 +47,11 @@ class ThreadedHost {
 
   KeyBuffer& keys() { return keys_; }
   PictureHandover& handover() { return handover_; }
+
+  // The frame speed, which the speed keys change on the main thread; wake
+  // the key buffer after a change, so that the program's thread takes it
+  // on even in the middle of a wait.
+  SpeedControl& speed_control() { return speed_; }
 
   // Set once the program's thread has its exit status.
   const std::atomic<bool>& finished() const { return finished_; }
@@ -62,6 +69,7 @@ class ThreadedHost {
   PictureHandover handover_;
   KeyBuffer keys_;
   HandoverDisplay display_;
+  SpeedControl speed_;
   ProgramSide services_;
   Bell& bell_;
   std::atomic<bool> finished_{false};

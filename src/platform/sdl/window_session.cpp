@@ -74,8 +74,9 @@ std::optional<int> run_in_window(const VariantProfile& profile, const HostSettin
     WindowBell bell;
     WindowStreams streams;
     SystemClock clock;
-    ThreadedHost host(clock, streams, bell);
-    WindowLoop loop(*window, host.handover(), host.keys(), bell, settings);
+    ThreadedHost host(clock, streams, bell, settings.speed);
+    window->show_speed(settings.speed);
+    WindowLoop loop(*window, host.handover(), host.keys(), bell, host.speed_control(), settings);
     host.start(profile, observer);
     {
       const DisplayLossWatch watch(host.keys(), host.finished(), host.status());

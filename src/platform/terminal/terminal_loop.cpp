@@ -20,16 +20,21 @@ std::int64_t milliseconds_since(TerminalLoop::Steady::time_point start,
   return std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count();
 }
 
+// The speed keys, as the key parser reports them.
+constexpr KeyEvent ctrl_f11{0, 0x89};
+constexpr KeyEvent ctrl_f12{0, 0x8A};
+
 }  // namespace
 
 TerminalLoop::TerminalLoop(TerminalPort& port, TerminalRenderer& renderer,
                            PictureHandover& handover, KeyBuffer& keys, TerminalBell& bell,
-                           KeysFrom keys_from)
+                           SpeedControl& speed, KeysFrom keys_from)
     : port_(port),
       renderer_(renderer),
       handover_(handover),
       keys_(keys),
       bell_(bell),
+      speed_(speed),
       keys_from_(keys_from) {
   parsed_.reserve(64);
   out_.reserve(1 << 20);
@@ -74,6 +79,11 @@ void TerminalLoop::read_input(Steady::time_point now) {
   }
   parser_.expire(now_ms, parsed_);
   for (const KeyEvent& key : parsed_) {
+    if (key == ctrl_f11 || key == ctrl_f12) {
+      speed_.step(key == ctrl_f11 ? SpeedStep::Slower : SpeedStep::Faster);
+      keys_.wake();  // the program's thread takes the speed on at once
+      continue;
+    }
     if (!keys_.push(key)) bell_.ring();  // a full buffer beeps
   }
 }

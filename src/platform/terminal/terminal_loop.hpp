@@ -1,6 +1,7 @@
 // The terminal's main loop on the process's main thread: it reads the
 // terminal's bytes (keys into the key buffer, or only Ctrl+C when the keys
-// come from a redirected standard input), follows the terminal's size, and
+// come from a redirected standard input; Ctrl+F11 and Ctrl+F12 halve and
+// double the frame speed and never reach the program), follows the terminal's size, and
 // at up to 30 frames a second asks the program's thread for the picture
 // and draws it when it changed. The terminal and the drawing are
 // interfaces, so that the loop runs in a test without a terminal and any
@@ -18,6 +19,7 @@
 #include "gfx/graphics_screen.hpp"
 #include "platform/common/key_buffer.hpp"
 #include "platform/common/picture_handover.hpp"
+#include "platform/common/speed_control.hpp"
 #include "platform/terminal/key_parser.hpp"
 
 namespace vtx {
@@ -78,7 +80,7 @@ class TerminalLoop {
   static constexpr auto stop_grace = std::chrono::milliseconds(1500);
 
   TerminalLoop(TerminalPort& port, TerminalRenderer& renderer, PictureHandover& handover,
-               KeyBuffer& keys, TerminalBell& bell, KeysFrom keys_from);
+               KeyBuffer& keys, TerminalBell& bell, SpeedControl& speed, KeysFrom keys_from);
 
   // One turn: waits for the terminal's bytes until the next frame is due,
   // passes on the keys and stop requests, and draws the frame when due.
@@ -100,6 +102,7 @@ class TerminalLoop {
   PictureHandover& handover_;
   KeyBuffer& keys_;
   TerminalBell& bell_;
+  SpeedControl& speed_;
   KeysFrom keys_from_;
   KeyParser parser_;
   std::vector<KeyEvent> parsed_;

@@ -61,10 +61,10 @@ std::optional<int> run_on_terminal(const VariantProfile& profile, const HostSett
       choose_colour_mode(settings.terminal_colours, std::getenv("COLORTERM"), std::getenv("TERM")));
   int status = 0;
   {
-    ThreadedHost host(clock, streams, bell);
+    ThreadedHost host(clock, streams, bell, settings.speed);
     // With a redirected standard input the keys come from it, through the
     // program; the terminal's own keys are then read only for Ctrl+C.
-    TerminalLoop loop(port, rendering, host.handover(), host.keys(), bell,
+    TerminalLoop loop(port, rendering, host.handover(), host.keys(), bell, host.speed_control(),
                       streams.input_is_console() ? KeysFrom::Terminal : KeysFrom::RedirectedInput);
     host.start(profile, observer);
     loop.run(host.finished());
