@@ -26,7 +26,10 @@ std::string LiveRecording::start(const std::string& dir_setting, const std::tm& 
   for (int n = 2; std::filesystem::exists(path, error); ++n) {
     path = dir / (name.substr(0, name.size() - 4) + "-" + std::to_string(n) + ".gif");
   }
-  if (!recorder_->start(path.string(), default_palette_rgb())) return failure();
+  // A file made since the look above is kept.
+  if (!recorder_->start(path.string(), default_palette_rgb(), ExistingFile::Keep)) {
+    return failure();
+  }
   started_ = now;
   return "recording into " + path.string();
 }
