@@ -61,12 +61,10 @@ TEST(SdlPresentationLayout, StartingSizeIsAWholeMultipleOf640By480) {
   for (const auto& c : cases) EXPECT_EQ(initial_window_size(c.display), c.expected);
 }
 
-TEST(SdlPresentationLayout, ScaleSettingNames) {
-  EXPECT_EQ(scale_mode_named("sharp"), ScaleMode::Sharp);
-  EXPECT_EQ(scale_mode_named("smooth"), ScaleMode::Smooth);
-  EXPECT_EQ(scale_mode_named("integer"), ScaleMode::Integer);
-  EXPECT_EQ(scale_mode_named(""), ScaleMode::Sharp);
-  EXPECT_EQ(scale_mode_named("Smooth"), ScaleMode::Sharp);
+TEST(SdlPresentationLayout, ScaleSettings) {
+  EXPECT_EQ(scale_mode_of(WindowScale::Sharp), ScaleMode::Sharp);
+  EXPECT_EQ(scale_mode_of(WindowScale::Smooth), ScaleMode::Smooth);
+  EXPECT_EQ(scale_mode_of(WindowScale::Integer), ScaleMode::Integer);
 }
 
 }  // namespace

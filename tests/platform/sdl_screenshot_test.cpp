@@ -88,14 +88,8 @@ class SdlScreenshotFiles : public ::testing::Test {
     char pattern[] = "/tmp/vortenix-shots-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     dir_ = pattern;
-    ::setenv("VORTENIX_SCREENSHOT_DIR", dir_.c_str(), 1);
-    ::unsetenv("VORTENIX_SCREENSHOT");
   }
-  void TearDown() override {
-    ::unsetenv("VORTENIX_SCREENSHOT_DIR");
-    ::unsetenv("VORTENIX_SCREENSHOT");
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string dir_;
 };
 
@@ -103,7 +97,7 @@ TEST_F(SdlScreenshotFiles, SavesCorrectedAndRawPicturesWithoutOverwriting) {
   auto picture = std::make_unique<Picture>();
   picture->fill(1);
   (*picture)[0] = 15;
-  const std::string first = save_screenshot(*picture);
+  const std::string first = save_screenshot(*picture, ScreenshotShape::FourByThree, dir_);
   ASSERT_FALSE(first.empty());
   EXPECT_EQ(std::filesystem::path(first).parent_path(), dir_);
   const ReadImage corrected = read_png(first);
@@ -112,8 +106,7 @@ TEST_F(SdlScreenshotFiles, SavesCorrectedAndRawPicturesWithoutOverwriting) {
   EXPECT_EQ(rgb_at(corrected.rgb, 1280, 0, 0), (Rgb{255, 255, 255}));
   EXPECT_EQ(rgb_at(corrected.rgb, 1280, 640, 480), (Rgb{0, 0, 0xAA}));
 
-  ::setenv("VORTENIX_SCREENSHOT", "raw", 1);
-  const std::string second = save_screenshot(*picture);
+  const std::string second = save_screenshot(*picture, ScreenshotShape::Raw, dir_);
   ASSERT_FALSE(second.empty());
   EXPECT_NE(second, first);
   const ReadImage raw = read_png(second);
@@ -127,9 +120,8 @@ TEST_F(SdlScreenshotFiles, SavesCorrectedAndRawPicturesWithoutOverwriting) {
 }
 
 TEST_F(SdlScreenshotFiles, AFolderThatCannotBeWrittenGivesNoPath) {
-  ::setenv("VORTENIX_SCREENSHOT_DIR", (dir_ + "/missing/folder").c_str(), 1);
   auto picture = std::make_unique<Picture>();
-  EXPECT_EQ(save_screenshot(*picture), "");
+  EXPECT_EQ(save_screenshot(*picture, ScreenshotShape::FourByThree, dir_ + "/missing/folder"), "");
 }
 
 }  // namespace

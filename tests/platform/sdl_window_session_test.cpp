@@ -68,19 +68,18 @@ class InputFromNothing {
 TEST(SdlWindowSession, NoWindowWithoutAGraphicalDisplay) {
   EnvironmentVariable display("DISPLAY");
   EnvironmentVariable wayland("WAYLAND_DISPLAY");
-  EnvironmentVariable allow("VORTENIX_SDL_ALLOW_DUMMY");
   EnvironmentVariable driver("SDL_VIDEODRIVER");
   display.unset();
   wayland.unset();
-  allow.unset();
   driver.unset();
-  EXPECT_EQ(run_in_window(vortenix_auto_profile()), std::nullopt);
+  const HostSettings settings;
+  EXPECT_EQ(run_in_window(vortenix_auto_profile(), settings), std::nullopt);
   // A display that does not answer: the library would fall back to an
   // invisible driver, which does not count.
   display.set(":97531");
-  EXPECT_EQ(run_in_window(vortenix_auto_profile()), std::nullopt);
+  EXPECT_EQ(run_in_window(vortenix_auto_profile(), settings), std::nullopt);
   driver.set("offscreen");
-  EXPECT_EQ(run_in_window(vortenix_auto_profile()), std::nullopt);
+  EXPECT_EQ(run_in_window(vortenix_auto_profile(), settings), std::nullopt);
 }
 
 // Pushes an event once the session's event queue takes events (before
@@ -111,11 +110,11 @@ class SdlWindowSessionRun : public ::testing::Test {
  protected:
   void SetUp() override {
     driver_.set("dummy");
-    allow_.set("1");
     audio_.set("dummy");
+    settings_.sdl_allow_dummy = true;
   }
   EnvironmentVariable driver_{"SDL_VIDEODRIVER"};
-  EnvironmentVariable allow_{"VORTENIX_SDL_ALLOW_DUMMY"};
+  HostSettings settings_;
   EnvironmentVariable audio_{"SDL_AUDIODRIVER"};
   InputFromNothing input_;
 };
@@ -128,7 +127,7 @@ TEST_F(SdlWindowSessionRun, EnterStartsTheProgramAndAnyKeyEndsIt) {
     std::this_thread::sleep_for(300ms);
     typed = typed && push_key(SDL_SCANCODE_X, SDLK_x, "x");
   });
-  const std::optional<int> status = run_in_window(vortenix_auto_profile());
+  const std::optional<int> status = run_in_window(vortenix_auto_profile(), settings_);
   typist.join();
   EXPECT_TRUE(typed);
   EXPECT_EQ(status, 0);
@@ -141,7 +140,7 @@ TEST_F(SdlWindowSessionRun, ClosingWhileTheProgramWaitsAtItsPromptEndsIt) {
     e.type = SDL_QUIT;
     closed = push_when_ready(e);
   });
-  const std::optional<int> status = run_in_window(vortenix_profile());
+  const std::optional<int> status = run_in_window(vortenix_profile(), settings_);
   closer.join();
   EXPECT_TRUE(closed);
   EXPECT_EQ(status, 0);

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/gif_frames.hpp"
 
 #if __has_include(<X11/Xlib.h>)
 #include <X11/Xlib.h>
@@ -204,6 +207,19 @@ bool send_close_request(const std::string& display, unsigned long window) {
 constexpr Rgb8 black{0, 0, 0};
 constexpr Rgb8 blue{0x00, 0x00, 0xAA};
 
+// Whether the text cell at row, column (from 1) of a 1280 x 960 window holds
+// any white pixel.
+bool cell_has_white(const Shot& shot, int row, int column) {
+  const int top = (row - 1) * 14 * 960 / 350;
+  const int bottom = row * 14 * 960 / 350;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = (column - 1) * 16; x < column * 16; ++x) {
+      if (shot.at(x, y) == Rgb8{0xFF, 0xFF, 0xFF}) return true;
+    }
+  }
+  return false;
+}
+
 class WindowEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -317,7 +333,8 @@ class WindowEndToEnd : public ::testing::Test {
     std::optional<std::string> found;
     const auto deadline = Clock::now() + 20s;
     while (Clock::now() < deadline && program_.running()) {
-      found = xdotool({"search", "--name", "^" + name + "$"});
+      // The title is the program's name and its speed.
+      found = xdotool({"search", "--name", "^" + name + " - "});
       if (found && !found->empty()) break;
       std::this_thread::sleep_for(100ms);
     }
@@ -408,39 +425,67 @@ class WindowEndToEnd : public ::testing::Test {
   Child program_;
 };
 
-TEST_F(WindowEndToEnd, VortenixShowsItsFirstBorderInColourOneAndEndsOnE) {
+// At the default speed of 60 frames a second the first pause comes 1.7 s
+// after ENTER: an "e" typed before it ends the frames, the exit prompt
+// shows, and one more key ends the program.
+TEST_F(WindowEndToEnd, VortenixShowsItsFirstBorderInColourOneAndEndsOnOneE) {
   start_program("vortenix");
   EXPECT_EQ(window_size(), (std::pair{1280, 960}));
   keys({"Return"});
-  // The program pauses at frame 100, before its first refresh: the border
-  // drawn at start-up is still there.
-  std::this_thread::sleep_for(1s);
-  const std::optional<Shot> shot = screenshot("paused");
+  std::this_thread::sleep_for(500ms);
+  keys({"e"});
+  std::this_thread::sleep_for(300ms);
+  const std::optional<Shot> shot = screenshot("exit-prompt");
   ASSERT_TRUE(shot);
+  // The border drawn at start-up is still there (no refresh before the
+  // first pause), and "PRESS ANY KEY TO EXIT PROGRAM" fills columns 1 to 29
+  // of row 25.
   expect_border(*shot, blue);
-  // A key ends the pause, "e" typed while the frames run ends the loop, a
-  // further key ends the exit prompt. The program spends nearly all its
-  // time in the pause, so the three go in one burst, again until it ends.
-  std::optional<int> status;
-  for (int tries = 0; tries < 20 && !status; ++tries) {
-    keys({"space", "e", "space"});
-    status = exit_status(500ms);
+  for (const int column : {1, 2, 7, 29}) {
+    EXPECT_TRUE(cell_has_white(*shot, 25, column)) << "column " << column;
   }
-  EXPECT_EQ(status, 0) << log();
+  EXPECT_FALSE(cell_has_white(*shot, 25, 31));
+  ASSERT_TRUE(program_.running()) << "ended before the exit prompt's key";
+  keys({"space"});
+  EXPECT_EQ(exit_status(), 0) << log();
   EXPECT_TRUE(window_gone());
 }
 
-// Whether the text cell at row, column (from 1) of a 1280 x 960 window holds
-// any white pixel.
-bool cell_has_white(const Shot& shot, int row, int column) {
-  const int top = (row - 1) * 14 * 960 / 350;
-  const int bottom = row * 14 * 960 / 350;
-  for (int y = top; y < bottom; ++y) {
-    for (int x = (column - 1) * 16; x < column * 16; ++x) {
-      if (shot.at(x, y) == Rgb8{0xFF, 0xFF, 0xFF}) return true;
+// How many pixels of a 1280 x 960 window are not black; of those, how many
+// are not black in later too.
+std::pair<int, int> drawn_and_kept(const Shot& earlier, const Shot& later) {
+  int drawn = 0;
+  int kept = 0;
+  for (int y = 0; y < earlier.height; ++y) {
+    for (int x = 0; x < earlier.width; ++x) {
+      if (earlier.at(x, y) == black) continue;
+      ++drawn;
+      kept += later.at(x, y) != black;
     }
   }
-  return false;
+  return {drawn, kept};
+}
+
+// At the default speed the mesh builds up visibly: two pictures 0.4 s apart
+// in the first cycle of 150 frames (2.5 s) show the same start-up border,
+// and the later one holds the earlier one's outlines and more of them.
+// (Figures drawn in colour 0 erase a little of what was there.)
+TEST_F(WindowEndToEnd, VortenixAutoBuildsItsMeshAtAWatchableSpeed) {
+  start_program("vortenix-auto");
+  keys({"Return"});
+  std::this_thread::sleep_for(600ms);
+  const std::optional<Shot> earlier = screenshot("earlier");
+  std::this_thread::sleep_for(400ms);
+  const std::optional<Shot> later = screenshot("later");
+  ASSERT_TRUE(earlier && later);
+  expect_border(*earlier, blue);
+  expect_border(*later, blue);
+  const auto [drawn, kept] = drawn_and_kept(*earlier, *later);
+  const int drawn_later = drawn_and_kept(*later, *later).first;
+  EXPECT_GT(kept, drawn * 9 / 10) << drawn << " drawn, " << kept << " kept";
+  EXPECT_GT(drawn_later, drawn + drawn / 10) << "earlier " << drawn << ", later " << drawn_later;
+  keys({"x"});
+  EXPECT_EQ(exit_status(), 0) << log();
 }
 
 TEST_F(WindowEndToEnd, VortenixAutoTakesTypedTextAndRunsUntilAnyKey) {
@@ -494,6 +539,59 @@ TEST_F(WindowEndToEnd, VortenixFillSavesAScreenshotOnPrintScreen) {
   EXPECT_EQ(picture->height, 960);
   // The program did not see the key: it still runs.
   EXPECT_TRUE(program_.running());
+  keys({"x"});
+  EXPECT_EQ(exit_status(), 0) << log();
+}
+
+// Ctrl+Shift+F5 records about a second of the running mesh at the window's
+// pace, the title saying so, and Ctrl+Shift+F5 again saves it. (The X
+// server keeps Ctrl+Alt+F5 for switching to a text console and never
+// passes it on; the loop's own test gives it as an event.)
+TEST_F(WindowEndToEnd, VortenixAutoRecordsASecondOnCtrlShiftF5) {
+  start_program("vortenix-auto");
+  keys({"Return"});
+  std::this_thread::sleep_for(300ms);
+  keys({"ctrl+shift+F5"});
+  std::this_thread::sleep_for(1s);
+  const std::optional<std::string> title = xdotool({"getwindowname", window_});
+  keys({"ctrl+shift+F5"});
+  ASSERT_TRUE(title);
+  EXPECT_TRUE(title->starts_with("vortenix-auto - ") && title->ends_with(" - recording\n"))
+      << *title;
+  std::optional<std::filesystem::path> saved;
+  for (int i = 0; i < 50 && !saved; ++i) {
+    if (log().find("recording saved as ") != std::string::npos) {
+      for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+        if (entry.path().extension() == ".gif") saved = entry.path();
+      }
+    }
+    std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_TRUE(saved) << log();
+  EXPECT_TRUE(saved->filename().string().starts_with("vortenix-2")) << *saved;
+  const test::GifFile gif = test::read_gif(saved->string());
+  ASSERT_TRUE(gif.read) << gif.error;
+  EXPECT_EQ(gif.width, 640);
+  EXPECT_EQ(gif.height, 350);
+  // 60 frames a second, kept at least two hundredths each.
+  EXPECT_GE(gif.frames.size(), 20u);
+  int shown_cs = 0;
+  for (const test::GifFrame& frame : gif.frames) shown_cs += frame.delay_cs;
+  EXPECT_GE(shown_cs, 80);
+  EXPECT_LE(shown_cs, 200);
+  // The mesh grows over the recording, inside the blue border of the start.
+  ASSERT_FALSE(gif.frames.empty());
+  const Picture& first = gif.frames.front().picture;
+  const Picture& last = gif.frames.back().picture;
+  const auto drawn = [](const Picture& p) {
+    return std::count_if(p.begin(), p.end(), [](std::uint8_t c) { return c != 0; });
+  };
+  EXPECT_GT(drawn(last), drawn(first));
+  EXPECT_EQ(last[100 * screen_width_px + 10], 1);
+  EXPECT_TRUE(program_.running());
+  const std::optional<std::string> after = xdotool({"getwindowname", window_});
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->find("recording"), std::string::npos) << *after;
   keys({"x"});
   EXPECT_EQ(exit_status(), 0) << log();
 }

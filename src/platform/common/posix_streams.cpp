@@ -26,15 +26,20 @@ int PosixStreams::read_input_byte() {
       if (pending_stop_signal() != 0) return input_stopped;
       // Waits in short slices, so that a signal that arrives just before
       // the wait is still seen within one slice.
-      pollfd entry{STDIN_FILENO, POLLIN, 0};
-      const int ready = ::poll(&entry, 1, stop_check_interval_ms);
-      if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
+      if (!input_ready(stop_check_interval_ms)) continue;
     }
     const ssize_t n = ::read(STDIN_FILENO, &byte, 1);
     if (n == 1) return byte;
     if (n < 0 && errno == EINTR) continue;
     return -1;  // end of the input, or an input that cannot be read any more
   }
+}
+
+bool PosixStreams::input_ready(int timeout_ms) {
+  pollfd entry{STDIN_FILENO, POLLIN, 0};
+  const int ready = ::poll(&entry, 1, timeout_ms);
+  // An input that cannot be polled is left to the read to report.
+  return ready > 0 || (ready < 0 && errno != EINTR);
 }
 
 ErrorCode PosixStreams::write_output(std::string_view bytes) {

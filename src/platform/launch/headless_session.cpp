@@ -38,7 +38,7 @@ class SignalStoppedKeys final : public KeySource {
 
 }  // namespace
 
-int run_without_display(const VariantProfile& profile, bool note) {
+int run_without_display(const VariantProfile& profile, const HostSettings&, bool note) {
   install_stop_signals();
   HeadlessHost host;
   SignalStoppedKeys keys(host);

@@ -3,10 +3,11 @@
 #pragma once
 
 #include "app/variant_profile.hpp"
+#include "platform/common/host_settings.hpp"
 
 namespace vtx {
 
 // note: say on standard error that no display could be opened.
-int run_without_display(const VariantProfile& profile, bool note);
+int run_without_display(const VariantProfile& profile, const HostSettings& settings, bool note);
 
 }  // namespace vtx

@@ -3,26 +3,42 @@
 // VORTENIX_DISPLAY=window|terminal|none chooses one of them.
 #include "platform/launch/launch.hpp"
 
-#include <cstdlib>
-#include <string_view>
+#include <unistd.h>
 
+#include <string>
+#include <variant>
+
+#include "platform/common/host_settings.hpp"
 #include "platform/launch/headless_session.hpp"
 #include "platform/sdl/window_session.hpp"
 #include "platform/terminal/terminal_session.hpp"
 
 namespace vtx {
 
+namespace {
+
+// The exit status when a setting has a value it does not take.
+constexpr int refused_setting_status = 2;
+
+}  // namespace
+
 int launch_program(const VariantProfile& profile, int, char**) {
-  const char* setting = std::getenv("VORTENIX_DISPLAY");
-  const std::string_view choice = setting ? setting : "";
-  if (choice == "none") return run_without_display(profile, false);
-  if (choice.empty() || choice == "window") {
-    if (const auto status = run_in_window(profile)) return *status;
+  const std::variant<HostSettings, SettingRefusal> read = read_host_settings_from_environment();
+  if (const auto* refusal = std::get_if<SettingRefusal>(&read)) {
+    const std::string line = refusal->line + "\n";
+    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, line.data(), line.size());
+    return refused_setting_status;
   }
-  if (choice.empty() || choice == "terminal") {
-    if (const auto status = run_on_terminal(profile)) return *status;
+  const HostSettings& settings = std::get<HostSettings>(read);
+  const DisplayChoice choice = settings.display;
+  if (choice == DisplayChoice::None) return run_without_display(profile, settings, false);
+  if (choice == DisplayChoice::Automatic || choice == DisplayChoice::Window) {
+    if (const auto status = run_in_window(profile, settings)) return *status;
   }
-  return run_without_display(profile, true);
+  if (choice == DisplayChoice::Automatic || choice == DisplayChoice::Terminal) {
+    if (const auto status = run_on_terminal(profile, settings)) return *status;
+  }
+  return run_without_display(profile, settings, true);
 }
 
 }  // namespace vtx

@@ -7,9 +7,15 @@
 
 namespace vtx {
 
-ScaleMode scale_mode_named(std::string_view name) {
-  if (name == "smooth") return ScaleMode::Smooth;
-  if (name == "integer") return ScaleMode::Integer;
+ScaleMode scale_mode_of(WindowScale scale) {
+  switch (scale) {
+    case WindowScale::Smooth:
+      return ScaleMode::Smooth;
+    case WindowScale::Integer:
+      return ScaleMode::Integer;
+    case WindowScale::Sharp:
+      break;
+  }
   return ScaleMode::Sharp;
 }
 

@@ -4,7 +4,8 @@
 #pragma once
 
 #include <optional>
-#include <string_view>
+
+#include "platform/common/host_settings.hpp"
 
 namespace vtx {
 
@@ -15,9 +16,7 @@ enum class ScaleMode : unsigned char {
   Integer,  // nearest by whole factors only; the aspect is approximate
 };
 
-// The setting's value: "sharp", "smooth" or "integer"; empty or anything
-// else gives the default, sharp.
-ScaleMode scale_mode_named(std::string_view name);
+ScaleMode scale_mode_of(WindowScale scale);
 
 struct PixelRect {
   int x = 0;

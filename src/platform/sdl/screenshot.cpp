@@ -54,13 +54,13 @@ std::string screenshot_file_name(const std::tm& t) {
   return name;
 }
 
-bool write_screenshot(const std::string& path, const Picture& picture, ScreenshotKind kind) {
+bool write_screenshot(const std::string& path, const Picture& picture, ScreenshotShape shape) {
   const std::array<Rgb, 16>& rgb = default_palette_rgb();
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   int ok = 0;
-  if (kind == ScreenshotKind::Raw) {
+  if (shape == ScreenshotShape::Raw) {
     std::uint8_t colour_map[16 * 3];
     for (std::size_t i = 0; i < 16; ++i) {
       colour_map[i * 3] = rgb[i].r;
@@ -85,13 +85,9 @@ bool write_screenshot(const std::string& path, const Picture& picture, Screensho
   return ok != 0;
 }
 
-std::string save_screenshot(const Picture& picture) {
-  const char* dir_setting = std::getenv("VORTENIX_SCREENSHOT_DIR");
-  const std::filesystem::path dir = dir_setting && *dir_setting ? dir_setting : ".";
-  const char* kind_setting = std::getenv("VORTENIX_SCREENSHOT");
-  const ScreenshotKind kind = kind_setting && std::string_view(kind_setting) == "raw"
-                                  ? ScreenshotKind::Raw
-                                  : ScreenshotKind::Corrected;
+std::string save_screenshot(const Picture& picture, ScreenshotShape shape,
+                            const std::string& dir_setting) {
+  const std::filesystem::path dir = dir_setting.empty() ? "." : dir_setting;
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   ::localtime_r(&now, &local);
@@ -101,7 +97,7 @@ std::string save_screenshot(const Picture& picture) {
   for (int n = 2; std::filesystem::exists(path, error); ++n) {
     path = dir / (name.substr(0, name.size() - 4) + "-" + std::to_string(n) + ".png");
   }
-  if (!write_screenshot(path.string(), picture, kind)) return {};
+  if (!write_screenshot(path.string(), picture, shape)) return {};
   return path.string();
 }
 

@@ -10,6 +10,7 @@
 
 #include "gfx/graphics_screen.hpp"
 #include "gfx/palette.hpp"
+#include "platform/common/host_settings.hpp"
 
 namespace vtx {
 
@@ -22,15 +23,13 @@ std::vector<std::uint8_t> screenshot_rgb(const Picture& picture, const std::arra
 // "vortenix-YYYYMMDD-HHMMSS.png" for this local time.
 std::string screenshot_file_name(const std::tm& local_time);
 
-enum class ScreenshotKind : unsigned char { Corrected, Raw };
-
 // Writes the picture as a PNG file; false when the file cannot be written.
-bool write_screenshot(const std::string& path, const Picture& picture, ScreenshotKind kind);
+bool write_screenshot(const std::string& path, const Picture& picture, ScreenshotShape shape);
 
-// Saves a screenshot named by the time into VORTENIX_SCREENSHOT_DIR (or the
-// current folder), never overwriting an earlier one of the same second
-// (a "-2", "-3", ... goes before ".png"); VORTENIX_SCREENSHOT=raw saves the
-// raw picture. Returns the path written, or empty when nothing could be.
-std::string save_screenshot(const Picture& picture);
+// Saves a screenshot named by the time into dir (empty: the current
+// folder), never overwriting an earlier one of the same second (a "-2",
+// "-3", ... goes before ".png"). Returns the path written, or empty when
+// nothing could be.
+std::string save_screenshot(const Picture& picture, ScreenshotShape shape, const std::string& dir);
 
 }  // namespace vtx

@@ -1,7 +1,7 @@
 // The window's main loop on the process's main thread: it takes the
 // window's events (keys into the key buffer, closing, focus, resizing, the
-// window's own keys), and at the display's rate asks the program's thread
-// for the picture and presents it when it changed.
+// window's own keys, among them the speed keys), and at the display's rate asks the program's
+// thread for the picture and presents it when it changed.
 #pragma once
 
 #include <SDL.h>
@@ -10,8 +10,11 @@
 #include <cstdint>
 
 #include "gfx/graphics_screen.hpp"
+#include "platform/common/host_settings.hpp"
 #include "platform/common/key_buffer.hpp"
 #include "platform/common/picture_handover.hpp"
+#include "platform/common/speed_control.hpp"
+#include "platform/record/live_recording.hpp"
 #include "platform/sdl/bell_sound.hpp"
 #include "platform/sdl/key_translation.hpp"
 #include "platform/sdl/picture_window.hpp"
@@ -20,8 +23,14 @@ namespace vtx {
 
 class WindowLoop {
  public:
-  WindowLoop(PictureWindow& window, PictureHandover& handover, KeyBuffer& keys, WindowBell& bell)
-      : window_(window), handover_(handover), keys_(keys), bell_(bell) {}
+  WindowLoop(PictureWindow& window, PictureHandover& handover, KeyBuffer& keys, WindowBell& bell,
+             SpeedControl& speed, const HostSettings& settings)
+      : window_(window),
+        handover_(handover),
+        keys_(keys),
+        bell_(bell),
+        speed_(speed),
+        settings_(settings) {}
 
   void handle_event(const SDL_Event& event);
   // Handles every event waiting now.
@@ -37,15 +46,23 @@ class WindowLoop {
 
  private:
   void key_down(const SDL_KeyboardEvent& event);
+  void toggle_recording();
+  // Ends a recording going on, saying where it went.
+  void stop_recording();
+  // Tells a failure of the recording, which is then over.
+  void note_recording(const std::string& failure);
   void push(const TranslatedKeys& keys);
 
   PictureWindow& window_;
   PictureHandover& handover_;
   KeyBuffer& keys_;
   WindowBell& bell_;
+  SpeedControl& speed_;
+  const HostSettings& settings_;
   KeyTranslator translator_;
   Picture taken_{};
   Picture shown_{};
+  LiveRecording recording_;
   bool showing_picture_ = false;
   bool dirty_ = true;
   std::uint64_t presented_ = 0;

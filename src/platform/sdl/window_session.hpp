@@ -5,12 +5,14 @@
 #include <optional>
 
 #include "app/variant_profile.hpp"
+#include "platform/common/host_settings.hpp"
 #include "runtime/run_context.hpp"
 
 namespace vtx {
 
 // Empty when no window can be opened on a real display; else the exit status.
 // observer, when given, watches the frame loop (benchmarks).
-std::optional<int> run_in_window(const VariantProfile& profile, RunObserver* observer = nullptr);
+std::optional<int> run_in_window(const VariantProfile& profile, const HostSettings& settings,
+                                 RunObserver* observer = nullptr);
 
 }  // namespace vtx

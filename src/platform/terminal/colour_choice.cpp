@@ -5,10 +5,9 @@
 
 namespace vtx {
 
-ColourMode choose_colour_mode(const char* setting, const char* colorterm, const char* term) {
-  const std::string_view s = setting ? setting : "";
-  if (s == "truecolor" || s == "24bit") return ColourMode::TrueColour;
-  if (s == "256") return ColourMode::Palette256;
+ColourMode choose_colour_mode(TerminalColours setting, const char* colorterm, const char* term) {
+  if (setting == TerminalColours::TrueColour) return ColourMode::TrueColour;
+  if (setting == TerminalColours::Palette256) return ColourMode::Palette256;
   const std::string_view c = colorterm ? colorterm : "";
   if (c == "truecolor" || c == "24bit") return ColourMode::TrueColour;
   const std::string_view t = term ? term : "";

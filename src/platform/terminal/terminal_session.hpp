@@ -5,12 +5,14 @@
 #include <optional>
 
 #include "app/variant_profile.hpp"
+#include "platform/common/host_settings.hpp"
 #include "runtime/run_context.hpp"
 
 namespace vtx {
 
 // Empty when there is no controlling terminal to use; else the exit status.
 // observer watches the frame loop (benchmarks).
-std::optional<int> run_on_terminal(const VariantProfile& profile, RunObserver* observer = nullptr);
+std::optional<int> run_on_terminal(const VariantProfile& profile, const HostSettings& settings,
+                                   RunObserver* observer = nullptr);
 
 }  // namespace vtx
