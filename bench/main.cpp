@@ -1,6 +1,7 @@
 // The benchmark suite: the whole frame of each program against the bound of
-// its own picture stores, the presentation, the services one by one and the
-// peak memory of a long run. Prints one table (markdown) on standard output.
+// its own picture stores, the presentation, the reading of a long line of
+// redirected input, the services one by one and the peak memory of a long
+// run. Prints one table (markdown) on standard output.
 //
 //   vortenix-bench [--frames N] [--record-frames N] [--memory-frames N] [google benchmark flags]
 #include <benchmark/benchmark.h>
@@ -22,6 +23,7 @@
 #include "app/variant_profile.hpp"
 #include "frame_driver.hpp"
 #include "presentation.hpp"
+#include "redirected_input.hpp"
 #include "write_log.hpp"
 
 namespace {
@@ -136,6 +138,10 @@ int main(int argc, char** argv) {
   }
 
   for (const auto& figure : vortenix_bench::presentation_figures()) {
+    add(figure.name, figure.value, 3, figure.unit);
+  }
+  std::fprintf(stderr, "a long line on redirected input...\n");
+  for (const auto& figure : vortenix_bench::redirected_input_figures()) {
     add(figure.name, figure.value, 3, figure.unit);
   }
 

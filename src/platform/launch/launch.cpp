@@ -31,14 +31,16 @@ int launch_program(const VariantProfile& profile, int, char**) {
   }
   const HostSettings& settings = std::get<HostSettings>(read);
   const DisplayChoice choice = settings.display;
-  if (choice == DisplayChoice::None) return run_without_display(profile, settings, false);
+  if (choice == DisplayChoice::None) {
+    return run_without_display(profile, settings, NoDisplayReason::Chosen);
+  }
   if (choice == DisplayChoice::Automatic || choice == DisplayChoice::Window) {
     if (const auto status = run_in_window(profile, settings)) return *status;
   }
   if (choice == DisplayChoice::Automatic || choice == DisplayChoice::Terminal) {
     if (const auto status = run_on_terminal(profile, settings)) return *status;
   }
-  return run_without_display(profile, settings, true);
+  return run_without_display(profile, settings, NoDisplayReason::NoneOpened);
 }
 
 }  // namespace vtx
