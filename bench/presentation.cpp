@@ -47,6 +47,13 @@ class FrameTimer final : public vtx::RunObserver {
   double seconds_ = 0.0;
 };
 
+// The hosts' settings with the speed "max": the frames as fast as they go.
+vtx::HostSettings unpaced() {
+  vtx::HostSettings settings;
+  settings.speed = vtx::FrameSpeed{0};
+  return settings;
+}
+
 // Runs vortenix-auto on a pseudo-terminal; returns its frames per second, or
 // a negative value when it could not run.
 double terminal_fps() {
@@ -61,8 +68,7 @@ double terminal_fps() {
   if (child == 0) {
     close(result_pipe[0]);
     FrameTimer timer;
-    const auto status =
-        vtx::run_on_terminal(vtx::vortenix_auto_profile(), vtx::HostSettings{}, &timer);
+    const auto status = vtx::run_on_terminal(vtx::vortenix_auto_profile(), unpaced(), &timer);
     const double fps = status ? timer.fps() : -1.0;
     if (write(result_pipe[1], &fps, sizeof fps) != sizeof fps) _exit(1);
     _exit(0);
@@ -103,8 +109,7 @@ double window_fps() {
   if (child == 0) {
     close(result_pipe[0]);
     FrameTimer timer;
-    const auto status =
-        vtx::run_in_window(vtx::vortenix_auto_profile(), vtx::HostSettings{}, &timer);
+    const auto status = vtx::run_in_window(vtx::vortenix_auto_profile(), unpaced(), &timer);
     const double fps = status ? timer.fps() : -1.0;
     if (write(result_pipe[1], &fps, sizeof fps) != sizeof fps) _exit(1);
     _exit(0);
@@ -113,7 +118,7 @@ double window_fps() {
   // There is no window manager under Xvfb: keys go to the window under the
   // pointer, so move it there before typing ENTER at the prompt.
   const int typed = std::system(
-      "timeout 20 xdotool search --sync --name '^vortenix-auto$' mousemove --window %1 100 100 "
+      "timeout 20 xdotool search --sync --name '^vortenix-auto - ' mousemove --window %1 100 100 "
       "windowfocus --sync %1 key Return >/dev/null 2>&1");
   double fps = -1.0;
   if (typed == 0) {

@@ -14,6 +14,7 @@
 #include "platform/common/key_buffer.hpp"
 #include "platform/common/picture_handover.hpp"
 #include "platform/common/posix_streams.hpp"
+#include "platform/common/program_side.hpp"
 #include "platform/common/system_clock.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "runtime/random_generator.hpp"
@@ -164,12 +165,15 @@ void poll_key_headless(benchmark::State& state) {
 }
 BENCHMARK(poll_key_headless);
 
-// The window and terminal hosts' key source: the buffer the host's thread
-// fills, with the picture handover serviced at every poll.
+// The window and terminal hosts' key source at the speed "max": the buffer
+// the host's thread fills, with the picture handover serviced at every poll.
 void poll_key_threaded_host(benchmark::State& state) {
   PictureHandover handover;
-  KeyBuffer keys(&handover);
+  KeyBuffer buffer;
   Bench bench;
+  PosixStreams streams;
+  SpeedControl speed(FrameSpeed{0});
+  ProgramSide keys(buffer, handover, bench.host, streams, speed);
   handover.attach(bench.screen().pixels.data());
   Keyboard keyboard(keys, bench.host);
   for (auto _ : state) benchmark::DoNotOptimize(keyboard.poll_key());

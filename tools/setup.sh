@@ -4,9 +4,10 @@
 set -euo pipefail
 
 build_packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev
-                zlib1g-dev console-setup-linux)
+                libgif-dev zlib1g-dev console-setup-linux libchafa-dev)
 test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool tmux
-               xfonts-base imagemagick clang libclang-rt-14-dev)
+               xfonts-base imagemagick clang libclang-rt-14-dev lintian desktop-file-utils
+               appstream man-db groff-base file dpkg-dev xterm)
 
 wanted=("${build_packages[@]}")
 if [ "${1:-build}" = "test" ]; then

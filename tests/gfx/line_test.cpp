@@ -18,17 +18,13 @@
 #include "gfx/screen_mode.hpp"
 #include "runtime/error.hpp"
 #include "runtime/message_table.hpp"
+#include "support/picture_fixture.hpp"
 
 namespace vtx {
 namespace {
 
 using Pixel = std::pair<int, int>;  // (x, y)
 using PixelList = std::vector<Pixel>;
-
-class SilentBell final : public Bell {
- public:
-  void ring() override {}
-};
 
 // The pixels of the segment a-b by the closed formulas, in visiting order,
 // without any clipping (the ends may lie anywhere).
@@ -97,15 +93,13 @@ void model_segment(std::vector<Colour>& picture, Pixel p, Pixel q, Colour colour
   for (const Pixel& v : closed_form_pixels(ends->first, ends->second)) {
     const bool bit = (style & 0x8000u) != 0;
     style = static_cast<std::uint16_t>((style << 1) | (bit ? 1u : 0u));
-    if (bit) picture[static_cast<std::size_t>(v.second * 640 + v.first)] = colour;
+    if (bit) picture[pixel_offset(v.first, v.second)] = colour;
   }
 }
 
 class LineTest : public ::testing::Test {
  protected:
-  void SetUp() override { set_screen_mode(screen(), console_, 9); }
-
-  GraphicsScreen& screen() { return *screen_; }
+  GraphicsScreen& screen() { return picture_.screen(); }
 
   void draw(Pixel p, Pixel q, std::int16_t colour, std::int16_t style, std::int16_t shape) {
     screen().set_first_point(static_cast<std::int16_t>(p.first),
@@ -161,9 +155,7 @@ class LineTest : public ::testing::Test {
     return ErrorCode::None;
   }
 
-  std::unique_ptr<GraphicsScreen> screen_ = std::make_unique<GraphicsScreen>();
-  SilentBell bell_;
-  Console console_{*screen_, bell_};
+  test::PictureFixture picture_;
 };
 
 TEST_F(LineTest, SegmentsSetExactlyTheRulesPixels) {
@@ -290,7 +282,11 @@ TEST_F(LineTest, StyleRotatesPerVisitedPixelFromTheDrawingStart) {
     screen().pixels.fill(0);
     draw(c.p, c.q, colour, static_cast<std::int16_t>(c.style), 0);
     EXPECT_EQ(lit_pixels(colour), raster_order(c.pixels)) << std::hex << c.style;
-    EXPECT_EQ(screen().style_register, 0xFFFF);
+    // No style outlives its call: the same segment with -1 sets every pixel.
+    draw(c.p, c.q, colour, -1, 0);
+    const auto ends = clipped_ends(c.p, c.q);
+    ASSERT_TRUE(ends);
+    EXPECT_EQ(lit_pixels(colour), raster_order(closed_form_pixels(ends->first, ends->second)));
     colour = static_cast<Colour>(colour % 15 + 1);
   }
 }
@@ -307,7 +303,6 @@ TEST_F(LineTest, BoxDrawsItsEdgesInOrderWithTheStyleCarriedOver) {
                     "XXXXXX",
                 },
                 5);
-  EXPECT_EQ(screen().style_register, 0xFFFF);
 }
 
 TEST_F(LineTest, BoxCornersInEitherOrderSetTheSamePixelsAndLeaveThePenAtTheSecond) {
@@ -409,7 +404,6 @@ TEST_F(LineTest, UnknownShapesFailAfterThePointsAreTaken) {
     EXPECT_EQ(screen().pen, (Point16{30, 40}));
     EXPECT_FALSE(screen().first_slot.has_value());
     EXPECT_FALSE(screen().second_slot.has_value());
-    EXPECT_EQ(screen().style_register, 0xFFFF);
   }
   EXPECT_TRUE(lit_pixels(12).empty());
 }
@@ -421,7 +415,6 @@ TEST_F(LineTest, FarReachingClippingOverflows) {
   EXPECT_EQ(failure_of([&] { draw({-1, 32767}, {0, -1}, 13, -1, 0); }), ErrorCode::Overflow);
   EXPECT_EQ(error_message(ErrorCode::Overflow), "Overflow");
   EXPECT_EQ(screen().pen, (Point16{0, -1}));
-  EXPECT_EQ(screen().style_register, 0xFFFF);
   // Just inside the limit: 14 more bits are allowed.
   EXPECT_EQ(failure_of([&] { draw({-1, 16384}, {0, 0}, 13, -1, 0); }), ErrorCode::None);
   EXPECT_EQ(lit_pixels(13), (PixelList{{0, 0}}));
@@ -444,17 +437,18 @@ TEST_F(LineTest, SegmentPrimitiveLeavesPenAndSlotsAlone) {
   screen().set_first_point(1, 1);
   screen().set_second_point(2, 2);
   screen().pen = Point16{-7, 9};
-  draw_segment(screen(), Point16{200, 100}, Point16{200, 100}, 3);
-  draw_segment(screen(), Point16{-1, 100}, Point16{-1, 100}, 3);
+  const Viewport& viewport = screen().viewport;
+  EXPECT_EQ(draw_segment(screen(), viewport, Point16{200, 100}, Point16{200, 100}, 3, 0xFFFF),
+            0xFFFF);
+  EXPECT_EQ(draw_segment(screen(), viewport, Point16{-1, 100}, Point16{-1, 100}, 3, 0x1234),
+            0x1234);
   EXPECT_EQ(lit_pixels(3), (PixelList{{200, 100}}));
   EXPECT_EQ(screen().pen, (Point16{-7, 9}));
   EXPECT_EQ(screen().first_slot, (Point16{1, 1}));
   EXPECT_EQ(screen().second_slot, (Point16{2, 2}));
 
-  // It draws with the style register as it stands and advances it.
-  screen().style_register = 0xC000;
-  draw_segment(screen(), Point16{0, 0}, Point16{2, 0}, 4);
-  EXPECT_EQ(screen().style_register, 0x0006);
+  // It draws with the style it is given and returns it advanced.
+  EXPECT_EQ(draw_segment(screen(), viewport, Point16{0, 0}, Point16{2, 0}, 4, 0xC000), 0x0006);
   EXPECT_EQ(screen().read_pixel(0, 0), 4);
   EXPECT_EQ(screen().read_pixel(1, 0), 4);
   EXPECT_EQ(screen().read_pixel(2, 0), 0);

@@ -21,7 +21,7 @@ class SdlWindowLoop : public ::testing::Test {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     window_ = PictureWindow::open("test", mode());
     ASSERT_NE(window_, nullptr) << SDL_GetError();
-    loop_ = std::make_unique<WindowLoop>(*window_, handover_, keys_, bell_, settings_);
+    loop_ = std::make_unique<WindowLoop>(*window_, handover_, keys_, bell_, speed_, settings_);
   }
   void TearDown() override {
     loop_.reset();
@@ -83,6 +83,7 @@ class SdlWindowLoop : public ::testing::Test {
   KeyBuffer keys_;
   WindowBell bell_;
   HostSettings settings_;
+  SpeedControl speed_{FrameSpeed{60}};
   std::unique_ptr<WindowLoop> loop_;
 };
 
@@ -126,6 +127,24 @@ TEST_F(SdlWindowLoop, AltEnterTogglesFullscreenWithThePointerHidden) {
   EXPECT_FALSE(window_->fullscreen());
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
   EXPECT_TRUE(take_keys().empty());
+}
+
+TEST_F(SdlWindowLoop, CtrlF11AndCtrlF12HalveAndDoubleTheSpeedShownInTheTitle) {
+  push_key(SDL_SCANCODE_F11, SDLK_F11, KMOD_LCTRL);
+  loop_->pump_events();
+  EXPECT_EQ(speed_.speed(), FrameSpeed{30});
+  EXPECT_STREQ(SDL_GetWindowTitle(window_->window()), "test - 30 frames/s");
+  for (int i = 0; i < 16; ++i) push_key(SDL_SCANCODE_F12, SDLK_F12, KMOD_RCTRL);
+  loop_->pump_events();
+  EXPECT_EQ(speed_.speed(), FrameSpeed{0});
+  EXPECT_STREQ(SDL_GetWindowTitle(window_->window()), "test - max");
+  // The program sees none of them; F11 alone and Shift+Ctrl+F12 are keys.
+  EXPECT_TRUE(take_keys().empty());
+  push_key(SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE);
+  push_key(SDL_SCANCODE_F12, SDLK_F12, KMOD_LCTRL | KMOD_LSHIFT);
+  loop_->pump_events();
+  EXPECT_EQ(take_keys(), (std::vector<KeyEvent>{{0, 0x85}, {0, 0x8A}}));
+  EXPECT_EQ(speed_.speed(), FrameSpeed{0});
 }
 
 TEST_F(SdlWindowLoop, TheBufferHoldsFifteenKeys) {

@@ -204,6 +204,19 @@ bool send_close_request(const std::string& display, unsigned long window) {
 constexpr Rgb8 black{0, 0, 0};
 constexpr Rgb8 blue{0x00, 0x00, 0xAA};
 
+// Whether the text cell at row, column (from 1) of a 1280 x 960 window holds
+// any white pixel.
+bool cell_has_white(const Shot& shot, int row, int column) {
+  const int top = (row - 1) * 14 * 960 / 350;
+  const int bottom = row * 14 * 960 / 350;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = (column - 1) * 16; x < column * 16; ++x) {
+      if (shot.at(x, y) == Rgb8{0xFF, 0xFF, 0xFF}) return true;
+    }
+  }
+  return false;
+}
+
 class WindowEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -317,7 +330,8 @@ class WindowEndToEnd : public ::testing::Test {
     std::optional<std::string> found;
     const auto deadline = Clock::now() + 20s;
     while (Clock::now() < deadline && program_.running()) {
-      found = xdotool({"search", "--name", "^" + name + "$"});
+      // The title is the program's name and its speed.
+      found = xdotool({"search", "--name", "^" + name + " - "});
       if (found && !found->empty()) break;
       std::this_thread::sleep_for(100ms);
     }
@@ -408,39 +422,67 @@ class WindowEndToEnd : public ::testing::Test {
   Child program_;
 };
 
-TEST_F(WindowEndToEnd, VortenixShowsItsFirstBorderInColourOneAndEndsOnE) {
+// At the default speed of 60 frames a second the first pause comes 1.7 s
+// after ENTER: an "e" typed before it ends the frames, the exit prompt
+// shows, and one more key ends the program.
+TEST_F(WindowEndToEnd, VortenixShowsItsFirstBorderInColourOneAndEndsOnOneE) {
   start_program("vortenix");
   EXPECT_EQ(window_size(), (std::pair{1280, 960}));
   keys({"Return"});
-  // The program pauses at frame 100, before its first refresh: the border
-  // drawn at start-up is still there.
-  std::this_thread::sleep_for(1s);
-  const std::optional<Shot> shot = screenshot("paused");
+  std::this_thread::sleep_for(500ms);
+  keys({"e"});
+  std::this_thread::sleep_for(300ms);
+  const std::optional<Shot> shot = screenshot("exit-prompt");
   ASSERT_TRUE(shot);
+  // The border drawn at start-up is still there (no refresh before the
+  // first pause), and "PRESS ANY KEY TO EXIT PROGRAM" fills columns 1 to 29
+  // of row 25.
   expect_border(*shot, blue);
-  // A key ends the pause, "e" typed while the frames run ends the loop, a
-  // further key ends the exit prompt. The program spends nearly all its
-  // time in the pause, so the three go in one burst, again until it ends.
-  std::optional<int> status;
-  for (int tries = 0; tries < 20 && !status; ++tries) {
-    keys({"space", "e", "space"});
-    status = exit_status(500ms);
+  for (const int column : {1, 2, 7, 29}) {
+    EXPECT_TRUE(cell_has_white(*shot, 25, column)) << "column " << column;
   }
-  EXPECT_EQ(status, 0) << log();
+  EXPECT_FALSE(cell_has_white(*shot, 25, 31));
+  ASSERT_TRUE(program_.running()) << "ended before the exit prompt's key";
+  keys({"space"});
+  EXPECT_EQ(exit_status(), 0) << log();
   EXPECT_TRUE(window_gone());
 }
 
-// Whether the text cell at row, column (from 1) of a 1280 x 960 window holds
-// any white pixel.
-bool cell_has_white(const Shot& shot, int row, int column) {
-  const int top = (row - 1) * 14 * 960 / 350;
-  const int bottom = row * 14 * 960 / 350;
-  for (int y = top; y < bottom; ++y) {
-    for (int x = (column - 1) * 16; x < column * 16; ++x) {
-      if (shot.at(x, y) == Rgb8{0xFF, 0xFF, 0xFF}) return true;
+// How many pixels of a 1280 x 960 window are not black; of those, how many
+// are not black in later too.
+std::pair<int, int> drawn_and_kept(const Shot& earlier, const Shot& later) {
+  int drawn = 0;
+  int kept = 0;
+  for (int y = 0; y < earlier.height; ++y) {
+    for (int x = 0; x < earlier.width; ++x) {
+      if (earlier.at(x, y) == black) continue;
+      ++drawn;
+      kept += later.at(x, y) != black;
     }
   }
-  return false;
+  return {drawn, kept};
+}
+
+// At the default speed the mesh builds up visibly: two pictures 0.4 s apart
+// in the first cycle of 150 frames (2.5 s) show the same start-up border,
+// and the later one holds the earlier one's outlines and more of them.
+// (Figures drawn in colour 0 erase a little of what was there.)
+TEST_F(WindowEndToEnd, VortenixAutoBuildsItsMeshAtAWatchableSpeed) {
+  start_program("vortenix-auto");
+  keys({"Return"});
+  std::this_thread::sleep_for(600ms);
+  const std::optional<Shot> earlier = screenshot("earlier");
+  std::this_thread::sleep_for(400ms);
+  const std::optional<Shot> later = screenshot("later");
+  ASSERT_TRUE(earlier && later);
+  expect_border(*earlier, blue);
+  expect_border(*later, blue);
+  const auto [drawn, kept] = drawn_and_kept(*earlier, *later);
+  const int drawn_later = drawn_and_kept(*later, *later).first;
+  EXPECT_GT(kept, drawn * 9 / 10) << drawn << " drawn, " << kept << " kept";
+  EXPECT_GT(drawn_later, drawn + drawn / 10) << "earlier " << drawn << ", later " << drawn_later;
+  keys({"x"});
+  EXPECT_EQ(exit_status(), 0) << log();
 }
 
 TEST_F(WindowEndToEnd, VortenixAutoTakesTypedTextAndRunsUntilAnyKey) {

@@ -61,6 +61,7 @@ PtyOutcome run_with_early_signal(int signal_number, std::chrono::microseconds de
 
   std::thread reader([&outcome, master] {
     char buffer[65536];
+    bool answered = false;
     for (;;) {
       pollfd entry{master, POLLIN, 0};
       if (::poll(&entry, 1, 10000) <= 0) break;
@@ -68,6 +69,13 @@ PtyOutcome run_with_early_signal(int signal_number, std::chrono::microseconds de
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;  // EIO: the program and its terminal are gone
       outcome.output.append(buffer, static_cast<std::size_t>(n));
+      // Answers the device attributes query, as a plain terminal does, so
+      // that the program need not wait for the answer.
+      if (!answered && outcome.output.find("\x1b[c") != std::string::npos) {
+        answered = true;
+        constexpr char answer[] = "\x1b[?62;22c";
+        [[maybe_unused]] const ssize_t written = ::write(master, answer, sizeof answer - 1);
+      }
     }
   });
   if (test::wait_for_handler(pid, signal_number, 5000ms)) {

@@ -1,10 +1,6 @@
 // The key buffer shared between the host's thread and the program's.
 #include "platform/common/key_buffer.hpp"
 
-#include <chrono>
-
-#include "platform/common/picture_handover.hpp"
-
 namespace vtx {
 
 bool KeyBuffer::push(KeyEvent key) {
@@ -20,36 +16,47 @@ bool KeyBuffer::push(KeyEvent key) {
 }
 
 void KeyBuffer::request_stop(int exit_status) {
-  int none = -1;
-  stop_status_.compare_exchange_strong(none, exit_status, std::memory_order_acq_rel);
+  {
+    // Under the lock, so that a waiter that has just found no stop request
+    // cannot miss the notification.
+    std::lock_guard lock(mutex_);
+    int none = -1;
+    stop_status_.compare_exchange_strong(none, exit_status, std::memory_order_acq_rel);
+  }
   changed_.notify_all();
 }
 
+void KeyBuffer::wake() {
+  {
+    std::lock_guard lock(mutex_);
+    woken_ = true;
+  }
+  changed_.notify_all();
+}
+
+void KeyBuffer::wait_until(Steady::time_point deadline) {
+  std::unique_lock lock(mutex_);
+  changed_.wait_until(lock, deadline, [&] {
+    return woken_ || count_.load(std::memory_order_relaxed) != 0 || stop_requested();
+  });
+  woken_ = false;
+}
+
 KeyState KeyBuffer::key_state() {
-  if (handover_) handover_->service();
   if (count_.load(std::memory_order_acquire) != 0) return KeyState::Waiting;
   return stop_requested() ? KeyState::Stopping : KeyState::Empty;
 }
 
 std::optional<KeyEvent> KeyBuffer::wait_key() {
   std::unique_lock lock(mutex_);
-  for (;;) {
-    if (handover_) {
-      lock.unlock();
-      handover_->service();
-      lock.lock();
-    }
-    const std::size_t n = count_.load(std::memory_order_relaxed);
-    if (n != 0) {
-      const KeyEvent key = ring_[head_];
-      head_ = (head_ + 1) % capacity;
-      count_.store(n - 1, std::memory_order_release);
-      return key;
-    }
-    if (stop_requested()) return std::nullopt;
-    // Wake up now and then to hand the picture over while waiting.
-    changed_.wait_for(lock, std::chrono::milliseconds(5));
-  }
+  changed_.wait(lock,
+                [&] { return count_.load(std::memory_order_relaxed) != 0 || stop_requested(); });
+  const std::size_t n = count_.load(std::memory_order_relaxed);
+  if (n == 0) return std::nullopt;
+  const KeyEvent key = ring_[head_];
+  head_ = (head_ + 1) % capacity;
+  count_.store(n - 1, std::memory_order_release);
+  return key;
 }
 
 void KeyBuffer::flush() {

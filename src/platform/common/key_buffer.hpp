@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -15,16 +16,13 @@
 
 namespace vtx {
 
-class PictureHandover;
-
 class KeyBuffer final : public KeySource {
  public:
+  using Steady = std::chrono::steady_clock;
+
   // Keys beyond this many waiting are dropped, as a full PC buffer does
   // (the caller may sound the bell).
   static constexpr std::size_t capacity = 15;
-
-  // handover, when given, is serviced at every poll and during waits.
-  explicit KeyBuffer(PictureHandover* handover = nullptr) : handover_(handover) {}
 
   // Input thread: adds a key; false when the buffer is full.
   bool push(KeyEvent key);
@@ -32,6 +30,13 @@ class KeyBuffer final : public KeySource {
   // request wins.
   void request_stop(int exit_status);
   bool stop_requested() const { return stop_status_.load(std::memory_order_acquire) >= 0; }
+  // Any thread: ends a wait_until early (the host has news for the
+  // program's thread, such as a new speed).
+  void wake();
+
+  // Program thread: waits until a key waits, the program is asked to stop,
+  // wake is called or the deadline passes, whichever comes first.
+  void wait_until(Steady::time_point deadline);
 
   // --- KeySource (program thread) ---
   KeyState key_state() override;
@@ -40,13 +45,13 @@ class KeyBuffer final : public KeySource {
   int stop_exit_status() const override { return stop_status_.load(std::memory_order_acquire); }
 
  private:
-  PictureHandover* handover_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::array<KeyEvent, capacity> ring_{};
   std::size_t head_ = 0;  // guarded by mutex_
   std::atomic<std::size_t> count_{0};
   std::atomic<int> stop_status_{-1};
+  bool woken_ = false;  // guarded by mutex_
 };
 
 }  // namespace vtx

@@ -7,7 +7,12 @@ namespace vtx {
 
 void PictureHandover::attach(const std::uint8_t* pixels) {
   pixels_ = pixels;
-  if (pixels_) copy();
+  if (pixels_) {
+    // A new picture is always passed on, even when it equals the copy.
+    std::lock_guard lock(mutex_);
+    std::memcpy(copy_.data(), pixels_, copy_.size());
+    ++version_;
+  }
   attached_.store(pixels_ != nullptr, std::memory_order_release);
 }
 
@@ -15,6 +20,7 @@ void PictureHandover::copy() {
   requested_.store(false, std::memory_order_relaxed);
   if (!pixels_) return;
   std::lock_guard lock(mutex_);
+  if (std::memcmp(copy_.data(), pixels_, copy_.size()) == 0) return;
   std::memcpy(copy_.data(), pixels_, copy_.size());
   ++version_;
 }

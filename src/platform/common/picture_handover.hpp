@@ -1,6 +1,14 @@
 // Hands the picture from the program's thread to the presenting thread.
 // The drawing code takes no lock: the presenter asks for a copy, and the
-// program's thread makes it at its next service call (key polls and waits).
+// program's thread makes it at its next service call (key polls, clock
+// reads, input reads). Before the program's thread waits (for a key, for
+// input, for its next frame) it publishes the picture, so that what it
+// drew stays visible through the wait however long that is.
+//
+// A copy that equals the last one is not passed on, so the presenter has
+// nothing to present while a program redraws the same picture (a prompt
+// waiting for a key). Comparing the 224,000 bytes costs about as much as
+// copying them (a few microseconds), far below one presentation.
 #pragma once
 
 #include <atomic>
@@ -21,12 +29,14 @@ class PictureHandover {
   void service() {
     if (requested_.load(std::memory_order_acquire)) copy();
   }
+  // Program thread, before it waits: copies the picture, asked for or not.
+  void publish() { copy(); }
 
   // Presenter thread: asks for a fresh copy at the next service call.
   void request() { requested_.store(true, std::memory_order_release); }
 
-  // Presenter thread: when a copy newer than the last one taken is ready,
-  // copies it into out and returns true.
+  // Presenter thread: when a copy different from the last one taken is
+  // ready, copies it into out and returns true.
   bool take(Picture& out);
 
   // Presenter thread: whether a picture is attached (graphics shown).

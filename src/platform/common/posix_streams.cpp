@@ -35,8 +35,7 @@ int PosixStreams::read_block() {
       if (pending_stop_signal() != 0) return input_stopped;
       // Waits in short slices, so that a signal that arrives just before
       // the wait is still seen within one slice.
-      const int ready = ::poll(&entry, 1, stop_check_interval_ms);
-      if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
+      if (!input_ready(stop_check_interval_ms)) continue;
     }
     const ssize_t n = ::read(STDIN_FILENO, block_.get(), input_block_bytes);
     if (n > 0) {
@@ -62,6 +61,14 @@ int PosixStreams::read_block() {
         return input_failed;
     }
   }
+}
+
+bool PosixStreams::input_ready(int timeout_ms) {
+  if (block_next_ < block_size_) return true;
+  pollfd entry{STDIN_FILENO, POLLIN, 0};
+  const int ready = ::poll(&entry, 1, timeout_ms);
+  // An input that cannot be polled is left to the read to report.
+  return ready > 0 || (ready < 0 && errno != EINTR);
 }
 
 ErrorCode PosixStreams::write_output(std::string_view bytes) {

@@ -15,7 +15,16 @@ enum class StopSignalCheck : std::uint8_t {
   WhileReading,  // a stop signal received before or during a read ends it
 };
 
-class PosixStreams final : public StandardStreams {
+// Standard streams whose input a host can wait for in slices, so that it
+// can look at other things (a stop request, the picture) while it waits.
+class PollableStreams : public StandardStreams {
+ public:
+  // Whether standard input has a byte (or its end) to read at once,
+  // waiting up to timeout_ms for it.
+  virtual bool input_ready(int timeout_ms) = 0;
+};
+
+class PosixStreams final : public PollableStreams {
  public:
   // The input is read in blocks of this size into one buffer, made here.
   static constexpr std::size_t input_block_bytes = 64 * 1024;
@@ -33,6 +42,8 @@ class PosixStreams final : public StandardStreams {
   int read_input_byte() override;
   ErrorCode write_output(std::string_view bytes) override;
   void write_error(std::string_view bytes) override;
+  // True at once while the block holds bytes not yet handed out.
+  bool input_ready(int timeout_ms) override;
 
   // The system's error number of the read that gave input_failed.
   int input_error_number() const { return input_error_number_; }

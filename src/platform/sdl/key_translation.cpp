@@ -200,6 +200,10 @@ WindowCommand window_command(const HostKey& key) {
     return WindowCommand::ToggleFullscreen;
   }
   if (key.usage == usb_usage::print_screen && !m.ctrl) return WindowCommand::SaveScreenshot;
+  if (m.ctrl && !m.shift && !m.left_alt && !m.right_alt) {
+    if (key.usage == usb_usage::f11) return WindowCommand::SlowerSpeed;
+    if (key.usage == usb_usage::f12) return WindowCommand::FasterSpeed;
+  }
   return WindowCommand::None;
 }
 

@@ -25,6 +25,8 @@ namespace usb_usage {
 inline constexpr std::uint16_t a = 4;
 inline constexpr std::uint16_t z = 29;
 inline constexpr std::uint16_t enter = 40;
+inline constexpr std::uint16_t f11 = 68;
+inline constexpr std::uint16_t f12 = 69;
 inline constexpr std::uint16_t print_screen = 70;
 inline constexpr std::uint16_t keypad_enter = 88;
 inline constexpr std::uint16_t keypad_1 = 89;
@@ -52,6 +54,8 @@ enum class WindowCommand : std::uint8_t {
   None,
   ToggleFullscreen,  // Alt+Enter
   SaveScreenshot,    // Print Screen (without Ctrl)
+  SlowerSpeed,       // Ctrl+F11: half the frame speed
+  FasterSpeed,       // Ctrl+F12: twice the frame speed
 };
 
 WindowCommand window_command(const HostKey& key);

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "gfx/palette.hpp"
+#include "platform/common/speed_control.hpp"
 
 namespace vtx {
 
@@ -34,13 +36,14 @@ std::unique_ptr<PictureWindow> PictureWindow::open(const std::string& title, Sca
     SDL_DestroyWindow(window);
     return nullptr;
   }
-  std::unique_ptr<PictureWindow> w(new PictureWindow(window, renderer, mode));
+  std::unique_ptr<PictureWindow> w(new PictureWindow(window, renderer, mode, title));
   if (!w->make_texture()) return nullptr;
   return w;
 }
 
-PictureWindow::PictureWindow(SDL_Window* window, SDL_Renderer* renderer, ScaleMode mode)
-    : window_(window), renderer_(renderer), mode_(mode) {
+PictureWindow::PictureWindow(SDL_Window* window, SDL_Renderer* renderer, ScaleMode mode,
+                             std::string name)
+    : window_(window), renderer_(renderer), mode_(mode), name_(std::move(name)) {
   const std::array<Rgb, 16>& rgb = default_palette_rgb();
   for (std::size_t i = 0; i < colours_.size(); ++i) {
     colours_[i] =
@@ -140,6 +143,11 @@ void PictureWindow::render() {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, source, nullptr, &destination);
+}
+
+void PictureWindow::show_speed(FrameSpeed speed) {
+  const std::string title = name_ + " - " + speed_text(speed);
+  SDL_SetWindowTitle(window_, title.c_str());
 }
 
 bool PictureWindow::fullscreen() const {

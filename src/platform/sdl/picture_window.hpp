@@ -12,13 +12,14 @@
 #include <string>
 
 #include "gfx/graphics_screen.hpp"
+#include "platform/common/host_settings.hpp"
 #include "platform/sdl/presentation_layout.hpp"
 
 namespace vtx {
 
 class PictureWindow {
  public:
-  // Opens a window titled title, sized for the usable display; null when no
+  // Opens a window titled title (the program's name), sized for the usable display; null when no
   // window or renderer can be made.
   static std::unique_ptr<PictureWindow> open(const std::string& title, ScaleMode mode);
   ~PictureWindow();
@@ -30,6 +31,9 @@ class PictureWindow {
   // Draws the frame into the back buffer, not yet shown.
   void render();
   void present() { SDL_RenderPresent(renderer_); }
+
+  // The title: the program's name and the frame speed.
+  void show_speed(FrameSpeed speed);
 
   void toggle_fullscreen();
   bool fullscreen() const;
@@ -47,7 +51,7 @@ class PictureWindow {
   int refresh_hz() const { return refresh_hz_; }
 
  private:
-  PictureWindow(SDL_Window* window, SDL_Renderer* renderer, ScaleMode mode);
+  PictureWindow(SDL_Window* window, SDL_Renderer* renderer, ScaleMode mode, std::string name);
   bool make_texture();
   void fill_texture();
   bool ensure_target(const WholeFactors& factors);
@@ -55,6 +59,7 @@ class PictureWindow {
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   ScaleMode mode_;
+  std::string name_;
   SDL_Texture* texture_ = nullptr;
   SDL_Texture* target_ = nullptr;
   WholeFactors target_factors_{0, 0};

@@ -47,6 +47,17 @@ void WindowLoop::key_down(const SDL_KeyboardEvent& event) {
       }
       translator_.key_down(HostKey{0, 0, key.modifiers});
       return;
+    case WindowCommand::SlowerSpeed:
+    case WindowCommand::FasterSpeed:
+      if (!event.repeat) {
+        const SpeedStep step = window_command(key) == WindowCommand::SlowerSpeed
+                                   ? SpeedStep::Slower
+                                   : SpeedStep::Faster;
+        window_.show_speed(speed_.step(step));
+        keys_.wake();  // the program's thread takes the speed on at once
+      }
+      translator_.key_down(HostKey{0, 0, key.modifiers});
+      return;
     case WindowCommand::None:
       break;
   }

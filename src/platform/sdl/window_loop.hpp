@@ -1,7 +1,7 @@
 // The window's main loop on the process's main thread: it takes the
 // window's events (keys into the key buffer, closing, focus, resizing, the
-// window's own keys), and at the display's rate asks the program's thread
-// for the picture and presents it when it changed.
+// window's own keys, among them the speed keys), and at the display's rate asks the program's
+// thread for the picture and presents it when it changed.
 #pragma once
 
 #include <SDL.h>
@@ -13,6 +13,7 @@
 #include "platform/common/host_settings.hpp"
 #include "platform/common/key_buffer.hpp"
 #include "platform/common/picture_handover.hpp"
+#include "platform/common/speed_control.hpp"
 #include "platform/sdl/bell_sound.hpp"
 #include "platform/sdl/key_translation.hpp"
 #include "platform/sdl/picture_window.hpp"
@@ -22,8 +23,13 @@ namespace vtx {
 class WindowLoop {
  public:
   WindowLoop(PictureWindow& window, PictureHandover& handover, KeyBuffer& keys, WindowBell& bell,
-             const HostSettings& settings)
-      : window_(window), handover_(handover), keys_(keys), bell_(bell), settings_(settings) {}
+             SpeedControl& speed, const HostSettings& settings)
+      : window_(window),
+        handover_(handover),
+        keys_(keys),
+        bell_(bell),
+        speed_(speed),
+        settings_(settings) {}
 
   void handle_event(const SDL_Event& event);
   // Handles every event waiting now.
@@ -45,6 +51,7 @@ class WindowLoop {
   PictureHandover& handover_;
   KeyBuffer& keys_;
   WindowBell& bell_;
+  SpeedControl& speed_;
   const HostSettings& settings_;
   KeyTranslator translator_;
   Picture taken_{};

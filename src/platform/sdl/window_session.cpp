@@ -10,22 +10,14 @@
 #include "platform/sdl/window_session.hpp"
 
 #include <SDL.h>
-#include <signal.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <thread>
 
-#include "app/main_flow.hpp"
-#include "platform/common/handover_display.hpp"
-#include "platform/common/key_buffer.hpp"
-#include "platform/common/picture_handover.hpp"
 #include "platform/common/stop_signals.hpp"
 #include "platform/common/system_clock.hpp"
+#include "platform/common/threaded_host.hpp"
 #include "platform/sdl/bell_sound.hpp"
 #include "platform/sdl/display_loss.hpp"
 #include "platform/sdl/picture_window.hpp"
@@ -50,26 +42,6 @@ bool display_named(const HostSettings& settings) {
   };
   return set("DISPLAY") || set("WAYLAND_DISPLAY") || settings.sdl_allow_dummy;
 }
-
-// Stop signals go to the main thread, whose wait for window events they
-// interrupt; the program's thread keeps them blocked.
-class StopSignalsBlocked {
- public:
-  StopSignalsBlocked() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &set, &previous_);
-  }
-  ~StopSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-  StopSignalsBlocked(const StopSignalsBlocked&) = delete;
-  StopSignalsBlocked& operator=(const StopSignalsBlocked&) = delete;
-
- private:
-  sigset_t previous_;
-};
 
 }  // namespace
 
@@ -99,38 +71,25 @@ std::optional<int> run_in_window(const VariantProfile& profile, const HostSettin
   int status = 0;
   std::string report;
   {
-    PictureHandover handover;
-    KeyBuffer keys(&handover);
-    HandoverDisplay display(handover);
     WindowBell bell;
     WindowStreams streams;
     SystemClock clock;
-    const Platform platform{display, keys, clock, streams, bell};
-    WindowLoop loop(*window, handover, keys, bell, settings);
-    std::atomic<bool> finished{false};
-    std::thread program;
+    ThreadedHost host(clock, streams, bell, settings.speed);
+    window->show_speed(settings.speed);
+    WindowLoop loop(*window, host.handover(), host.keys(), bell, host.speed_control(), settings);
+    host.start(profile, observer);
     {
-      const StopSignalsBlocked blocked;
-      program = std::thread([&] {
-        status = run_program(profile, platform, observer);
-        finished.store(true, std::memory_order_release);
-      });
+      const DisplayLossWatch watch(host.keys(), host.finished(), host.status());
+      loop.run(host.finished());
     }
-    {
-      const DisplayLossWatch watch(keys, finished, status);
-      loop.run(finished);
-    }
-    program.join();
-    report = display.report();
+    status = host.join();
+    report = host.report();
   }
   window.reset();
   SDL_Quit();
   // The report vanished with the window: repeat it where the user started
   // the program.
-  if (!report.empty() && ::isatty(STDERR_FILENO) == 1) {
-    if (report.back() != '\n') report += '\n';
-    std::fwrite(report.data(), 1, report.size(), stderr);
-  }
+  repeat_report(report);
   return status;
 }
 

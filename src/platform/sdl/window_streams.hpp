@@ -12,7 +12,7 @@ namespace vtx {
 // Whether the descriptor is a regular file or a pipe.
 bool descriptor_is_redirected(int descriptor);
 
-class WindowStreams final : public StandardStreams {
+class WindowStreams final : public PollableStreams {
  public:
   WindowStreams();
 
@@ -21,6 +21,7 @@ class WindowStreams final : public StandardStreams {
   int read_input_byte() override { return posix_.read_input_byte(); }
   ErrorCode write_output(std::string_view bytes) override { return posix_.write_output(bytes); }
   void write_error(std::string_view bytes) override { posix_.write_error(bytes); }
+  bool input_ready(int timeout_ms) override { return posix_.input_ready(timeout_ms); }
 
  private:
   PosixStreams posix_;

@@ -1,4 +1,5 @@
-// The key names the simulator's --key option takes.
+// The key names that scripted runs take (the simulator's --key option,
+// the web page's keys parameter).
 #pragma once
 
 #include <optional>

@@ -1,5 +1,5 @@
-// The simulator's key names.
-#include "key_names.hpp"
+// The key names of scripted runs.
+#include "platform/script/key_names.hpp"
 
 #include <array>
 #include <cctype>

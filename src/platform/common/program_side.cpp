@@ -1,0 +1,81 @@
+// The program thread's services in a threaded host.
+#include "platform/common/program_side.hpp"
+
+namespace vtx {
+
+namespace {
+
+FramePacer::Nanoseconds steady_now() {
+  return KeyBuffer::Steady::now().time_since_epoch();
+}
+
+}  // namespace
+
+ProgramSide::ProgramSide(KeyBuffer& keys, PictureHandover& handover, Clock& clock,
+                         PollableStreams& streams, SpeedControl& speed)
+    : keys_(keys),
+      handover_(handover),
+      clock_(clock),
+      streams_(streams),
+      speed_(speed),
+      pacer_(speed.wanted(), steady_now) {}
+
+bool ProgramSide::follow_speed() {
+  const FrameSpeed wanted = speed_.wanted();
+  if (wanted == pacer_.speed()) return false;
+  pacer_.set_speed(wanted);
+  return true;
+}
+
+void ProgramSide::pace_frame() {
+  speed_.count_frame();
+  follow_speed();
+  bool published = false;
+  while (keys_.key_state() == KeyState::Empty) {
+    const FramePacer::Nanoseconds wait = pacer_.wait();
+    if (wait <= FramePacer::Nanoseconds(0)) break;
+    if (!published && wait >= publish_wait) {
+      handover_.publish();
+      published = true;
+    }
+    // Ends early for a key, a stop request or a new speed (wake).
+    keys_.wait_until(KeyBuffer::Steady::now() + wait);
+    follow_speed();
+  }
+  pacer_.frame_begins();
+}
+
+KeyState ProgramSide::key_state() {
+  handover_.service();
+  pace_frame();
+  return keys_.key_state();
+}
+
+std::optional<KeyEvent> ProgramSide::wait_key() {
+  if (keys_.key_state() == KeyState::Waiting) return keys_.wait_key();
+  handover_.publish();
+  std::optional<KeyEvent> key = keys_.wait_key();
+  pacer_.restart();
+  return key;
+}
+
+TimeOfDay ProgramSide::time_of_day() {
+  handover_.service();
+  return clock_.time_of_day();
+}
+
+int ProgramSide::read_input_byte() {
+  handover_.service();
+  pace_frame();
+  if (!streams_.input_ready(0)) {
+    handover_.publish();
+    while (!streams_.input_ready(input_stop_check_ms)) {
+      if (keys_.stop_requested()) return input_stopped;
+    }
+    pacer_.restart();
+  }
+  if (keys_.stop_requested()) return input_stopped;
+  return streams_.read_input_byte();
+}
+
+}  // namespace vtx

@@ -1,0 +1,74 @@
+// The services a threaded host offers the program's thread: the key
+// buffer, the clock and the standard streams. Every call is also a point
+// at which the program's thread hands the picture over to the presenting
+// thread, since the drawing itself takes no lock; and the key polls are
+// where the frames are paced.
+//
+// Pacing at the key poll: every program polls the keyboard once a frame,
+// and its prompts (the pause, the exit prompt) poll it over and over,
+// drawing the prompt again on each pass. Each poll waits for the frame
+// schedule, so a prompt's poll loop runs at the frame speed too: it does
+// what a frame does (draws, then polls) and costs next to nothing at 60
+// passes a second. A key, or the request to stop, ends the wait at once,
+// so a prompt answers its key without delay at any speed. A wait for a key
+// (the start prompt's editor) or for redirected input is no frame: the
+// schedule starts again after it, and the poll right after such a wait
+// does not wait, so typing is echoed at once.
+#pragma once
+
+#include <chrono>
+
+#include "platform/common/frame_pacer.hpp"
+#include "platform/common/key_buffer.hpp"
+#include "platform/common/picture_handover.hpp"
+#include "platform/common/posix_streams.hpp"
+#include "platform/common/speed_control.hpp"
+#include "runtime/host.hpp"
+
+namespace vtx {
+
+class ProgramSide final : public KeySource, public Clock, public StandardStreams {
+ public:
+  // A frame wait at least this long publishes the picture first, so that
+  // a paced frame is shown whatever the presenter's timing; shorter waits
+  // (at high speeds) leave it to the presenter's requests.
+  static constexpr auto publish_wait = std::chrono::milliseconds(2);
+  // While it waits for redirected input, the program looks for a stop
+  // request this often.
+  static constexpr int input_stop_check_ms = 50;
+
+  ProgramSide(KeyBuffer& keys, PictureHandover& handover, Clock& clock, PollableStreams& streams,
+              SpeedControl& speed);
+  ProgramSide(const ProgramSide&) = delete;
+  ProgramSide& operator=(const ProgramSide&) = delete;
+
+  // --- KeySource ---
+  KeyState key_state() override;
+  std::optional<KeyEvent> wait_key() override;
+  void flush() override { keys_.flush(); }
+  int stop_exit_status() const override { return keys_.stop_exit_status(); }
+  // --- Clock ---
+  TimeOfDay time_of_day() override;
+  // --- StandardStreams ---
+  bool input_is_console() const override { return streams_.input_is_console(); }
+  bool output_is_console() const override { return streams_.output_is_console(); }
+  int read_input_byte() override;
+  ErrorCode write_output(std::string_view bytes) override { return streams_.write_output(bytes); }
+  void write_error(std::string_view bytes) override { streams_.write_error(bytes); }
+
+ private:
+  // The key poll's frame boundary: waits for the frame's time unless a key
+  // or a stop request waits.
+  void pace_frame();
+  // Takes on the speed the host's main thread set; true when it changed.
+  bool follow_speed();
+
+  KeyBuffer& keys_;
+  PictureHandover& handover_;
+  Clock& clock_;
+  PollableStreams& streams_;
+  SpeedControl& speed_;
+  FramePacer pacer_;
+};
+
+}  // namespace vtx

@@ -1,0 +1,81 @@
+// The program's thread of a threaded host and what it shares with the
+// host's main thread.
+#include "platform/common/threaded_host.hpp"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include "app/main_flow.hpp"
+#include "platform/common/stop_signals.hpp"
+
+namespace vtx {
+
+namespace {
+
+// Blocks the stop signals on the calling thread while it lives; threads
+// started meanwhile keep them blocked.
+class StopSignalsBlocked {
+ public:
+  StopSignalsBlocked() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &set, &previous_);
+  }
+  ~StopSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  StopSignalsBlocked(const StopSignalsBlocked&) = delete;
+  StopSignalsBlocked& operator=(const StopSignalsBlocked&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+void write_error(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(STDERR_FILENO, bytes.data(), bytes.size());
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace
+
+void pass_on_stop_signal(KeyBuffer& keys) {
+  if (const int signal_number = pending_stop_signal()) keys.request_stop(128 + signal_number);
+}
+
+ThreadedHost::ThreadedHost(Clock& clock, PollableStreams& streams, Bell& bell, FrameSpeed speed)
+    : display_(handover_),
+      speed_(speed),
+      services_(keys_, handover_, clock, streams, speed_),
+      bell_(bell) {}
+
+ThreadedHost::~ThreadedHost() {
+  if (!program_.joinable()) return;
+  keys_.request_stop(0);
+  program_.join();
+}
+
+void ThreadedHost::start(const VariantProfile& profile, RunObserver* observer) {
+  const Platform platform{display_, services_, services_, services_, bell_};
+  const StopSignalsBlocked blocked;
+  program_ = std::thread([this, &profile, platform, observer] {
+    status_ = run_program(profile, platform, observer);
+    finished_.store(true, std::memory_order_release);
+  });
+}
+
+int ThreadedHost::join() {
+  if (program_.joinable()) program_.join();
+  return status_;
+}
+
+void repeat_report(const std::string& report) {
+  if (report.empty() || ::isatty(STDERR_FILENO) != 1) return;
+  write_error(report);
+  if (report.back() != '\n') write_error("\n");
+}
+
+}  // namespace vtx
