@@ -222,6 +222,13 @@ test('vortenix-auto shows its prompt, starts on ENTER, draws, ends on a key', as
   await sleep(400);
   const later = litPixels(await pictureOf(page), 11, 11, 630, 340);
   if (!(later > early && early > 0)) throw new Error(`the mesh does not grow: ${early}, ${later}`);
+  // The speed keys, as in the window.
+  const speedShown = () => page.evaluate(() => document.getElementById('speed').textContent);
+  if ((await speedShown()) !== '60 frames/s') throw new Error(`speed ${await speedShown()}`);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('F12');
+  await page.keyboard.up('Control');
+  if ((await speedShown()) !== '120 frames/s') throw new Error(`speed ${await speedShown()}`);
   if ((await exitStatusOf(page)) !== undefined) throw new Error('ended too early');
 
   await page.keyboard.press('x');
