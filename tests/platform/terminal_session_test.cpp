@@ -148,6 +148,38 @@ TEST_F(TerminalSession, AutoShowsThePromptAnimatesAfterEnterAndEndsOnAnyKey) {
   expect_settings_restored();
 }
 
+TEST_F(TerminalSession, ATypedCharacterStaysVisibleUnderTheLineEditorsCursor) {
+  start("vortenix-auto");
+  if (!font_has_glyphs()) GTEST_SKIP() << "text cannot be read back without the font";
+  keys("a b Left");
+  const std::string prompt = "Press any key to end; press <ENTER> to start";
+  EXPECT_TRUE(wait_for([&] { return capture_text().rfind(prompt + "ab\n", 0) == 0; }))
+      << capture_text();
+  // The b under the cursor, black on white.
+  EXPECT_TRUE(wait_for([&] {
+    return std::regex_search(capture_colours(),
+                             std::regex("\x1b\\[38;2;0;0;0m\x1b\\[48;2;255;255;255mb|"
+                                        "\x1b\\[48;2;255;255;255m\x1b\\[38;2;0;0;0mb"));
+  })) << capture_colours();
+  keys("Enter");
+  EXPECT_TRUE(wait_for([&] { return border_shown(); }));
+  keys("x");
+  EXPECT_EQ(exit_status(), 0);
+  expect_settings_restored();
+}
+
+TEST_F(TerminalSession, ASmallTerminalSaysWhatTheTextNeeds) {
+  start("vortenix-auto");
+  tmux("resize-window -x 40 -y 12");
+  EXPECT_TRUE(wait_for([&] {
+    return capture_text().find("Needs 80 x 25 for text (now 40 x 12)") != std::string::npos;
+  })) << capture_text();
+  keys("Enter");
+  keys("x");
+  EXPECT_EQ(exit_status(), 0);
+  expect_settings_restored();
+}
+
 TEST_F(TerminalSession, VortenixEndsOnEThenAnyKey) {
   start("vortenix");
   keys("Enter");
