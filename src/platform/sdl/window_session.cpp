@@ -51,6 +51,7 @@ std::optional<int> run_in_window(const VariantProfile& profile, const HostSettin
   install_stop_signals();
   // The program's own handlers turn stop signals into its orderly end.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  handle_refused_requests();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     SDL_Quit();
     return std::nullopt;
