@@ -24,6 +24,8 @@ class SdlWindowLoop : public ::testing::Test {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     window_ = PictureWindow::open("test", mode());
     ASSERT_NE(window_, nullptr) << SDL_GetError();
+    // The smallest window, whatever the invisible display's size.
+    SDL_SetWindowSize(window_->window(), 640, 480);
     loop_ = std::make_unique<WindowLoop>(*window_, handover_, keys_, bell_, speed_, settings_);
   }
   void TearDown() override {

@@ -249,7 +249,7 @@ class WindowEndToEnd : public ::testing::Test {
     // The display number comes back through the pipe, so that parallel
     // tests never pick the same one.
     ASSERT_TRUE(xvfb_.start({*xvfb_path_, "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                             "1600x1200x24", "-nolisten", "tcp", "-noreset"},
+                             "1344x1024x24", "-nolisten", "tcp", "-noreset"},
                             base_environment(), dir_ + "/xvfb.log"));
     ::close(fds[1]);
     std::string number;
@@ -560,6 +560,26 @@ TEST_F(WindowEndToEnd, VortenixFillSavesAScreenshotOnPrintScreen) {
   EXPECT_EQ(picture->height, 960);
   // The program did not see the key: it still runs.
   EXPECT_TRUE(program_.running());
+  keys({"x"});
+  EXPECT_EQ(exit_status(), 0) << log();
+}
+
+// Without a window manager nothing keeps to the window's size hints: the
+// window itself grows back to its smallest size, 640 x 480.
+TEST_F(WindowEndToEnd, TheWindowKeepsItsSmallestSize) {
+  start_program("vortenix-auto");
+  ASSERT_TRUE(xdotool({"windowsize", window_, "300", "200"}));
+  std::optional<std::pair<int, int>> size;
+  for (int i = 0; i < 50; ++i) {
+    size = window_size();
+    if (size == std::pair{640, 480}) break;
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_EQ(size, (std::pair{640, 480}));
+  ASSERT_TRUE(xdotool({"windowsize", window_, "1000", "700"}));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(window_size(), (std::pair{1000, 700}));
+  keys({"Return"});
   keys({"x"});
   EXPECT_EQ(exit_status(), 0) << log();
 }

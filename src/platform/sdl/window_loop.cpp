@@ -88,6 +88,9 @@ void WindowLoop::handle_event(const SDL_Event& event) {
           translator_.focus_lost();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          window_.keep_minimum_size();
+          dirty_ = true;
+          break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:

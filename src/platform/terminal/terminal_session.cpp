@@ -3,6 +3,7 @@
 #include "platform/terminal/terminal_session.hpp"
 
 #include <cstdlib>
+#include <string_view>
 
 #include "console/font.hpp"
 #include "platform/common/posix_streams.hpp"
@@ -48,9 +49,17 @@ class CellRendering final : public TerminalRenderer {
 }  // namespace
 
 std::optional<int> run_on_terminal(const VariantProfile& profile, const HostSettings& settings,
-                                   RunObserver* observer) {
+                                   RunObserver* observer, std::string* why_not) {
   std::optional<TerminalDevice> device = TerminalDevice::open();
-  if (!device) return std::nullopt;
+  if (!device) {
+    if (why_not) {
+      const char* term = std::getenv("TERM");
+      *why_not = term && std::string_view(term) == "dumb"
+                     ? "the terminal cannot show the picture (TERM=dumb)"
+                     : "there is no terminal to show the picture on";
+    }
+    return std::nullopt;
+  }
   install_stop_signals();
 
   PosixStreams streams;
