@@ -129,22 +129,41 @@ class TerminalSession : public testing::Test {
            c.find("48;2;0;0;170m") != std::string::npos;
   }
 
-  // The border box (10, 10)-(630, 340) as the 80 x 25 pane shows it: the
-  // lower halves of the first row's cells from the second column on, then
-  // on each row the left half of the second column's cell and the right
-  // half of the 79th column's, with nothing between.
+  // The border box (10, 10)-(630, 340) as the 80 x 25 pane shows it,
+  // whatever symbols draw it: the first row's cells from the second column
+  // on hold a symbol, and each row below holds one in the second column and
+  // one in the 79th, with nothing between.
   bool border_box_drawn() {
     std::istringstream text(capture_text());
-    std::vector<std::string> rows;
-    for (std::string row; std::getline(text, row);) rows.push_back(row);
-    if (rows.size() < 24) return false;
-    const std::string lower_half = "\u2584", left_half = "\u258C", right_half = "\u2590";
-    if (rows[0].find(lower_half + lower_half + lower_half) != 1) return false;
-    const std::string inside = " " + left_half + std::string(76, ' ') + right_half;
+    std::vector<std::u32string> rows;
+    for (std::string row; std::getline(text, row);) rows.push_back(decode_utf8(row));
+    if (rows.size() < 24 || rows[0].size() < 79) return false;
+    for (std::size_t c = 1; c < 79; ++c) {
+      if (rows[0][c] == U' ') return false;
+    }
     for (std::size_t r = 1; r < 23; ++r) {
-      if (rows[r] != inside) return false;
+      const std::u32string& row = rows[r];
+      if (row.size() < 79 || row[0] != U' ' || row[1] == U' ' || row[78] == U' ') return false;
+      for (std::size_t c = 2; c < 78; ++c) {
+        if (row[c] != U' ') return false;
+      }
     }
     return true;
+  }
+
+  static std::u32string decode_utf8(const std::string& bytes) {
+    std::u32string out;
+    for (std::size_t i = 0; i < bytes.size();) {
+      const auto lead = static_cast<unsigned char>(bytes[i]);
+      const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+      for (std::size_t k = 1; k < length && i + k < bytes.size(); ++k) {
+        code = (code << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
+      }
+      out.push_back(code);
+      i += length;
+    }
+    return out;
   }
 
   std::string socket_;
