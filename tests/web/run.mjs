@@ -240,7 +240,7 @@ test('vortenix-auto shows its prompt, starts on ENTER, draws, ends on a key', as
   });
   const saved = new Promise((resolve) =>
     client.on('Browser.downloadProgress', (event) => {
-      if (event.state === 'completed') resolve(event.guid);
+      if (event.state === 'completed') resolve();
     }),
   );
   const suggested = new Promise((resolve) =>
@@ -250,7 +250,7 @@ test('vortenix-auto shows its prompt, starts on ENTER, draws, ends on a key', as
   const name = await suggested;
   await saved;
   if (!/^vortenix-auto-\d{8}-\d{6}\.png$/.test(name)) throw new Error(`screenshot ${name}`);
-  const png = readFileSync(path.join(work, (await saved) || name));
+  const png = readFileSync(path.join(work, name));
   if (png.readUInt32BE(16) !== 1280 || png.readUInt32BE(20) !== 960) {
     throw new Error('the screenshot is not 1280 x 960');
   }
@@ -397,6 +397,8 @@ test('a malformed page parameter is refused with exit status 2', async () => {
 
 const { server, base: address } = await startServer();
 base = address;
+// The server ends with this process, however it ends.
+process.on('exit', () => server.kill());
 let passed = 0;
 let failed = 0;
 try {
