@@ -9,11 +9,6 @@
 
 namespace vtx {
 
-#if defined(VORTENIX_RECORD_WRITES)
-// The recording build learns where the picture lies once it is shown.
-void set_record_base(const std::uint8_t* pixels);
-#endif
-
 namespace {
 
 // Answers vortenix's pauses with a key and ends the run after the last frame.
@@ -32,9 +27,6 @@ class FrameLimit final : public RunObserver {
   }
 
   void frame_drawn(std::uint64_t frame) override {
-#if defined(VORTENIX_RECORD_WRITES)
-    if (frame == 0) set_record_base(host_.live_pixels());
-#endif
     if (frame >= frames_) end_program();
   }
 
@@ -46,7 +38,8 @@ class FrameLimit final : public RunObserver {
 
 }  // namespace
 
-FrameRun run_headless_frames(const VariantProfile& profile, std::uint64_t frames) {
+FrameRun run_headless_frames(const VariantProfile& profile, std::uint64_t frames,
+                             Picture* final_picture) {
   HeadlessHost host;
   host.push_character(13, 0x1C);
   FrameLimit limit(host, profile, frames);
@@ -55,6 +48,7 @@ FrameRun run_headless_frames(const VariantProfile& profile, std::uint64_t frames
   run.exit_status = run_program(profile, host.platform(), &limit);
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.frames = frames;
+  if (final_picture != nullptr && host.final_picture()) *final_picture = *host.final_picture();
   return run;
 }
 

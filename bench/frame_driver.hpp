@@ -1,11 +1,11 @@
 // Runs a program's real main flow on the headless host for a number of
-// frames, feeding a key at each of vortenix's pauses. Compiled twice: into
-// the benchmark itself and into the recording build.
+// frames, feeding a key at each of vortenix's pauses.
 #pragma once
 
 #include <cstdint>
 
 #include "app/variant_profile.hpp"
+#include "gfx/canvas.hpp"
 
 namespace vtx {
 
@@ -15,6 +15,9 @@ struct FrameRun {
   int exit_status = 0;
 };
 
-FrameRun run_headless_frames(const VariantProfile& profile, std::uint64_t frames);
+// Runs the frames; when final_picture is given, copies the last picture
+// into it.
+FrameRun run_headless_frames(const VariantProfile& profile, std::uint64_t frames,
+                             Picture* final_picture = nullptr);
 
 }  // namespace vtx

@@ -1,9 +1,16 @@
-// The benchmark suite: the whole frame of each program against the bound of
-// its own picture stores, the presentation, the services one by one and the
-// peak memory of a long run. Prints one table (markdown) on standard output.
+// The benchmark suite: the whole frame of each program beside the plainest
+// loop that draws the same pictures and the bound of its own picture
+// stores, the presentation, the services one by one and the peak memory of
+// a long run. Prints one table (markdown) on standard output, headed by the
+// machine and its load.
 //
-//   vortenix-bench [--frames N] [--record-frames N] [--memory-frames N] [google benchmark flags]
+//   vortenix-bench [--frames N] [--repetitions N] [--frame-core C] [--memory-frames N]
+//                  [google benchmark flags]
+//
+// --frame-core pins the frame figures to core C (the rest runs where it may:
+// the presenters have threads of their own).
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,9 +27,9 @@
 #include <vector>
 
 #include "app/variant_profile.hpp"
+#include "frame_bench.hpp"
 #include "frame_driver.hpp"
 #include "presentation.hpp"
-#include "write_log.hpp"
 
 namespace {
 
@@ -52,6 +59,31 @@ class TableReporter final : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
   }
 };
+
+void add_text(std::string name, std::string value, std::string unit) {
+  rows.push_back({std::move(name), std::move(value), std::move(unit)});
+}
+
+std::string load_average() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+// The cores this process may run on, as taskset shows them.
+std::string allowed_cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return "unknown";
+  std::string cores;
+  for (int c = 0; c < CPU_SETSIZE; ++c) {
+    if (!CPU_ISSET(c, &set)) continue;
+    if (!cores.empty()) cores += ",";
+    cores += std::to_string(c);
+  }
+  return cores + " of " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN));
+}
 
 std::string cpu_model() {
   std::ifstream info("/proc/cpuinfo");
@@ -94,46 +126,35 @@ long peak_resident_kib(const vtx::VariantProfile& profile, std::uint64_t frames)
 
 int main(int argc, char** argv) {
   const std::uint64_t frames = flag_value(argc, argv, "--frames", 1000000);
-  const std::uint64_t record_frames = flag_value(argc, argv, "--record-frames", 20000);
+  const std::uint64_t repetitions = flag_value(argc, argv, "--repetitions", 5);
+  const std::uint64_t frame_core = flag_value(argc, argv, "--frame-core", CPU_SETSIZE);
   const std::uint64_t memory_frames = flag_value(argc, argv, "--memory-frames", 10000000);
   benchmark::Initialize(&argc, argv);
 
+  const std::string load_before = load_average();
+  cpu_set_t all_cores;
+  CPU_ZERO(&all_cores);
+  sched_getaffinity(0, sizeof all_cores, &all_cores);
+  if (frame_core < CPU_SETSIZE) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(frame_core, &one);
+    if (sched_setaffinity(0, sizeof one, &one) != 0) {
+      std::fprintf(stderr, "cannot pin to core %llu\n",
+                   static_cast<unsigned long long>(frame_core));
+      return 1;
+    }
+  }
+  const std::string frame_cores = allowed_cores();
   const vtx::VariantProfile* profiles[] = {&vtx::vortenix_profile(), &vtx::vortenix_auto_profile(),
                                            &vtx::vortenix_fill_profile()};
-  for (std::size_t i = 0; i < 3; ++i) {
-    const vtx::VariantProfile& p = *profiles[i];
-    const std::string name(p.name);
-    std::fprintf(stderr, "frames of %s...\n", name.c_str());
-    const vtx::FrameRun run = vtx::run_headless_frames(p, frames);
-    add("frame " + name, run.seconds * 1e9 / static_cast<double>(run.frames), 0, "ns/frame");
-    add("frame " + name, static_cast<double>(run.frames) / run.seconds, 0, "frames/s");
-
-    // The store bound: the same frames, their stores replayed as plain stores.
-    // Best of three runs of the same frames, against the best of five
-    // replays: the machine's noise would otherwise decide the ratio.
-    double same_seconds = 1e30;
-    for (int repeat = 0; repeat < 3; ++repeat) {
-      same_seconds = std::min(same_seconds, vtx::run_headless_frames(p, record_frames).seconds);
-    }
-    const vortenix_bench::RecordedRun recorded =
-        vortenix_bench::record_frames(p.name, record_frames);
-    std::vector<std::uint8_t> buffer(640 * 350);
-    double best_replay = 1e30;
-    for (int repeat = 0; repeat < 5; ++repeat) {
-      const auto start = std::chrono::steady_clock::now();
-      vortenix_bench::replay(recorded.log, buffer.data());
-      benchmark::DoNotOptimize(buffer.data());
-      benchmark::ClobberMemory();
-      best_replay =
-          std::min(best_replay,
-                   std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    add("replay " + name, best_replay * 1e9 / static_cast<double>(record_frames), 0, "ns/frame");
-    add("frame / replay " + name, same_seconds / best_replay, 2, "ratio");
-    add("stores " + name,
-        static_cast<double>(recorded.log.size()) / static_cast<double>(record_frames), 0,
-        "words/frame");
+  for (const vtx::VariantProfile* profile : profiles) {
+    const auto figures =
+        vortenix_bench::frame_figures(*profile, frames, static_cast<int>(repetitions));
+    if (figures.empty()) return 1;
+    for (const auto& figure : figures) add_text(figure.name, figure.value, figure.unit);
   }
+  sched_setaffinity(0, sizeof all_cores, &all_cores);
 
   for (const auto& figure : vortenix_bench::presentation_figures()) {
     add(figure.name, figure.value, 3, figure.unit);
@@ -153,10 +174,13 @@ int main(int argc, char** argv) {
   const std::time_t now = std::time(nullptr);
   std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
   std::printf(
-      "\n# Benchmark results\n\nCPU: %s  \nDate: %s  \nFrames: %llu a program, "
-      "store bound over %llu frames\n\n| figure | value | unit |\n|---|---:|---|\n",
-      cpu_model().c_str(), date, static_cast<unsigned long long>(frames),
-      static_cast<unsigned long long>(record_frames));
+      "\n# Benchmark results\n\nCPU: %s; the frame figures ran on core %s  \nDate: %s  \n"
+      "Load average (1, 5, 15 minutes): %s at the start, %s at the end  \n"
+      "Frames: %llu a program and repetition, %llu repetitions alternating the frame, the "
+      "plainest loop and the store bound; each figure is the median, with the lowest and the "
+      "highest in brackets\n\n| figure | value | unit |\n|---|---:|---|\n",
+      cpu_model().c_str(), frame_cores.c_str(), date, load_before.c_str(), load_average().c_str(),
+      static_cast<unsigned long long>(frames), static_cast<unsigned long long>(repetitions));
   for (const Row& row : rows) {
     std::printf("| %s | %s | %s |\n", row.name.c_str(), row.figure.c_str(), row.unit.c_str());
   }

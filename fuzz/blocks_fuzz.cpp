@@ -84,7 +84,9 @@ void check_get(GraphicsScreen& screen, IntegerArray& array, fuzz::Input& in) {
     get_block(screen, array, start);
     fuzz::expect(fits && on_screen);
   } catch (const ProgramEnd& end) {
-    if (start >= array.size()) {
+    if (!known_action) {
+      fuzz::expect(end.code() == ErrorCode::IllegalFunctionCall);
+    } else if (start >= array.size()) {
       fuzz::expect(end.code() == ErrorCode::SubscriptOutOfRange);
     } else {
       fuzz::expect(end.code() == ErrorCode::IllegalFunctionCall && !(fits && on_screen));
@@ -128,7 +130,10 @@ void check_put(GraphicsScreen& screen, IntegerArray& array, fuzz::Input& in) {
           : screen.pen;
   const std::size_t start = in.take_below(2100);
   const std::uint8_t action_pick = in.take<std::uint8_t>();
-  const auto action = static_cast<std::int16_t>(action_pick % 5);
+  // Now and then an action outside the five, which is refused.
+  const auto action =
+      action_pick < 240 ? static_cast<std::int16_t>(action_pick % 5) : in.take<std::int16_t>();
+  const bool known_action = action >= 0 && action <= 4;
   if (in.take_bool() && start + 1 < array.size()) {
     // A header of a small image, so that placements succeed often.
     array[start] = static_cast<std::int16_t>(in.take<std::uint8_t>() % 80);
@@ -142,7 +147,9 @@ void check_put(GraphicsScreen& screen, IntegerArray& array, fuzz::Input& in) {
     put_block(screen, array, start, static_cast<PutAction>(action));
     placed = true;
   } catch (const ProgramEnd& end) {
-    if (start >= array.size()) {
+    if (!known_action) {
+      fuzz::expect(end.code() == ErrorCode::IllegalFunctionCall);
+    } else if (start >= array.size()) {
       fuzz::expect(end.code() == ErrorCode::SubscriptOutOfRange);
     } else {
       fuzz::expect(end.code() == ErrorCode::IllegalFunctionCall);
@@ -151,13 +158,14 @@ void check_put(GraphicsScreen& screen, IntegerArray& array, fuzz::Input& in) {
   }
   fuzz::expect(screen.pen == at);
   if (!placed) return;
+  fuzz::expect(known_action);
   const auto w = static_cast<std::uint16_t>(array[start]);
   const auto h = static_cast<std::uint16_t>(array[start + 1]);
   fuzz::expect(at.x >= 0 && at.y >= 0 && at.x + w <= screen_width_px && at.y + h <= 350);
   fuzz::expect(2 * (array.size() - start) >= block_image_bytes(w, h));
   for (int y = 0; y < screen_height_px; ++y) {
     const bool row_inside = y >= at.y && y < at.y + h;
-    const std::size_t offset = static_cast<std::size_t>(y) * screen_width_px;
+    const std::size_t offset = pixel_offset(0, y);
     if (!row_inside) {
       fuzz::expect(std::memcmp(&screen.pixels[offset], &before[offset], screen_width_px) == 0);
       continue;

@@ -82,7 +82,6 @@ inline GraphicsScreen& fresh_screen() {
   screen->mode = 0;
   screen->first_slot.reset();
   screen->second_slot.reset();
-  screen->style_register = 0xFFFF;
   set_screen_mode(*screen, *console, 9);
   return *screen;
 }

@@ -28,12 +28,10 @@ void fuzz_line(GraphicsScreen& screen, fuzz::Input& in) {
   try {
     draw_line(screen, colour, style, shape);
     fuzz::expect(shape >= 0 && shape <= 2);
-    fuzz::expect(screen.style_register == 0xFFFF);
     fuzz::expect(screen.drawing_colour == resolve_colour(colour));
   } catch (const ProgramEnd& end) {
     fuzz::expect_error_in(end.code(), {ErrorCode::IllegalFunctionCall, ErrorCode::Overflow});
     if (end.code() == ErrorCode::IllegalFunctionCall) fuzz::expect(shape < 0 || shape > 2);
-    screen.style_register = 0xFFFF;
   }
   fuzz::expect(screen.pen == second);
   fuzz::expect(!screen.first_slot && !screen.second_slot);

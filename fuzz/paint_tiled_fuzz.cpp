@@ -172,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   for (int y = 0; y < screen_height_px; ++y) {
-    const std::size_t offset = static_cast<std::size_t>(y) * screen_width_px;
+    const std::size_t offset = pixel_offset(0, y);
     if (std::memcmp(&screen.pixels[offset], &before[offset], screen_width_px) == 0) continue;
     const Colour* const pattern_row = colours_of[static_cast<std::size_t>(y) % rows];
     for (int x = 0; x < screen_width_px; ++x) {

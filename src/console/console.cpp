@@ -3,7 +3,6 @@
 #include "console/console.hpp"
 
 #include <cassert>
-#include <cstring>
 
 #include "console/font.hpp"
 #include "runtime/error.hpp"
@@ -127,7 +126,7 @@ void Console::write_char(std::uint8_t byte) {
       return;
     case byte_clear:
       for (int y = row_top_px(scroll_top); y < row_top_px(scroll_bottom + 1); ++y) {
-        screen_.fill_span(0, y, screen_width_px, fill_colour);
+        picture_.fill_span(0, y, screen_width_px, fill_colour);
       }
       cursor_row = scroll_top;
       cursor_column = 1;
@@ -178,17 +177,10 @@ void Console::scroll_up() {
   const int top_px = row_top_px(scroll_top);
   const int bottom_px = row_top_px(scroll_bottom);
   if (bottom_px > top_px) {
-    const auto count = static_cast<std::size_t>(bottom_px - top_px) * screen_width_px;
-    std::memmove(screen_.row(top_px), screen_.row(top_px + glyph_height_px), count);
-#if defined(VORTENIX_RECORD_WRITES)
-    // The move is one copy, not a store of colours; the recording notes its
-    // result pixel by pixel.
-    const auto first = static_cast<std::size_t>(top_px) * screen_width_px;
-    for (std::size_t i = first; i < first + count; ++i) record_pixel_store(i, screen_.pixels[i]);
-#endif
+    picture_.move_rows(top_px, top_px + glyph_height_px, bottom_px - top_px);
   }
   for (int y = bottom_px; y < bottom_px + glyph_height_px; ++y) {
-    screen_.fill_span(0, y, screen_width_px, fill_colour);
+    picture_.fill_span(0, y, screen_width_px, fill_colour);
   }
 }
 
@@ -200,45 +192,47 @@ void Console::draw_glyph(int row, int column, std::uint8_t code) {
   for (int line = 0; line < glyph_height_px; ++line) {
     // Each run of glyph pixels or blank pixels is one span store.
     const unsigned bits = glyph[static_cast<std::size_t>(line)];
-    const auto offset = static_cast<std::size_t>((top + line) * screen_width_px + x);
+    const std::size_t offset = pixel_offset(x, top + line);
     int start = 0;
     while (start < glyph_width_px) {
       const bool on = (bits & (0x80u >> start)) != 0;
       int end = start + 1;
       while (end < glyph_width_px && ((bits & (0x80u >> end)) != 0) == on) ++end;
-      screen_.store_span(offset + static_cast<std::size_t>(start),
-                         static_cast<std::size_t>(end - start), on ? text_colour : Colour{0});
+      picture_.store_span(offset + static_cast<std::size_t>(start),
+                          static_cast<std::size_t>(end - start), on ? text_colour : Colour{0});
       start = end;
     }
   }
 }
 
-void Console::toggle_cursor_mark(bool insert_mode) {
+void Console::toggle_cursor_mark(CursorMarkShape shape) {
   // In the pending wrap state the mark sits in the row's last cell, where
   // the last character went.
   const int column = cursor_column > columns ? columns : cursor_column;
-  const Glyph& glyph = glyph_table()[insert_mode ? glyph_full_block : glyph_lower_half_block];
+  const Glyph& glyph = glyph_table()[shape == CursorMarkShape::WholeCell ? glyph_full_block
+                                                                         : glyph_lower_half_block];
   const int x = (column - 1) * glyph_width_px;
   const int top = row_top_px(cursor_row);
   for (int line = 0; line < glyph_height_px; ++line) {
-    std::uint8_t* pixel = screen_.row(top + line) + x;
+    const std::size_t offset = pixel_offset(x, top + line);
     const unsigned bits = glyph[static_cast<std::size_t>(line)];
     for (int i = 0; i < glyph_width_px; ++i) {
       if ((bits & (0x80u >> i)) != 0) {
-        store_through(pixel + i, static_cast<std::uint8_t>(pixel[i] ^ text_colour));
+        const std::size_t at = offset + static_cast<std::size_t>(i);
+        picture_.store_pixel(at, static_cast<std::uint8_t>(picture_.pixels[at] ^ text_colour));
       }
     }
   }
 }
 
-void Console::take_mode_geometry(bool mode_changed) {
+void Console::take_mode_geometry(ModeChange change) {
   columns = 80;
   rows = 25;
   scroll_top = 1;
   scroll_bottom = static_cast<std::uint8_t>(rows - 1);
   text_colour = 15;
   fill_colour = 0;
-  if (mode_changed) {
+  if (change == ModeChange::Switched) {
     cursor_row = 1;
     cursor_column = 1;
   }

@@ -13,6 +13,13 @@ namespace vtx {
 
 enum class PrintSeparator : std::uint8_t { None, Zone, NewLine };
 
+// The cursor mark of the line editor: the lower half of the cell in
+// overwrite mode, the whole cell in insert mode.
+enum class CursorMarkShape : std::uint8_t { LowerHalf, WholeCell };
+
+// Whether set_screen_mode actually switched the mode or found it in force.
+enum class ModeChange : std::uint8_t { AlreadySet, Switched };
+
 // The optional arguments of locate_text; an absent one keeps its value.
 struct LocateArguments {
   std::optional<std::int16_t> row;
@@ -24,7 +31,8 @@ struct LocateArguments {
 
 class Console {
  public:
-  Console(GraphicsScreen& screen, Bell& bell) : screen_(screen), bell_(bell) {}
+  // The console draws into the picture only; a GraphicsScreen passes for it.
+  Console(Canvas& picture, Bell& bell) : picture_(picture), bell_(bell) {}
 
   std::uint8_t columns = 80;
   std::uint8_t rows = 25;
@@ -48,14 +56,14 @@ class Console {
   void scroll_up();
   // Draws the glyph opaque into the cell at (row, column), both from 1.
   void draw_glyph(int row, int column, std::uint8_t code);
-  // Exclusive-or of a block mark in the text colour in the cursor's cell:
-  // the lower half in overwrite mode, the whole cell in insert mode. Drawn
-  // twice it is gone. In the pending wrap state it marks the row's last cell.
-  void toggle_cursor_mark(bool insert_mode);
+  // Exclusive-or of a block mark of that shape in the text colour in the
+  // cursor's cell. Drawn twice it is gone. In the pending wrap state it
+  // marks the row's last cell.
+  void toggle_cursor_mark(CursorMarkShape shape);
 
   // Called by set_screen_mode: takes the mode's text geometry; homes the
   // cursor when the mode actually changed.
-  void take_mode_geometry(bool mode_changed);
+  void take_mode_geometry(ModeChange change);
   // Called by clear_screen: cursor to the scroll region's top row, column
   // 1; draws the soft-key label line while its flag is set.
   void after_clear();
@@ -63,13 +71,13 @@ class Console {
   // the ten function keys, each with an empty label slot. Moves no cursor.
   void draw_soft_key_labels();
 
-  GraphicsScreen& screen() { return screen_; }
+  Canvas& picture() { return picture_; }
   Bell& bell() { return bell_; }
 
  private:
   bool in_scroll_region(int row) const { return row >= scroll_top && row <= scroll_bottom; }
 
-  GraphicsScreen& screen_;
+  Canvas& picture_;
   Bell& bell_;
 };
 

@@ -173,7 +173,7 @@ TextString LineEditor::edit() {
 KeyEvent LineEditor::next_key() {
   if (keyboard_.key_waiting()) return keyboard_.wait_key();
   put_piece();
-  const bool shape = insert_;
+  const CursorMarkShape shape = insert_ ? CursorMarkShape::WholeCell : CursorMarkShape::LowerHalf;
   toggle_mark(shape);
   const KeyEvent key = keyboard_.wait_key();
   toggle_mark(shape);
@@ -355,7 +355,7 @@ void LineEditor::place_text_cursor(CellPosition position) {
   console_.cursor_column = static_cast<std::uint8_t>(position.column);
 }
 
-void LineEditor::toggle_mark(bool insert_shape) {
+void LineEditor::toggle_mark(CursorMarkShape shape) {
   const std::uint8_t row = console_.cursor_row;
   const std::uint8_t column = console_.cursor_column;
   if (column > console_.columns) {
@@ -368,7 +368,7 @@ void LineEditor::toggle_mark(bool insert_shape) {
       console_.cursor_column = console_.columns;
     }
   }
-  console_.toggle_cursor_mark(insert_shape);
+  console_.toggle_cursor_mark(shape);
   console_.cursor_row = row;
   console_.cursor_column = column;
 }

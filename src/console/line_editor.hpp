@@ -93,7 +93,7 @@ class LineEditor {
   void echo_byte(std::uint8_t byte);
   CellPosition position_of(std::size_t index) const;
   void place_text_cursor(CellPosition position);
-  void toggle_mark(bool insert_shape);
+  void toggle_mark(CursorMarkShape shape);
 
   Console& console_;
   Keyboard& keyboard_;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <utility>
 
 #include "runtime/error.hpp"
 
@@ -42,12 +41,12 @@ bool far_edge(std::int16_t origin, std::uint16_t extent, std::int16_t& edge) {
 }
 
 template <typename Combine>
-void place_rows(GraphicsScreen& screen, const IntegerArray& array, std::size_t start, int x, int y,
-                int w, int h, Combine combine) {
+void place_rows(Canvas& screen, const IntegerArray& array, std::size_t start, int x, int y, int w,
+                int h, Combine combine) {
   const std::size_t plane_row_bytes = (static_cast<std::size_t>(w) + 7) / 8;
   std::size_t row_offset = 4;
   for (int r = 0; r < h; ++r, row_offset += 4 * plane_row_bytes) {
-    std::uint8_t* out = screen.row(y + r) + x;
+    const std::size_t out = pixel_offset(x, y + r);
     for (std::size_t b = 0; b < plane_row_bytes; ++b) {
       std::uint8_t planes[4];
       for (std::size_t p = 0; p < 4; ++p) {
@@ -60,7 +59,8 @@ void place_rows(GraphicsScreen& screen, const IntegerArray& array, std::size_t s
         const auto img = static_cast<std::uint8_t>(
             ((planes[0] >> bit) & 1) | (((planes[1] >> bit) & 1) << 1) |
             (((planes[2] >> bit) & 1) << 2) | (((planes[3] >> bit) & 1) << 3));
-        store_through(out + j, combine(out[j], img));
+        const std::size_t at = out + static_cast<std::size_t>(j);
+        screen.store_pixel(at, combine(screen.pixels[at], img));
       }
     }
   }
@@ -76,8 +76,8 @@ void get_block(GraphicsScreen& screen, IntegerArray& array, std::size_t start) {
   const int right = std::max<int>(a.x, b.x);
   const int top = std::min<int>(a.y, b.y);
   const int bottom = std::max<int>(a.y, b.y);
-  const auto w = static_cast<std::size_t>(right - left + 1);
-  const auto h = static_cast<std::size_t>(bottom - top + 1);
+  const std::size_t w = static_cast<std::size_t>(right - left) + 1;
+  const std::size_t h = static_cast<std::size_t>(bottom - top) + 1;
 
   if (start >= array.size()) raise_fatal_error(ErrorCode::SubscriptOutOfRange);
   if (bytes_from(array, start) < block_image_bytes(w, h)) {
@@ -94,7 +94,7 @@ void get_block(GraphicsScreen& screen, IntegerArray& array, std::size_t start) {
   const std::size_t plane_row_bytes = (w + 7) / 8;
   std::size_t row_offset = 4;
   for (int y = top; y <= bottom; ++y, row_offset += 4 * plane_row_bytes) {
-    const std::uint8_t* in = std::as_const(screen).row(y) + left;
+    const std::uint8_t* in = screen.row(y) + left;
     for (std::size_t byte = 0; byte < plane_row_bytes; ++byte) {
       const std::size_t first = byte * 8;
       const std::size_t last = std::min(first + 8, w);
@@ -120,6 +120,9 @@ void put_block(GraphicsScreen& screen, const IntegerArray& array, std::size_t st
                PutAction action) {
   screen.screen_used = true;
   const TakenPoint at = screen.take_first_point();
+  if (action < PutAction::Or || action > PutAction::ExclusiveOr) {
+    raise_fatal_error(ErrorCode::IllegalFunctionCall);
+  }
   if (start >= array.size()) raise_fatal_error(ErrorCode::SubscriptOutOfRange);
   if (bytes_from(array, start) < 4) raise_fatal_error(ErrorCode::IllegalFunctionCall);
   const auto w = static_cast<std::uint16_t>(array[start]);

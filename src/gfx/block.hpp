@@ -37,11 +37,11 @@ void get_block(GraphicsScreen& screen, IntegerArray& array, std::size_t start);
 
 // Draws the image at element start with its top-left corner at the first
 // point slot, combining each pixel by action; the pen ends at that point.
-// Error 9 when start lies outside the array; error 5 when the header does not
-// lie in the array, when x + w - 1 or y + h - 1 wraps in 16 bits unsigned,
-// when that bottom-right corner is outside the viewport, or when the header
-// describes more data than the array holds from start. Nothing is drawn on an
-// error.
+// Error 5 for an action other than the five; error 9 when start lies
+// outside the array; error 5 when the header does not lie in the array, when
+// x + w - 1 or y + h - 1 wraps in 16 bits unsigned, when that bottom-right
+// corner is outside the viewport, or when the header describes more data
+// than the array holds from start. Nothing is drawn on an error.
 void put_block(GraphicsScreen& screen, const IntegerArray& array, std::size_t start,
                PutAction action);
 

@@ -166,8 +166,8 @@ class Interpreter {
 
   void go(const PenMove& move) {
     if (!state_.no_draw) {
-      screen_.style_register = solid_style;
-      draw_segment(screen_, screen_.pen, move.target, screen_.drawing_colour);
+      draw_segment(screen_, screen_.viewport, screen_.pen, move.target, screen_.drawing_colour,
+                   solid_style);
     }
     if (!state_.no_move) {
       screen_.pen = move.target;

@@ -52,19 +52,19 @@ struct LeftScan {
 
 class FloodFill {
  public:
-  FloodFill(GraphicsScreen& screen, SpanQueue& queue, const TilePattern& pattern,
+  FloodFill(Canvas& canvas, const Viewport& viewport, SpanQueue& queue, const TilePattern& pattern,
             const TileRow& background, Colour border, const FillOptions& options,
             FillStatistics& statistics)
-      : screen_(screen),
+      : canvas_(canvas),
         queue_(queue),
         pattern_(pattern),
         border_(border),
         options_(options),
         statistics_(statistics),
-        xmin_(screen.viewport.xmin),
-        xmax_(screen.viewport.xmax),
-        ymin_(screen.viewport.ymin),
-        ymax_(screen.viewport.ymax) {
+        xmin_(viewport.xmin),
+        xmax_(viewport.xmax),
+        ymin_(viewport.ymin),
+        ymax_(viewport.ymax) {
     for (int t = 0; t < pattern.row_count(); ++t) {
       background_equal_[static_cast<std::size_t>(t)] = pattern.row(t) == background;
     }
@@ -76,15 +76,15 @@ class FloodFill {
   bool background_equal(int t) const { return background_equal_[static_cast<std::size_t>(t)]; }
   bool is_border(const std::uint8_t* row, int x) const { return row[x] == border_; }
 
-  // Writes the pattern over a..b (inclusive) unless every pixel already
-  // has its pattern colour; reports whether it wrote.
-  bool fill_run(std::uint8_t* row, int t, int a, int b);
+  // Writes the pattern over a..b (inclusive) of row y unless every pixel
+  // already has its pattern colour; reports whether it wrote.
+  bool fill_run(int y, int t, int a, int b);
   RightScan scan_right(int y, int t, int x, int n);
   LeftScan scan_left(int y, int t, int p);
   void add(int x, int y, int n, SpanDirection direction, int t);
   void process(SpanEntry entry);
 
-  GraphicsScreen& screen_;
+  Canvas& canvas_;
   SpanQueue& queue_;
   const TilePattern& pattern_;
   Colour border_;
@@ -96,16 +96,17 @@ class FloodFill {
   bool painted_ = false;
 };
 
-bool FloodFill::fill_run(std::uint8_t* row, int t, int a, int b) {
+bool FloodFill::fill_run(int y, int t, int a, int b) {
   const auto& colours = pattern_.colours(t);
-  const auto count = static_cast<std::size_t>(b - a + 1);
+  const std::size_t count = static_cast<std::size_t>(b - a) + 1;
+  const std::uint8_t* row = canvas_.row(y);
   if (pattern_.uniform(t)) {
     const Colour c = colours[0];
     const std::uint8_t* first = row + a;
     if (std::all_of(first, first + count, [c](std::uint8_t v) { return v == c; })) {
       return false;
     }
-    std::memset(row + a, c, count);
+    canvas_.store_span(pixel_offset(a, y), count, c);
   } else {
     int x = a;
     while (x <= b && row[x] == colours[static_cast<std::size_t>(x & 7)]) {
@@ -114,8 +115,10 @@ bool FloodFill::fill_run(std::uint8_t* row, int t, int a, int b) {
     if (x > b) {
       return false;
     }
+    const std::size_t at = pixel_offset(0, y);
     for (; x <= b; ++x) {
-      row[x] = colours[static_cast<std::size_t>(x & 7)];
+      canvas_.store_pixel(at + static_cast<std::size_t>(x),
+                          colours[static_cast<std::size_t>(x & 7)]);
     }
   }
   painted_ = true;
@@ -124,7 +127,7 @@ bool FloodFill::fill_run(std::uint8_t* row, int t, int a, int b) {
 
 RightScan FloodFill::scan_right(int y, int t, int x, int n) {
   assert(n >= 1 && x >= xmin_ && x <= xmax_);
-  std::uint8_t* row = screen_.row(y);
+  const std::uint8_t* row = canvas_.row(y);
   RightScan scan;
   int examined = 1;
   while (is_border(row, x)) {
@@ -143,13 +146,13 @@ RightScan FloodFill::scan_right(int y, int t, int x, int n) {
       std::memchr(row + x + 1, border_, static_cast<std::size_t>(xmax_ - x)));
   const int q = stop != nullptr ? static_cast<int>(stop - row) - 1 : xmax_;
   scan.length = q - x + 1;
-  scan.changed = fill_run(row, t, x, q);
+  scan.changed = fill_run(y, t, x, q);
   scan.position = stop != nullptr ? q + 1 : q;
   return scan;
 }
 
 LeftScan FloodFill::scan_left(int y, int t, int p) {
-  std::uint8_t* row = screen_.row(y);
+  const std::uint8_t* row = canvas_.row(y);
   LeftScan scan;
   if (p - 1 < xmin_ || is_border(row, p - 1)) {
     scan.r = p;
@@ -161,7 +164,7 @@ LeftScan FloodFill::scan_left(int y, int t, int p) {
   }
   scan.r = r;
   scan.length = p - r;
-  scan.changed = fill_run(row, t, r, p - 1);
+  scan.changed = fill_run(y, t, r, p - 1);
   return scan;
 }
 
@@ -285,7 +288,8 @@ void flood_fill(GraphicsScreen& screen, SpanQueue& queue, Point16 seed, const Ti
   FillStatistics unused;
   FillStatistics& statistics = options.statistics != nullptr ? *options.statistics : unused;
   statistics = FillStatistics{};
-  FloodFill(screen, queue, pattern, background, border, options, statistics).run(seed);
+  FloodFill(screen, screen.viewport, queue, pattern, background, border, options, statistics)
+      .run(seed);
 }
 
 void paint_solid(GraphicsScreen& screen, Point16 seed, Colour colour, Colour border,

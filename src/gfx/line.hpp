@@ -19,11 +19,13 @@ inline void draw_line(GraphicsScreen& screen, std::int16_t colour, std::int16_t 
   draw_line(screen, colour, style, static_cast<std::int16_t>(shape));
 }
 
-// One segment from p to q in colour with the screen's style register,
-// clipped to the viewport (error 6 when the clipping arithmetic overflows);
-// p == q sets that one pixel when it is inside. The style register advances
-// by one bit per visited pixel and is left as it ends. The pen and the slots
-// are not touched. Pen commands draw through this.
-void draw_segment(GraphicsScreen& screen, Point16 p, Point16 q, Colour colour);
+// One segment from p to q in colour with the given style, clipped to the
+// viewport (error 6 when the clipping arithmetic overflows); p == q sets
+// that one pixel when it is inside. The style advances by one bit per
+// visited pixel; the result is the style as it ends (unchanged when nothing
+// is visible), for a following segment to carry on. Pen and slots are not
+// touched. Pen commands draw through this.
+std::uint16_t draw_segment(Canvas& canvas, const Viewport& viewport, Point16 p, Point16 q,
+                           Colour colour, std::uint16_t style);
 
 }  // namespace vtx

@@ -12,7 +12,7 @@ void set_screen_mode(GraphicsScreen& screen, Console& console, std::int16_t mode
   screen.mode = 9;
   screen.store_span(0, screen.pixels.size(), 0);
   screen.palette = default_palette();
-  console.take_mode_geometry(true);
+  console.take_mode_geometry(ModeChange::Switched);
   screen.viewport = Viewport{};
   screen.pen = screen.viewport_centre();
   screen.pen_commands.reset();

@@ -17,6 +17,7 @@
 #include "gfx/circle.hpp"
 #include "gfx/paint_tiled.hpp"
 #include "gfx/palette.hpp"
+#include "support/picture_fixture.hpp"
 
 namespace vtx {
 namespace {
@@ -85,16 +86,11 @@ int image_colour(const IntegerArray& image, int x, int y) {
 
 class DiscSpritesTest : public ::testing::Test {
  protected:
-  DiscSpritesTest() : screen_(std::make_unique<GraphicsScreen>()) {
-    screen_->mode = 9;
-    screen_->pen = Point16{320, 175};
-    build_tile_patterns(state_);
-  }
+  DiscSpritesTest() : screen_(test::new_screen()) { build_tile_patterns(state_); }
 
   // The outline of radius 20 around (20, 20), drawn on a screen of its own.
   static PixelSet outline() {
-    auto scratch = std::make_unique<GraphicsScreen>();
-    scratch->mode = 9;
+    auto scratch = test::new_screen();
     scratch->set_first_point(20, 20);
     draw_circle(*scratch, 20.0f, 9);
     PixelSet out;

@@ -17,6 +17,7 @@
 #include "runtime/program_end.hpp"
 #include "runtime/startup.hpp"
 #include "support/command.hpp"
+#include "support/picture_fixture.hpp"
 
 namespace vtx {
 namespace {
@@ -130,7 +131,7 @@ struct PromptOutcome {
 PromptOutcome answer_prompt(const VariantProfile& profile, const Keys& keys) {
   HeadlessHost host;
   for (const KeyEvent& k : keys) host.push_key(k);
-  PromptOutcome out{0, 0, 0, std::make_unique<GraphicsScreen>()};
+  PromptOutcome out{0, 0, 0, test::new_screen()};
   out.status = start_program(host.platform(), [&](RunContext& context) {
     set_screen_mode(context.screen, context.console, 9);
     InputRequest request;
@@ -191,8 +192,7 @@ TEST(StartPrompt, CtrlCOnTheConsoleShowsBreakAfterTheTypedText) {
   EXPECT_EQ(run_program(vortenix_auto_profile(), host.platform()), host.stop_exit_status());
   EXPECT_EQ(host.output(), "");
   ASSERT_TRUE(host.final_picture());
-  auto shown = std::make_unique<GraphicsScreen>();
-  shown->pixels = *host.final_picture();
+  const auto shown = test::screen_showing(*host.final_picture());
   // The 44-character prompt, the typed text, then the break text; the key
   // prompt on the next row.
   EXPECT_TRUE(shows_text(*shown, 1, 45, "ab*Break*"));

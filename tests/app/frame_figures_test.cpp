@@ -6,6 +6,7 @@
 
 #include "app/call_site.hpp"
 #include "app/main_flow.hpp"
+#include "support/picture_fixture.hpp"
 
 namespace vtx {
 namespace {
@@ -16,12 +17,6 @@ AnimationState frame_one_state() {
   for (MovingPoint& p : state.points) move_point(p);
   state.frame_colour = 3;
   return state;
-}
-
-GraphicsScreen fresh_screen() {
-  GraphicsScreen screen;
-  screen.mode = 9;
-  return screen;
 }
 
 TEST(FrameFigures, BoxListsOfTheThreePrograms) {
@@ -46,13 +41,13 @@ TEST(FrameFigures, BoxListsOfTheThreePrograms) {
 TEST(FrameFigures, PenEndsAtP1AndEverythingIsInTheFigureColour) {
   for (const VariantProfile* profile :
        {&vortenix_profile(), &vortenix_auto_profile(), &vortenix_fill_profile()}) {
-    GraphicsScreen screen = fresh_screen();
+    const auto screen = test::new_screen();
     const AnimationState s = frame_one_state();
-    draw_frame_figures(screen, s, profile->box_list);
-    EXPECT_EQ(screen.pen, (Point16{21, 29})) << profile->name;
-    EXPECT_EQ(screen.drawing_colour, 2) << profile->name;
-    EXPECT_FALSE(screen.first_slot.has_value());
-    EXPECT_FALSE(screen.second_slot.has_value());
+    draw_frame_figures(*screen, s, profile->box_list);
+    EXPECT_EQ(screen->pen, (Point16{21, 29})) << profile->name;
+    EXPECT_EQ(screen->drawing_colour, 2) << profile->name;
+    EXPECT_FALSE(screen->first_slot.has_value());
+    EXPECT_FALSE(screen->second_slot.has_value());
   }
 }
 
@@ -67,10 +62,11 @@ TEST(FrameFigures, AFailingDrawingCallCarriesItsLocation) {
       {{}, call_site::frame_figure},
   };
   for (const auto& c : cases) {
-    GraphicsScreen screen;  // still in text mode: taking a point fails
+    // Still in text mode: taking a point fails.
+    const auto screen = test::new_screen(test::ScreenStart::TextMode);
     const AnimationState s = frame_one_state();
     try {
-      draw_frame_figures(screen, s, c.box_list);
+      draw_frame_figures(*screen, s, c.box_list);
       ADD_FAILURE() << "no error";
     } catch (const ProgramEnd& end) {
       EXPECT_EQ(end.code(), ErrorCode::IllegalFunctionCall);

@@ -15,6 +15,7 @@
 #include "gfx/screen_mode.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "runtime/error.hpp"
+#include "support/picture_fixture.hpp"
 
 namespace vtx {
 namespace {
@@ -31,8 +32,6 @@ std::ostream& operator<<(std::ostream& out, const Cursor& c) {
 
 class ConsoleTest : public ::testing::Test {
  protected:
-  ConsoleTest() { set_screen_mode(screen_, console_, 9); }
-
   Cursor cursor() const { return {console_.cursor_row, console_.cursor_column}; }
   void put_cursor(Cursor c) {
     console_.cursor_row = static_cast<std::uint8_t>(c.row);
@@ -71,8 +70,9 @@ class ConsoleTest : public ::testing::Test {
   }
 
   HeadlessHost host_;
-  GraphicsScreen screen_;
-  Console console_{screen_, host_};
+  test::PictureFixture picture_{test::ScreenStart::PictureMode, &host_};
+  GraphicsScreen& screen_ = picture_.screen();
+  Console& console_ = picture_.console();
 };
 
 using Argument = std::optional<std::int16_t>;
@@ -390,21 +390,21 @@ TEST_F(ConsoleTest, OtherLowCodesAndTheTopCodesAreDrawnAsGlyphs) {
 
 TEST_F(ConsoleTest, TheCursorMarkIsAnExclusiveOrBlockThatTakesItselfAway) {
   const struct {
-    bool insert_mode;
+    CursorMarkShape shape;
     Cursor at;
     int cell_column;
     int first_marked_line;
   } cases[] = {
-      {false, {3, 4}, 4, 7},
-      {true, {3, 4}, 4, 0},
-      {false, {25, 1}, 1, 7},
-      {false, {5, 81}, 80, 7},  // pending wrap: the row's last cell
+      {CursorMarkShape::LowerHalf, {3, 4}, 4, 7},
+      {CursorMarkShape::WholeCell, {3, 4}, 4, 0},
+      {CursorMarkShape::LowerHalf, {25, 1}, 1, 7},
+      {CursorMarkShape::LowerHalf, {5, 81}, 80, 7},  // pending wrap: the row's last cell
   };
   for (const auto& c : cases) {
     paint_pattern();
     const Picture before = screen_.pixels;
     put_cursor(c.at);
-    console_.toggle_cursor_mark(c.insert_mode);
+    console_.toggle_cursor_mark(c.shape);
     int wrong = 0;
     for (int y = 0; y < screen_height_px; ++y) {
       for (int x = 0; x < screen_width_px; ++x) {
@@ -416,7 +416,7 @@ TEST_F(ConsoleTest, TheCursorMarkIsAnExclusiveOrBlockThatTakesItselfAway) {
       }
     }
     EXPECT_EQ(wrong, 0) << "at " << c.at;
-    console_.toggle_cursor_mark(c.insert_mode);
+    console_.toggle_cursor_mark(c.shape);
     EXPECT_EQ(screen_.pixels, before) << "at " << c.at;
     EXPECT_EQ(cursor(), c.at);
   }

@@ -17,6 +17,7 @@
 #include "console/key_event.hpp"
 #include "gfx/graphics_screen.hpp"
 #include "runtime/host.hpp"
+#include "support/picture_fixture.hpp"
 
 namespace vtx::test {
 
@@ -116,22 +117,16 @@ inline std::vector<std::uint8_t> cell_pixels(const GraphicsScreen& screen, int r
   return out;
 }
 
-class SilentBell final : public Bell {
- public:
-  void ring() override {}
-};
-
 // Checks that the cells from (row, column) on show the glyphs of bytes, as
 // Console::draw_glyph draws them.
 inline ::testing::AssertionResult shows_text(const GraphicsScreen& screen, int row, int column,
                                              std::string_view bytes) {
-  auto reference = std::make_unique<GraphicsScreen>();
-  SilentBell bell;
-  Console console(*reference, bell);
+  PictureFixture reference(ScreenStart::TextMode);
+  Console& console = reference.console();
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const int c = column + static_cast<int>(i);
     console.draw_glyph(row, c, static_cast<std::uint8_t>(bytes[i]));
-    if (cell_pixels(screen, row, c) != cell_pixels(*reference, row, c)) {
+    if (cell_pixels(screen, row, c) != cell_pixels(reference.screen(), row, c)) {
       return ::testing::AssertionFailure()
              << "cell " << row << "," << c << " does not show byte " << int(std::uint8_t(bytes[i]));
     }

@@ -10,6 +10,7 @@
 #include "gfx/screen_mode.hpp"
 #include "key_script.hpp"
 #include "platform/headless/headless_host.hpp"
+#include "support/picture_fixture.hpp"
 
 namespace vtx {
 namespace {
@@ -20,16 +21,16 @@ using namespace vtx::test;
 // the line is at (row, column).
 struct Session {
   Session(int row, int column) {
-    set_screen_mode(screen, console, 9);
     console.cursor_row = static_cast<std::uint8_t>(row);
     console.cursor_column = static_cast<std::uint8_t>(column);
   }
   std::string edit() { return std::string(editor.edit().view()); }
 
-  GraphicsScreen screen;
   HeadlessHost host;  // the bell
   BurstKeys keys;
-  Console console{screen, host};
+  test::PictureFixture picture{test::ScreenStart::PictureMode, &host};
+  GraphicsScreen& screen = picture.screen();
+  Console& console = picture.console();
   Keyboard keyboard{keys, host};
   LineEditor editor{console, keyboard};
 };
@@ -253,9 +254,8 @@ TEST(LineEditor, CursorMarkIsShownOnlyWhileWaiting) {
   s->keys.paced(text("ab") + left + ins + enter);
   int checked = 0;
   s->keys.on_wait = [&] {
-    auto reference = std::make_unique<GraphicsScreen>();
-    SilentBell bell;
-    Console shown(*reference, bell);
+    test::PictureFixture reference(test::ScreenStart::TextMode);
+    Console& shown = reference.console();
     const std::string_view typed = s->editor.line();
     for (std::size_t i = 0; i < typed.size(); ++i) {
       shown.draw_glyph(2, 7 + static_cast<int>(i), static_cast<std::uint8_t>(typed[i]));
@@ -263,9 +263,10 @@ TEST(LineEditor, CursorMarkIsShownOnlyWhileWaiting) {
     shown.cursor_row = 2;
     shown.cursor_column = static_cast<std::uint8_t>(7 + s->editor.cursor_index());
     if (s->editor.cursor_index() == typed.size()) shown.draw_glyph(2, shown.cursor_column, ' ');
-    shown.toggle_cursor_mark(s->editor.insert_mode());
+    shown.toggle_cursor_mark(s->editor.insert_mode() ? CursorMarkShape::WholeCell
+                                                     : CursorMarkShape::LowerHalf);
     EXPECT_EQ(cell_pixels(s->screen, 2, shown.cursor_column),
-              cell_pixels(*reference, 2, shown.cursor_column))
+              cell_pixels(reference.screen(), 2, shown.cursor_column))
         << "wait " << checked;
     ++checked;
   };

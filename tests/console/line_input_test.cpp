@@ -10,6 +10,7 @@
 #include "gfx/screen_mode.hpp"
 #include "key_script.hpp"
 #include "platform/headless/headless_host.hpp"
+#include "support/picture_fixture.hpp"
 
 namespace vtx {
 namespace {
@@ -83,8 +84,6 @@ constexpr std::string_view long_prompt = "Press <ENTER> to start, ANY KEY TO CON
 constexpr std::string_view short_prompt = "Press any key to end; press <ENTER> to start";
 
 struct PromptRun {
-  PromptRun() { set_screen_mode(screen, console, 9); }
-
   // input_line with one string target; the prompt flags as the programs
   // use them unless given.
   std::string input(std::string_view prompt, bool no_question_mark = true, bool keep_line = false) {
@@ -98,9 +97,10 @@ struct PromptRun {
     return std::string(target.view());
   }
 
-  GraphicsScreen screen;
   HeadlessHost host;
-  Console console{screen, host};
+  test::PictureFixture picture{test::ScreenStart::PictureMode, &host};
+  GraphicsScreen& screen = picture.screen();
+  Console& console = picture.console();
   Keyboard keyboard{host, host};
 };
 

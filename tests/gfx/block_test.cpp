@@ -9,14 +9,14 @@
 #include <random>
 
 #include "runtime/error.hpp"
+#include "support/picture_fixture.hpp"
 
 namespace vtx {
 namespace {
 
 class BlockTest : public ::testing::Test {
  protected:
-  BlockTest() : screen_(std::make_unique<GraphicsScreen>()) {
-    screen_->mode = 9;
+  BlockTest() : screen_(test::new_screen()) {
     std::mt19937 random(1302);
     for (auto& pixel : screen_->pixels) pixel = static_cast<Colour>(random() & 15u);
   }
@@ -175,7 +175,7 @@ TEST_F(BlockTest, ActionsCombineEachPixelWithTheImage) {
     place(array, 0, to, c.action);
     for (int y = to.y - 1; y <= to.y + h; ++y) {
       for (int x = to.x - 9; x <= to.x + w + 8; ++x) {
-        const int old = before[static_cast<std::size_t>(y * screen_width_px + x)];
+        const int old = before[pixel_offset(x, y)];
         const bool inside = x >= to.x && x < to.x + w && y >= to.y && y < to.y + h;
         const int want =
             inside ? c.combine(old, image_colour(array, 0, w, x - to.x, y - to.y)) : old;
@@ -205,7 +205,7 @@ TEST_F(BlockTest, PlacingAtTheCapturePoint) {
   place(array, 0, {5, 7}, PutAction::CopyInverted);
   for (int y = 0; y < 60; ++y) {
     for (int x = 0; x < 60; ++x) {
-      const int c = captured[static_cast<std::size_t>(y * screen_width_px + x)];
+      const int c = captured[pixel_offset(x, y)];
       const bool inside = x >= 5 && x <= 45 && y >= 7 && y <= 47;
       ASSERT_EQ(screen().read_pixel(x, y), inside ? 15 - c : c) << x << "," << y;
     }
@@ -226,9 +226,8 @@ TEST_F(BlockTest, UnalignedImagesArrivePixelForPixel) {
       for (int y = 99; y <= 103; ++y) {
         for (int x = to_x - 8; x < to_x + w + 8; ++x) {
           const bool inside = x >= to_x && x < to_x + w && y >= 100 && y <= 102;
-          const int want = inside ? before[static_cast<std::size_t>((y - 100) * screen_width_px +
-                                                                    from_x + 16 + x - to_x)]
-                                  : before[static_cast<std::size_t>(y * screen_width_px + x)];
+          const int want = inside ? before[pixel_offset(from_x + 16 + x - to_x, y - 100)]
+                                  : before[pixel_offset(x, y)];
           ASSERT_EQ(screen().read_pixel(x, y), want) << w << " " << from_x << " " << x << "," << y;
         }
       }
@@ -259,6 +258,22 @@ TEST_F(BlockTest, PlacementMustFitWhollyOnTheScreen) {
     if (c.code != ErrorCode::None) {
       EXPECT_EQ(screen().pixels, before);
     }
+  }
+}
+
+TEST_F(BlockTest, AnActionOutsideTheFiveIsRefusedAfterThePointIsTaken) {
+  IntegerArray array(651, 0);
+  capture(array, 0, {0, 0}, {40, 40});
+  for (const std::int16_t action : {-1, 5, 0x7FFF}) {
+    const Picture before = screen().pixels;
+    EXPECT_EQ(error_of([&] {
+                place(array, 0, {3, 5}, static_cast<PutAction>(action));
+              }),
+              ErrorCode::IllegalFunctionCall)
+        << action;
+    EXPECT_EQ(screen().pixels, before) << action;
+    EXPECT_EQ(screen().pen, (Point16{3, 5}));
+    EXPECT_FALSE(screen().first_slot.has_value());
   }
 }
 

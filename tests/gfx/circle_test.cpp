@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runtime/error.hpp"
+#include "support/picture_fixture.hpp"
 
 namespace vtx {
 namespace {
@@ -21,10 +22,7 @@ using PixelSet = std::set<std::pair<int, int>>;
 
 class CircleTest : public ::testing::Test {
  protected:
-  CircleTest() : screen_(std::make_unique<GraphicsScreen>()) {
-    screen_->mode = 9;
-    screen_->pen = Point16{320, 175};
-  }
+  CircleTest() : screen_(test::new_screen()) {}
 
   GraphicsScreen& screen() { return *screen_; }
 

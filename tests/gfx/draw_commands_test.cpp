@@ -18,14 +18,10 @@
 #include "gfx/line.hpp"
 #include "gfx/screen_mode.hpp"
 #include "runtime/error.hpp"
+#include "support/picture_fixture.hpp"
 
 namespace vtx {
 namespace {
-
-class SilentBell final : public Bell {
- public:
-  void ring() override {}
-};
 
 struct Lit {
   int x;
@@ -49,9 +45,7 @@ std::vector<Lit> run_of(int x0, int y0, int x1, int y1, Colour colour) {
 
 class DrawCommandsTest : public ::testing::Test {
  protected:
-  void SetUp() override { set_screen_mode(screen(), console_, 9); }
-
-  GraphicsScreen& screen() { return *screen_; }
+  GraphicsScreen& screen() { return picture_.screen(); }
   PenCommandState& state() { return screen().pen_commands; }
 
   void run(std::string_view commands) {
@@ -72,18 +66,18 @@ class DrawCommandsTest : public ::testing::Test {
     std::vector<Lit> pixels;
     for (int y = 0; y < screen_height_px; ++y) {
       for (int x = 0; x < screen_width_px; ++x) {
-        const Colour c = screen_->read_pixel(x, y);
+        const Colour c = screen_.read_pixel(x, y);
         if (c != 0) pixels.push_back({x, y, c});
       }
     }
     return pixels;
   }
 
-  Point16 pen() const { return screen_->pen; }
+  Point16 pen() const { return screen_.pen; }
 
-  std::unique_ptr<GraphicsScreen> screen_ = std::make_unique<GraphicsScreen>();
-  SilentBell bell_;
-  Console console_{*screen_, bell_};
+  test::PictureFixture picture_;
+  const GraphicsScreen& screen_ = picture_.screen();
+  Console& console_ = picture_.console();
   VariableTable variables_;
 };
 
@@ -376,16 +370,16 @@ TEST_F(DrawCommandsTest, CommandsBeforeAFailureKeepTheirEffects) {
 }
 
 TEST_F(DrawCommandsTest, TextModeFailsBeforeAnyCommand) {
-  GraphicsScreen text_mode;
+  const auto text_mode = test::new_screen(test::ScreenStart::TextMode);
   for (const char* commands : {"", "C5"}) {
     try {
-      run_draw_commands(text_mode, TextString(commands));
+      run_draw_commands(*text_mode, TextString(commands));
       ADD_FAILURE() << "no failure for \"" << commands << "\"";
     } catch (const ProgramEnd& end) {
       EXPECT_EQ(end.code(), ErrorCode::IllegalFunctionCall);
     }
   }
-  EXPECT_EQ(text_mode.drawing_colour, 0);
+  EXPECT_EQ(text_mode->drawing_colour, 0);
 }
 
 // --- fill ---

@@ -10,13 +10,12 @@
 
 #include "gfx/graphics_screen.hpp"
 #include "runtime/error.hpp"
+#include "support/picture_fixture.hpp"
 
 namespace vtx::fill_test {
 
 inline std::unique_ptr<GraphicsScreen> picture_screen() {
-  auto screen = std::make_unique<GraphicsScreen>();
-  screen->mode = 9;
-  return screen;
+  return test::new_screen();
 }
 
 // The outline of the box with corners (x0, y0) and (x1, y1).
@@ -51,7 +50,7 @@ inline std::vector<std::pair<int, int>> region_around(const GraphicsScreen& scre
   if (screen.read_pixel(sx, sy) == border) return region;
   std::vector<bool> seen(screen_pixel_count, false);
   std::vector<std::pair<int, int>> todo{{sx, sy}};
-  seen[static_cast<std::size_t>(sy * screen_width_px + sx)] = true;
+  seen[pixel_offset(sx, sy)] = true;
   while (!todo.empty()) {
     const auto [x, y] = todo.back();
     todo.pop_back();
@@ -62,7 +61,7 @@ inline std::vector<std::pair<int, int>> region_around(const GraphicsScreen& scre
       const int nx = x + dx[i];
       const int ny = y + dy[i];
       if (nx < 0 || nx >= screen_width_px || ny < 0 || ny >= screen_height_px) continue;
-      const auto at = static_cast<std::size_t>(ny * screen_width_px + nx);
+      const auto at = pixel_offset(nx, ny);
       if (seen[at] || screen.read_pixel(nx, ny) == border) continue;
       seen[at] = true;
       todo.emplace_back(nx, ny);

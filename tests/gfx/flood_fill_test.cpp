@@ -55,7 +55,7 @@ TEST(FloodFill, SolidFillPaintsTheRegionAndNothingElse) {
     }
     Picture expected = screen->pixels;
     for (const auto& [x, y] : region_around(*screen, c.seed_x, c.seed_y, 4)) {
-      expected[y * screen_width_px + x] = c.colour;
+      expected[pixel_offset(x, y)] = c.colour;
     }
     FillStatistics statistics;
     paint_solid(*screen, Point16{c.seed_x, c.seed_y}, c.colour, 4,
@@ -104,7 +104,7 @@ TEST(FloodFill, RegionWithAHoleInBackgroundEqualRowsEnds) {
     for (const auto& [x, y] : region) screen->plot_pixel(x, y, c.old_colour);
     Picture expected = screen->pixels;
     for (const auto& [x, y] : region) {
-      expected[y * screen_width_px + x] = expected_pattern_colour(c.tile, x, y);
+      expected[pixel_offset(x, y)] = expected_pattern_colour(c.tile, x, y);
     }
     const TilePattern pattern = TilePattern::from_bytes(c.tile);
     auto literal = picture_screen();
@@ -172,7 +172,7 @@ TEST(FloodFill, PatternPixelsInTheBorderColourStopLaterScans) {
     draw_ring(*screen);
     Picture expected = screen->pixels;
     for (const auto& [x, y] : region_around(*screen, 110, 130, 4)) {
-      expected[y * screen_width_px + x] = x % 8 == 4 ? c.stripe : 2;
+      expected[pixel_offset(x, y)] = x % 8 == 4 ? c.stripe : 2;
     }
     FillStatistics statistics;
     SpanQueue queue(default_span_queue_capacity);
@@ -282,7 +282,7 @@ TEST(FloodFill, RandomFillsKeepTheRules) {
     ASSERT_FALSE(statistics.stopped_at_step_limit);
     for (int y = 0; y < screen_height_px; ++y) {
       for (int x = 0; x < screen_width_px; ++x) {
-        const auto at = static_cast<std::size_t>(y * screen_width_px + x);
+        const auto at = pixel_offset(x, y);
         if (screen->pixels[at] != before[at]) {
           ASSERT_NE(before[at], border) << x << "," << y;
           ASSERT_EQ(screen->pixels[at], pattern.colour_at(x, y)) << x << "," << y;

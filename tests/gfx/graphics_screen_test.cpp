@@ -12,14 +12,10 @@
 #include "gfx/screen_mode.hpp"
 #include "runtime/error.hpp"
 #include "runtime/message_table.hpp"
+#include "support/picture_fixture.hpp"
 
 namespace vtx {
 namespace {
-
-class SilentBell final : public Bell {
- public:
-  void ring() override {}
-};
 
 ErrorCode failure_of(const std::function<void()>& action) {
   try {
@@ -31,14 +27,15 @@ ErrorCode failure_of(const std::function<void()>& action) {
 }
 
 bool rows_are(const GraphicsScreen& screen, int first_row, int end_row, Colour colour) {
-  return std::all_of(screen.pixels.begin() + first_row * screen_width_px,
-                     screen.pixels.begin() + end_row * screen_width_px,
+  const auto begin = screen.pixels.begin();
+  return std::all_of(begin + static_cast<std::ptrdiff_t>(pixel_offset(0, first_row)),
+                     begin + static_cast<std::ptrdiff_t>(pixel_offset(0, end_row)),
                      [colour](std::uint8_t c) { return c == colour; });
 }
 
 class GraphicsScreenTest : public ::testing::Test {
  protected:
-  GraphicsScreen& screen() { return *screen_; }
+  GraphicsScreen& screen() { return picture_.screen(); }
 
   // Leaves marks everywhere a reset could undo.
   void scribble() {
@@ -54,9 +51,8 @@ class GraphicsScreenTest : public ::testing::Test {
     console_.cursor_column = 30;
   }
 
-  std::unique_ptr<GraphicsScreen> screen_ = std::make_unique<GraphicsScreen>();
-  SilentBell bell_;
-  Console console_{*screen_, bell_};
+  test::PictureFixture picture_{test::ScreenStart::TextMode};
+  Console& console_ = picture_.console();
 };
 
 TEST_F(GraphicsScreenTest, ModeSwitchSetsUpThePictureOnceAndASecondSwitchKeepsIt) {

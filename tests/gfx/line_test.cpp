@@ -18,17 +18,13 @@
 #include "gfx/screen_mode.hpp"
 #include "runtime/error.hpp"
 #include "runtime/message_table.hpp"
+#include "support/picture_fixture.hpp"
 
 namespace vtx {
 namespace {
 
 using Pixel = std::pair<int, int>;  // (x, y)
 using PixelList = std::vector<Pixel>;
-
-class SilentBell final : public Bell {
- public:
-  void ring() override {}
-};
 
 // The pixels of the segment a-b by the closed formulas, in visiting order,
 // without any clipping (the ends may lie anywhere).
@@ -97,15 +93,13 @@ void model_segment(std::vector<Colour>& picture, Pixel p, Pixel q, Colour colour
   for (const Pixel& v : closed_form_pixels(ends->first, ends->second)) {
     const bool bit = (style & 0x8000u) != 0;
     style = static_cast<std::uint16_t>((style << 1) | (bit ? 1u : 0u));
-    if (bit) picture[static_cast<std::size_t>(v.second * 640 + v.first)] = colour;
+    if (bit) picture[pixel_offset(v.first, v.second)] = colour;
   }
 }
 
 class LineTest : public ::testing::Test {
  protected:
-  void SetUp() override { set_screen_mode(screen(), console_, 9); }
-
-  GraphicsScreen& screen() { return *screen_; }
+  GraphicsScreen& screen() { return picture_.screen(); }
 
   void draw(Pixel p, Pixel q, std::int16_t colour, std::int16_t style, std::int16_t shape) {
     screen().set_first_point(static_cast<std::int16_t>(p.first),
@@ -161,9 +155,7 @@ class LineTest : public ::testing::Test {
     return ErrorCode::None;
   }
 
-  std::unique_ptr<GraphicsScreen> screen_ = std::make_unique<GraphicsScreen>();
-  SilentBell bell_;
-  Console console_{*screen_, bell_};
+  test::PictureFixture picture_;
 };
 
 TEST_F(LineTest, SegmentsSetExactlyTheRulesPixels) {
@@ -290,7 +282,11 @@ TEST_F(LineTest, StyleRotatesPerVisitedPixelFromTheDrawingStart) {
     screen().pixels.fill(0);
     draw(c.p, c.q, colour, static_cast<std::int16_t>(c.style), 0);
     EXPECT_EQ(lit_pixels(colour), raster_order(c.pixels)) << std::hex << c.style;
-    EXPECT_EQ(screen().style_register, 0xFFFF);
+    // No style outlives its call: the same segment with -1 sets every pixel.
+    draw(c.p, c.q, colour, -1, 0);
+    const auto ends = clipped_ends(c.p, c.q);
+    ASSERT_TRUE(ends);
+    EXPECT_EQ(lit_pixels(colour), raster_order(closed_form_pixels(ends->first, ends->second)));
     colour = static_cast<Colour>(colour % 15 + 1);
   }
 }
@@ -307,7 +303,6 @@ TEST_F(LineTest, BoxDrawsItsEdgesInOrderWithTheStyleCarriedOver) {
                     "XXXXXX",
                 },
                 5);
-  EXPECT_EQ(screen().style_register, 0xFFFF);
 }
 
 TEST_F(LineTest, BoxCornersInEitherOrderSetTheSamePixelsAndLeaveThePenAtTheSecond) {
@@ -409,7 +404,6 @@ TEST_F(LineTest, UnknownShapesFailAfterThePointsAreTaken) {
     EXPECT_EQ(screen().pen, (Point16{30, 40}));
     EXPECT_FALSE(screen().first_slot.has_value());
     EXPECT_FALSE(screen().second_slot.has_value());
-    EXPECT_EQ(screen().style_register, 0xFFFF);
   }
   EXPECT_TRUE(lit_pixels(12).empty());
 }
@@ -421,7 +415,6 @@ TEST_F(LineTest, FarReachingClippingOverflows) {
   EXPECT_EQ(failure_of([&] { draw({-1, 32767}, {0, -1}, 13, -1, 0); }), ErrorCode::Overflow);
   EXPECT_EQ(error_message(ErrorCode::Overflow), "Overflow");
   EXPECT_EQ(screen().pen, (Point16{0, -1}));
-  EXPECT_EQ(screen().style_register, 0xFFFF);
   // Just inside the limit: 14 more bits are allowed.
   EXPECT_EQ(failure_of([&] { draw({-1, 16384}, {0, 0}, 13, -1, 0); }), ErrorCode::None);
   EXPECT_EQ(lit_pixels(13), (PixelList{{0, 0}}));
@@ -444,17 +437,18 @@ TEST_F(LineTest, SegmentPrimitiveLeavesPenAndSlotsAlone) {
   screen().set_first_point(1, 1);
   screen().set_second_point(2, 2);
   screen().pen = Point16{-7, 9};
-  draw_segment(screen(), Point16{200, 100}, Point16{200, 100}, 3);
-  draw_segment(screen(), Point16{-1, 100}, Point16{-1, 100}, 3);
+  const Viewport& viewport = screen().viewport;
+  EXPECT_EQ(draw_segment(screen(), viewport, Point16{200, 100}, Point16{200, 100}, 3, 0xFFFF),
+            0xFFFF);
+  EXPECT_EQ(draw_segment(screen(), viewport, Point16{-1, 100}, Point16{-1, 100}, 3, 0x1234),
+            0x1234);
   EXPECT_EQ(lit_pixels(3), (PixelList{{200, 100}}));
   EXPECT_EQ(screen().pen, (Point16{-7, 9}));
   EXPECT_EQ(screen().first_slot, (Point16{1, 1}));
   EXPECT_EQ(screen().second_slot, (Point16{2, 2}));
 
-  // It draws with the style register as it stands and advances it.
-  screen().style_register = 0xC000;
-  draw_segment(screen(), Point16{0, 0}, Point16{2, 0}, 4);
-  EXPECT_EQ(screen().style_register, 0x0006);
+  // It draws with the style it is given and returns it advanced.
+  EXPECT_EQ(draw_segment(screen(), viewport, Point16{0, 0}, Point16{2, 0}, 4, 0xC000), 0x0006);
   EXPECT_EQ(screen().read_pixel(0, 0), 4);
   EXPECT_EQ(screen().read_pixel(1, 0), 4);
   EXPECT_EQ(screen().read_pixel(2, 0), 0);
@@ -535,6 +529,96 @@ TEST_F(LineTest, AnySixteenBitEndsDrawTheModelOrOverflow) {
         << q.second << ")";
   }
   EXPECT_GT(overflows, 0);
+}
+
+// Outline boxes over the whole 16-bit range, with style -1 (drawn as clamped
+// runs) and with patterns (drawn as four clipped segments): the same pixels
+// as the model's four clipped segments. Box edges never overflow.
+TEST_F(LineTest, AnySixteenBitBoxesDrawTheModel) {
+  std::mt19937 random(1302);
+  const auto pick = [&](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
+  // Anywhere, or near one of the picture's edges so that boxes are cut.
+  const auto coordinate = [&](int size) {
+    switch (pick(0, 2)) {
+      case 0:
+        return pick(-32768, 32767);
+      case 1:
+        return pick(-3, 3) + (pick(0, 1) == 0 ? 0 : size - 1);
+      default:
+        return pick(-60, size + 60);
+    }
+  };
+  std::vector<Colour> model(screen_pixel_count, 0);
+  for (int round = 0; round < 3000; ++round) {
+    const Pixel p{coordinate(640), coordinate(350)};
+    const Pixel q{coordinate(640), coordinate(350)};
+    const auto colour = static_cast<Colour>(round % 15 + 1);
+    const auto style = static_cast<std::uint16_t>(round % 4 == 3 ? pick(0, 0xFFFF) : 0xFFFF);
+    ASSERT_EQ(failure_of([&] { draw(p, q, colour, static_cast<std::int16_t>(style), 1); }),
+              ErrorCode::None);
+    std::uint16_t register_model = style;
+    model_segment(model, {p.first, q.second}, q, colour, register_model);
+    model_segment(model, p, {q.first, p.second}, colour, register_model);
+    model_segment(model, {q.first, p.second}, q, colour, register_model);
+    model_segment(model, p, {p.first, q.second}, colour, register_model);
+    ASSERT_TRUE(std::equal(model.begin(), model.end(), screen().pixels.begin()))
+        << "round " << round << ": (" << p.first << "," << p.second << ")-(" << q.first << ","
+        << q.second << ") style " << std::hex << style;
+    if (round % 20 == 19) {
+      std::fill(model.begin(), model.end(), Colour{0});
+      screen().pixels.fill(0);
+    }
+  }
+}
+
+// Every slope of segments up to 64 pixels each way, in all four
+// directions, and long random ones: exactly the closed formulas' pixels and
+// nothing else on their rows or the rows next to them. The runs of shallow
+// segments are written as overlapping word stores, whose sizes change at
+// 2, 4, 8, 16 and 32 pixels a row.
+TEST_F(LineTest, SolidSegmentsOfEverySlopeSetTheClosedFormulasPixelsAndNoOthers) {
+  std::mt19937 random(64);
+  const auto pick = [&](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
+  const auto check = [&](Pixel p, Pixel q) {
+    draw(p, q, 9, -1, 0);
+    const PixelList expected = closed_form_pixels(p, q);
+    const int top = std::max(std::min(p.second, q.second) - 1, 0);
+    const int bottom = std::min(std::max(p.second, q.second) + 1, screen_height_px - 1);
+    std::size_t lit = 0;
+    for (int y = top; y <= bottom; ++y) {
+      for (int x = 0; x < screen_width_px; ++x) lit += screen().read_pixel(x, y) != 0 ? 1 : 0;
+    }
+    bool all_there = true;
+    for (const Pixel& v : expected) {
+      all_there = all_there && screen().read_pixel(v.first, v.second) == 9;
+      screen().plot_pixel(v.first, v.second, 0);
+    }
+    return all_there && lit == expected.size();
+  };
+  for (int major = 0; major <= 64; ++major) {
+    for (int minor = 0; minor <= major; ++minor) {
+      for (const int sign : {1, -1}) {
+        const Pixel from{100, 175};
+        const Pixel shallow{100 + major, 175 + sign * minor};
+        const Pixel steep{100 + minor, 175 + sign * major};
+        ASSERT_TRUE(check(from, shallow)) << major << " " << minor << " " << sign;
+        ASSERT_TRUE(check(shallow, from)) << major << " " << minor << " " << sign;
+        ASSERT_TRUE(check(from, steep)) << major << " " << minor << " " << sign;
+        ASSERT_TRUE(check(steep, from)) << major << " " << minor << " " << sign;
+      }
+    }
+  }
+  for (int round = 0; round < 2000; ++round) {
+    const Pixel p{pick(0, 639), pick(0, 349)};
+    // Flat ones often, so that long runs a row occur.
+    const Pixel q{pick(0, 639),
+                  round % 2 == 0 ? std::clamp(p.second + pick(-12, 12), 0, 349) : pick(0, 349)};
+    ASSERT_TRUE(check(p, q)) << p.first << "," << p.second << " " << q.first << "," << q.second;
+  }
 }
 
 }  // namespace

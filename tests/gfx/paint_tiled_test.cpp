@@ -89,9 +89,9 @@ TEST(PaintTiled, ProgramsDiscFillsPaintTheWholeInsideWithItsPattern) {
                 FillOptions{.statistics = &statistics});
 
     Picture expected{};
-    for (const auto& [x, y] : outline) expected[y * screen_width_px + x] = c;
+    for (const auto& [x, y] : outline) expected[pixel_offset(x, y)] = c;
     for (const auto& [x, y] : inside) {
-      expected[y * screen_width_px + x] = expected_pattern_colour(*sprite.tile, x, y);
+      expected[pixel_offset(x, y)] = expected_pattern_colour(*sprite.tile, x, y);
     }
     EXPECT_TRUE(screen->pixels == expected);
     EXPECT_EQ(statistics.entries_added, 29u);

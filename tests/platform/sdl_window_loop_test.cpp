@@ -2,16 +2,22 @@
 // into its queue, the picture taken from the handover, the frame read back.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "platform/sdl/window_loop.hpp"
+#include "support/gif_frames.hpp"
 
 namespace vtx {
 namespace {
@@ -150,6 +156,87 @@ TEST_F(SdlWindowLoop, CtrlF11AndCtrlF12HalveAndDoubleTheSpeedShownInTheTitle) {
   loop_->pump_events();
   EXPECT_EQ(take_keys(), (std::vector<KeyEvent>{{0, 0x85}, {0, 0x8A}}));
   EXPECT_EQ(speed_.speed(), FrameSpeed{0});
+}
+
+// What the loop writes to standard error while f runs.
+template <typename F>
+std::string standard_error_of(F f) {
+  std::fflush(stderr);
+  char pattern[] = "/tmp/window-loop-stderr-XXXXXX";
+  const int file = ::mkstemp(pattern);
+  const int saved = ::dup(STDERR_FILENO);
+  ::dup2(file, STDERR_FILENO);
+  ::close(file);
+  f();
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  std::ifstream in(pattern);
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  std::filesystem::remove(pattern);
+  return text;
+}
+
+// Ctrl+Alt+F5 (or Ctrl+Shift+F5) starts and stops a recording of what the
+// window shows, Ctrl+F5 saves a screenshot; the program sees none of them.
+TEST_F(SdlWindowLoop, CtrlAltF5RecordsWhatTheWindowShowsAndCtrlF5SavesAScreenshot) {
+  char pattern[] = "/tmp/window-loop-recording-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::filesystem::path dir = pattern;
+  settings_.screenshot_dir = dir.string();
+  auto pixels = std::make_unique<Picture>();
+  (*pixels)[10] = 4;
+  handover_.attach(pixels->data());
+  loop_->tick();
+  std::vector<Picture> shown{*pixels};
+  const std::string said = standard_error_of([&] {
+    push_key(SDL_SCANCODE_F5, SDLK_F5, KMOD_LCTRL | KMOD_LALT);
+    loop_->pump_events();
+    EXPECT_STREQ(SDL_GetWindowTitle(window_->window()), "test - 60 frames/s - recording");
+    for (int i = 0; i < 3; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      (*pixels)[20000 + 700 * i] = static_cast<std::uint8_t>(9 + i);
+      handover_.service();
+      loop_->tick();
+      shown.push_back(*pixels);
+    }
+    push_key(SDL_SCANCODE_F5, SDLK_F5, KMOD_LCTRL);
+    push_key(SDL_SCANCODE_F5, SDLK_F5, KMOD_RCTRL | KMOD_LSHIFT);
+    loop_->pump_events();
+  });
+  EXPECT_STREQ(SDL_GetWindowTitle(window_->window()), "test - 60 frames/s");
+  EXPECT_TRUE(take_keys().empty());
+
+  std::vector<std::string> gifs, pngs;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    (entry.path().extension() == ".gif" ? gifs : pngs).push_back(entry.path().string());
+  }
+  ASSERT_EQ(gifs.size(), 1u) << said;
+  ASSERT_EQ(pngs.size(), 1u) << said;
+  EXPECT_NE(said.find("vortenix: recording into " + gifs[0] + "\n"), std::string::npos) << said;
+  EXPECT_NE(said.find("vortenix: screenshot saved as " + pngs[0] + "\n"), std::string::npos)
+      << said;
+  EXPECT_NE(said.find("vortenix: recording saved as " + gifs[0] + "\n"), std::string::npos) << said;
+  const test::GifFile gif = test::read_gif(gifs[0]);
+  ASSERT_TRUE(gif.read) << gif.error;
+  ASSERT_EQ(gif.frames.size(), shown.size());
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_TRUE(gif.frames[i].picture == shown[i]) << "frame " << i;
+    EXPECT_GE(gif.frames[i].delay_cs, 3) << "frame " << i;  // 40 ms apart, at the window's pace
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(SdlWindowLoop, ARecordingThatCannotBeSavedSaysWhereAndWhy) {
+  settings_.screenshot_dir = ::testing::TempDir() + "/no-such-folder";
+  const std::string said = standard_error_of([&] {
+    push_key(SDL_SCANCODE_F5, SDLK_F5, KMOD_LCTRL | KMOD_LALT);
+    loop_->pump_events();
+  });
+  EXPECT_TRUE(said.starts_with("vortenix: the recording could not be saved as " +
+                               settings_.screenshot_dir + "/vortenix-"))
+      << said;
+  EXPECT_TRUE(said.ends_with(".gif: No such file or directory\n")) << said;
+  EXPECT_STREQ(SDL_GetWindowTitle(window_->window()), "test - 60 frames/s");
 }
 
 TEST_F(SdlWindowLoop, TheBufferHoldsFifteenKeys) {

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/gif_frames.hpp"
 
 #if __has_include(<X11/Xlib.h>)
 #include <X11/Xlib.h>
@@ -580,6 +583,59 @@ TEST_F(WindowEndToEnd, TheWindowKeepsItsSmallestSize) {
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(window_size(), (std::pair{1000, 700}));
   keys({"Return"});
+  keys({"x"});
+  EXPECT_EQ(exit_status(), 0) << log();
+}
+
+// Ctrl+Shift+F5 records about a second of the running mesh at the window's
+// pace, the title saying so, and Ctrl+Shift+F5 again saves it. (The X
+// server keeps Ctrl+Alt+F5 for switching to a text console and never
+// passes it on; the loop's own test gives it as an event.)
+TEST_F(WindowEndToEnd, VortenixAutoRecordsASecondOnCtrlShiftF5) {
+  start_program("vortenix-auto");
+  keys({"Return"});
+  std::this_thread::sleep_for(300ms);
+  keys({"ctrl+shift+F5"});
+  std::this_thread::sleep_for(1s);
+  const std::optional<std::string> title = xdotool({"getwindowname", window_});
+  keys({"ctrl+shift+F5"});
+  ASSERT_TRUE(title);
+  EXPECT_TRUE(title->starts_with("vortenix-auto - ") && title->ends_with(" - recording\n"))
+      << *title;
+  std::optional<std::filesystem::path> saved;
+  for (int i = 0; i < 50 && !saved; ++i) {
+    if (log().find("recording saved as ") != std::string::npos) {
+      for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+        if (entry.path().extension() == ".gif") saved = entry.path();
+      }
+    }
+    std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_TRUE(saved) << log();
+  EXPECT_TRUE(saved->filename().string().starts_with("vortenix-2")) << *saved;
+  const test::GifFile gif = test::read_gif(saved->string());
+  ASSERT_TRUE(gif.read) << gif.error;
+  EXPECT_EQ(gif.width, 640);
+  EXPECT_EQ(gif.height, 350);
+  // 60 frames a second, kept at least two hundredths each.
+  EXPECT_GE(gif.frames.size(), 20u);
+  int shown_cs = 0;
+  for (const test::GifFrame& frame : gif.frames) shown_cs += frame.delay_cs;
+  EXPECT_GE(shown_cs, 80);
+  EXPECT_LE(shown_cs, 200);
+  // The mesh grows over the recording, inside the blue border of the start.
+  ASSERT_FALSE(gif.frames.empty());
+  const Picture& first = gif.frames.front().picture;
+  const Picture& last = gif.frames.back().picture;
+  const auto drawn = [](const Picture& p) {
+    return std::count_if(p.begin(), p.end(), [](std::uint8_t c) { return c != 0; });
+  };
+  EXPECT_GT(drawn(last), drawn(first));
+  EXPECT_EQ(last[100 * screen_width_px + 10], 1);
+  EXPECT_TRUE(program_.running());
+  const std::optional<std::string> after = xdotool({"getwindowname", window_});
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->find("recording"), std::string::npos) << *after;
   keys({"x"});
   EXPECT_EQ(exit_status(), 0) << log();
 }

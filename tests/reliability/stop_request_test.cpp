@@ -10,6 +10,7 @@
 #include "console/line_input.hpp"
 #include "gfx/screen_mode.hpp"
 #include "platform/headless/headless_host.hpp"
+#include "support/picture_fixture.hpp"
 
 namespace vtx {
 namespace {
@@ -37,9 +38,8 @@ int end_status(const std::function<void(Keyboard&, Console&)>& read, const std::
   HeadlessHost host;
   host.set_stop_exit_status(143);
   StoppingInput input(bytes);
-  GraphicsScreen screen;
-  Console console(screen, host);
-  set_screen_mode(screen, console, 9);
+  test::PictureFixture picture(test::ScreenStart::PictureMode, &host);
+  Console& console = picture.console();
   Keyboard keyboard(host, input);
   try {
     read(keyboard, console);

@@ -10,6 +10,7 @@
 #include "gfx/screen_mode.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "runtime/program_end.hpp"
+#include "support/picture_fixture.hpp"
 
 namespace vtx {
 namespace {
@@ -104,8 +105,7 @@ TEST(CommonEnding, ConsoleWaitsForOneKeyBeforeThePictureGoes) {
   // The report and the prompt were on the picture when it went: a line end
   // first (row 2), the report on its own row, then a line end and the prompt.
   ASSERT_TRUE(host.final_picture());
-  auto shown = std::make_unique<GraphicsScreen>();
-  shown->pixels = *host.final_picture();
+  const auto shown = test::screen_showing(*host.final_picture());
   EXPECT_TRUE(test::shows_text(*shown, 2, 1, "Overflow in module VORTENIX at address 1000:0042"));
   EXPECT_TRUE(test::shows_text(*shown, 4, 1, "Hit any key to return to system"));
   // Drawn on the picture, so handed to the host to repeat once it is gone.

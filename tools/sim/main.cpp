@@ -3,6 +3,7 @@
 //
 //   vortenix-sim PROGRAM [--frames N] [--clock HH:MM:SS.hh] [--tick T]
 //                [--key F:KEY]... [--picture FILE]
+//                [--icon SIZE] [--record FILE.gif [--record-every K]]
 //   vortenix-sim --commands STRING [--picture FILE]
 #include <chrono>
 #include <cstdio>
@@ -13,8 +14,10 @@
 
 #include "app/main_flow.hpp"
 #include "console/text_string.hpp"
+#include "frame_recording.hpp"
 #include "gfx/draw_commands.hpp"
 #include "gfx/screen_mode.hpp"
+#include "icon_file.hpp"
 #include "picture_file.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "platform/script/run_script.hpp"
@@ -27,6 +30,9 @@ struct Options {
   std::string program;
   vtx::RunScript script;
   std::string picture;
+  std::optional<std::uint64_t> icon_size_px;
+  std::string record;
+  std::optional<std::uint64_t> record_every;
   std::optional<std::string> commands;
   bool program_options = false;  // --frames, --clock, --tick or --key given
 };
@@ -36,6 +42,7 @@ struct Options {
                "vortenix-sim: %s\n"
                "usage: vortenix-sim PROGRAM [--frames N] [--clock HH:MM:SS.hh] [--tick T]\n"
                "                    [--key F:KEY]... [--picture FILE]\n"
+               "                    [--icon SIZE] [--record FILE.gif [--record-every K]]\n"
                "       vortenix-sim --commands STRING [--picture FILE]\n",
                message);
   std::exit(2);
@@ -56,7 +63,8 @@ Options parse(int argc, char** argv) {
       if (i + 1 >= argc) usage(("missing value after " + arg).c_str());
       return argv[++i];
     };
-    if (arg == "--frames" || arg == "--clock" || arg == "--tick" || arg == "--key") {
+    if (arg == "--frames" || arg == "--clock" || arg == "--tick" || arg == "--key" ||
+        arg == "--record" || arg == "--record-every") {
       o.program_options = true;
     }
     if (arg == "--frames") {
@@ -74,6 +82,16 @@ Options parse(int argc, char** argv) {
         usage(("unknown key name in " + spec).c_str());
       }
       o.script.keys[key->frame].push_back(key->key);
+    } else if (arg == "--icon") {
+      o.icon_size_px = vtx::parse_script_count(value());
+      if (!o.icon_size_px || *o.icon_size_px < 8 || *o.icon_size_px > 512) {
+        usage("--icon takes a size from 8 to 512");
+      }
+    } else if (arg == "--record") {
+      o.record = value();
+    } else if (arg == "--record-every") {
+      o.record_every = or_usage(vtx::parse_script_count(value()), "--record-every takes a number");
+      if (*o.record_every == 0) usage("--record-every takes a number from 1");
     } else if (arg == "--picture") {
       o.picture = value();
     } else if (arg == "--commands") {
@@ -104,7 +122,10 @@ bool save_picture(const Options& o, const vtx::HeadlessHost& host) {
     std::fprintf(stderr, "vortenix-sim: no picture was shown\n");
     return false;
   }
-  if (!vtx::write_picture_file(o.picture, *host.final_picture())) {
+  const bool written = o.icon_size_px ? vtx::write_icon_file(o.picture, *host.final_picture(),
+                                                             static_cast<int>(*o.icon_size_px))
+                                      : vtx::write_picture_file(o.picture, *host.final_picture());
+  if (!written) {
     std::fprintf(stderr, "vortenix-sim: cannot write %s\n", o.picture.c_str());
     return false;
   }
@@ -135,12 +156,16 @@ int main(int argc, char** argv) {
   if (o.program.empty()) usage("PROGRAM is missing");
   const vtx::VariantProfile* profile = vtx::profile_named(o.program);
   if (!profile) usage(("unknown program " + o.program).c_str());
+  if (o.icon_size_px && o.picture.empty()) usage("--icon needs --picture");
+  if (o.record_every && o.record.empty()) usage("--record-every needs --record");
 
   vtx::HeadlessHost host;
   vtx::prepare_scripted_host(o.script, host);
   vtx::ScriptedFrames script(o.script, host);
+  vtx::FrameRecording recording(script, host);
+  if (!o.record.empty() && !recording.start(o.record, o.record_every.value_or(1))) return 2;
   const auto started = std::chrono::steady_clock::now();
-  int status = vtx::run_program(*profile, host.platform(), &script);
+  int status = vtx::run_program(*profile, host.platform(), &recording);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   print_output(host);
@@ -150,6 +175,7 @@ int main(int argc, char** argv) {
   }
   status = vtx::scripted_exit_status(status, host);
   if (!save_picture(o, host)) return 2;
+  if (!o.record.empty() && !recording.finish()) return 2;
   std::printf("frames=%llu seconds=%.3f fps=%.0f\n",
               static_cast<unsigned long long>(script.frames_drawn()), seconds,
               seconds > 0 ? static_cast<double>(script.frames_drawn()) / seconds : 0.0);

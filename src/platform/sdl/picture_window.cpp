@@ -146,7 +146,14 @@ void PictureWindow::render() {
 }
 
 void PictureWindow::show_speed(FrameSpeed speed) {
-  const std::string title = name_ + " - " + speed_text(speed);
+  speed_shown_ = speed;
+  show_recording(recording_shown_);
+}
+
+void PictureWindow::show_recording(bool recording) {
+  recording_shown_ = recording;
+  const std::string title =
+      name_ + " - " + speed_text(speed_shown_) + (recording ? " - recording" : "");
   SDL_SetWindowTitle(window_, title.c_str());
 }
 

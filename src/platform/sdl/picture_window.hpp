@@ -32,8 +32,10 @@ class PictureWindow {
   void render();
   void present() { SDL_RenderPresent(renderer_); }
 
-  // The title: the program's name and the frame speed.
+  // The title: the program's name and the frame speed, and whether the
+  // window is recording.
   void show_speed(FrameSpeed speed);
+  void show_recording(bool recording);
 
   void toggle_fullscreen();
   // After a resize: a window made smaller than the smallest size (where no
@@ -63,6 +65,8 @@ class PictureWindow {
   SDL_Renderer* renderer_;
   ScaleMode mode_;
   std::string name_;
+  FrameSpeed speed_shown_;
+  bool recording_shown_ = false;
   SDL_Texture* texture_ = nullptr;
   SDL_Texture* target_ = nullptr;
   WholeFactors target_factors_{0, 0};

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "platform/common/stop_signals.hpp"
@@ -48,6 +49,10 @@ void WindowLoop::key_down(const SDL_KeyboardEvent& event) {
       }
       translator_.key_down(HostKey{0, 0, key.modifiers});
       return;
+    case WindowCommand::ToggleRecording:
+      if (!event.repeat) toggle_recording();
+      translator_.key_down(HostKey{0, 0, key.modifiers});
+      return;
     case WindowCommand::SlowerSpeed:
     case WindowCommand::FasterSpeed:
       if (!event.repeat) {
@@ -63,6 +68,32 @@ void WindowLoop::key_down(const SDL_KeyboardEvent& event) {
       break;
   }
   push(translator_.key_down(key));
+}
+
+void WindowLoop::toggle_recording() {
+  if (recording_.active()) {
+    stop_recording();
+    return;
+  }
+  const auto now = LiveRecording::Clock::now();
+  const std::time_t wall_time = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&wall_time, &local);
+  note(recording_.start(settings_.screenshot_dir, local, now));
+  if (recording_.active() && showing_picture_) note_recording(recording_.add(shown_.data(), now));
+  window_.show_recording(recording_.active());
+}
+
+void WindowLoop::stop_recording() {
+  if (!recording_.active()) return;
+  note(recording_.stop(LiveRecording::Clock::now()));
+  window_.show_recording(false);
+}
+
+void WindowLoop::note_recording(const std::string& failure) {
+  if (failure.empty()) return;
+  note(failure);
+  window_.show_recording(false);
 }
 
 void WindowLoop::handle_event(const SDL_Event& event) {
@@ -130,6 +161,9 @@ void WindowLoop::tick() {
       showing_picture_ = true;
       window_.set_picture(&shown_);
       dirty_ = true;
+      if (recording_.active()) {
+        note_recording(recording_.add(shown_.data(), LiveRecording::Clock::now()));
+      }
     }
   }
   if (!attached && showing_picture_) {
@@ -179,6 +213,7 @@ void WindowLoop::run(const std::atomic<bool>& finished) {
       handle_event(event);
     }
   }
+  stop_recording();
 }
 
 }  // namespace vtx

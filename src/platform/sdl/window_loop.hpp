@@ -14,6 +14,7 @@
 #include "platform/common/key_buffer.hpp"
 #include "platform/common/picture_handover.hpp"
 #include "platform/common/speed_control.hpp"
+#include "platform/record/live_recording.hpp"
 #include "platform/sdl/bell_sound.hpp"
 #include "platform/sdl/key_translation.hpp"
 #include "platform/sdl/picture_window.hpp"
@@ -50,6 +51,11 @@ class WindowLoop {
 
  private:
   void key_down(const SDL_KeyboardEvent& event);
+  void toggle_recording();
+  // Ends a recording going on, saying where it went.
+  void stop_recording();
+  // Tells a failure of the recording, which is then over.
+  void note_recording(const std::string& failure);
   void push(const TranslatedKeys& keys);
 
   PictureWindow& window_;
@@ -61,6 +67,7 @@ class WindowLoop {
   KeyTranslator translator_;
   Picture taken_{};
   Picture shown_{};
+  LiveRecording recording_;
   bool showing_picture_ = false;
   bool dirty_ = true;
   std::uint64_t presented_ = 0;

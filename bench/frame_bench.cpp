@@ -1,0 +1,134 @@
+// Timing of the frame, the plainest loop and the store bound, alternated.
+#include "frame_bench.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "frame_driver.hpp"
+#include "naive_frames.hpp"
+
+namespace vortenix_bench {
+namespace {
+
+// Sample frames of the store bound, spread over the run; together they
+// (about 16 KB each) and the picture stay in the second-level cache.
+constexpr int bound_samples = 16;
+// How often the samples are replayed for one timing.
+constexpr int bound_rounds = 400;
+// Frames run by both loops before the timing, to compare their pictures.
+constexpr std::uint64_t check_frames = 3000;
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string summary(std::vector<double> values, int decimals) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  const double median = n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+  char text[96];
+  std::snprintf(text, sizeof text, "%.*f (%.*f to %.*f)", decimals, median, decimals,
+                values.front(), decimals, values.back());
+  return text;
+}
+
+// The stores of sample frames spread over the run, and of one refresh frame.
+struct BoundLists {
+  std::vector<StoreList> frames;
+  StoreList refresh;
+  double pixels_a_frame = 0.0;
+  double runs_a_frame = 0.0;
+};
+
+BoundLists record_bound_lists(const vtx::VariantProfile& profile, std::uint64_t frames) {
+  BoundLists lists;
+  lists.frames.resize(bound_samples);
+  const auto naive = std::make_unique<NaiveFrames>(profile);
+  const std::uint64_t gap = std::max<std::uint64_t>(frames / bound_samples, 1);
+  for (StoreList& list : lists.frames) {
+    naive->run(gap - 1);
+    while (naive->next_refreshes()) naive->run(1);
+    naive->record_next(list);
+    lists.pixels_a_frame += static_cast<double>(pixels_of(list)) / bound_samples;
+    lists.runs_a_frame += static_cast<double>(runs_of(list)) / bound_samples;
+  }
+  while (!naive->next_refreshes()) naive->run(1);
+  naive->record_next(lists.refresh);
+  return lists;
+}
+
+// Seconds a frame for replaying the lists, a refresh frame weighted as often
+// as the program refreshes.
+double bound_seconds(const BoundLists& lists, std::uint8_t* picture, float refresh_period) {
+  const auto replay_all = [&](int rounds) {
+    for (int r = 0; r < rounds; ++r) {
+      for (const StoreList& list : lists.frames) replay(list, picture);
+      benchmark::ClobberMemory();
+    }
+  };
+  replay_all(1);  // into the caches
+  auto start = std::chrono::steady_clock::now();
+  replay_all(bound_rounds);
+  const double frame = seconds_since(start) / (bound_rounds * bound_samples);
+  start = std::chrono::steady_clock::now();
+  for (int r = 0; r < bound_rounds; ++r) {
+    replay(lists.refresh, picture);
+    benchmark::ClobberMemory();
+  }
+  const double refresh = seconds_since(start) / bound_rounds;
+  const double period = refresh_period;
+  return ((period - 1) * frame + refresh) / period;
+}
+
+}  // namespace
+
+std::vector<FrameFigure> frame_figures(const vtx::VariantProfile& profile, std::uint64_t frames,
+                                       int repetitions) {
+  const std::string name(profile.name);
+  {
+    const auto naive = std::make_unique<NaiveFrames>(profile);
+    naive->run(check_frames);
+    const auto real = std::make_unique<vtx::Picture>();
+    vtx::run_headless_frames(profile, check_frames, real.get());
+    if (*real != naive->picture()) {
+      std::fprintf(stderr, "the plainest loop's picture of %s differs from the program's\n",
+                   name.c_str());
+      return {};
+    }
+  }
+  const BoundLists lists = record_bound_lists(profile, frames);
+  const auto bound_picture = std::make_unique<vtx::Picture>();
+
+  std::vector<double> frame_ns, naive_ns, bound_ns, speed, over_bound;
+  for (int r = 0; r < repetitions; ++r) {
+    std::fprintf(stderr, "frames of %s, repetition %d of %d...\n", name.c_str(), r + 1,
+                 repetitions);
+    const double frame = vtx::run_headless_frames(profile, frames).seconds / frames;
+    const auto naive = std::make_unique<NaiveFrames>(profile);
+    const auto start = std::chrono::steady_clock::now();
+    naive->run(frames);
+    benchmark::DoNotOptimize(naive->picture().data());
+    const double plain = seconds_since(start) / frames;
+    const double bound = bound_seconds(lists, bound_picture->data(), profile.refresh_period);
+    frame_ns.push_back(frame * 1e9);
+    naive_ns.push_back(plain * 1e9);
+    bound_ns.push_back(bound * 1e9);
+    speed.push_back(plain / frame);
+    over_bound.push_back(frame / bound);
+  }
+  return {
+      {"frame " + name, summary(frame_ns, 0), "ns/frame"},
+      {"naive loop " + name, summary(naive_ns, 0), "ns/frame"},
+      {"store bound " + name, summary(bound_ns, 0), "ns/frame"},
+      {"frame / naive " + name, summary(speed, 2), "speed ratio (naive time / frame time)"},
+      {"frame / bound " + name, summary(over_bound, 2), "time ratio (frame time / bound time)"},
+      {"single pixel stores " + name, summary({lists.pixels_a_frame}, 0), "stores/frame"},
+      {"runs " + name, summary({lists.runs_a_frame}, 0), "memsets/frame"},
+  };
+}
+
+}  // namespace vortenix_bench

@@ -1,0 +1,106 @@
+# The web build (preset web, with emscripten's toolchain): the three
+# programs as WebAssembly modules on the same core with the page's host
+# (src/platform/web), and the static site in site/: index.html with a
+# picture of each program, one page per program, their modules, the page's
+# script and style. Any static web server can serve site/.
+#
+# What runs at build time runs natively: a native build of the project in
+# native/ makes the glyph table (vortenix-fontgen) and the index's pictures
+# (vortenix-sim).
+include(ExternalProject)
+
+# emscripten's optimizer needs Debian's acorn, which node finds only here.
+set(VORTENIX_NODE_PATH "/usr/share/nodejs" CACHE PATH "Where node finds acorn for emscripten")
+set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${VORTENIX_NODE_PATH})
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${VORTENIX_NODE_PATH})
+
+set(VORTENIX_NATIVE_DIR ${CMAKE_BINARY_DIR}/native)
+set(VORTENIX_NATIVE_SIM ${VORTENIX_NATIVE_DIR}/vortenix-sim)
+set(GLYPH_TABLE_CPP ${VORTENIX_NATIVE_DIR}/generated/glyph_table.cpp)
+set(native_arguments -DCMAKE_BUILD_TYPE=Release -DVORTENIX_TESTS=OFF -DVORTENIX_BENCH=OFF)
+if(DEFINED VORTENIX_FONT_FILE)
+  list(APPEND native_arguments -DVORTENIX_FONT_FILE=${VORTENIX_FONT_FILE})
+endif()
+ExternalProject_Add(native_tools
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${VORTENIX_NATIVE_DIR}
+  CMAKE_ARGS ${native_arguments}
+  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target vortenix-sim
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS ${VORTENIX_NATIVE_SIM} ${GLYPH_TABLE_CPP})
+
+# C++ exceptions carry every program end; the JavaScript form of them works
+# with the asyncify step that lets the blocking main flow wait for the page.
+add_compile_options(-fexceptions
+  "SHELL:-include ${PROJECT_SOURCE_DIR}/src/platform/web/browser/compat/library_gaps.hpp")
+add_link_options(-fexceptions)
+
+file(GLOB_RECURSE CORE_SOURCES CONFIGURE_DEPENDS
+     src/app/*.cpp src/gfx/*.cpp src/console/*.cpp src/runtime/*.cpp)
+list(FILTER CORE_SOURCES EXCLUDE REGEX "/src/app/main/")
+set_source_files_properties(${GLYPH_TABLE_CPP} PROPERTIES GENERATED TRUE)
+add_library(vortenix_core STATIC ${CORE_SOURCES} ${GLYPH_TABLE_CPP})
+add_dependencies(vortenix_core native_tools)
+target_include_directories(vortenix_core PUBLIC src)
+target_compile_options(vortenix_core PRIVATE ${VORTENIX_WARNINGS})
+
+# The page's host, with the parts it shares with the native hosts: the
+# headless host and the scripted runs (the test parameter), the window's
+# key translation, the system clock, the frame speed and its schedule.
+file(GLOB WEB_HOST_SOURCES CONFIGURE_DEPENDS
+     src/platform/headless/*.cpp src/platform/script/*.cpp
+     src/platform/web/*.cpp src/platform/web/browser/*.cpp)
+add_library(vortenix_web STATIC ${WEB_HOST_SOURCES}
+            src/platform/sdl/key_translation.cpp src/platform/sdl/code_page_437.cpp
+            src/platform/terminal/utf8_output.cpp src/platform/common/system_clock.cpp
+            src/platform/common/host_settings.cpp src/platform/common/frame_pacer.cpp
+            src/platform/common/speed_control.cpp)
+target_link_libraries(vortenix_web PUBLIC vortenix_core)
+target_compile_options(vortenix_web PRIVATE ${VORTENIX_WARNINGS})
+
+set(VORTENIX_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+set(web_exports _main _malloc _vortenix_key_down _vortenix_key_up _vortenix_focus_lost)
+string(REPLACE ";" "," web_exports "${web_exports}")
+foreach(program vortenix vortenix-auto vortenix-fill)
+  string(REPLACE "-" "_" stem ${program})
+  add_executable(${program} src/app/main/${stem}_main.cpp)
+  target_link_libraries(${program} PRIVATE vortenix_web)
+  target_compile_options(${program} PRIVATE ${VORTENIX_WARNINGS})
+  set_target_properties(${program} PROPERTIES SUFFIX ".js"
+                        RUNTIME_OUTPUT_DIRECTORY ${VORTENIX_SITE_DIR})
+  target_link_options(${program} PRIVATE
+    -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+    -sMODULARIZE=1 -sEXPORT_NAME=createVortenix -sENVIRONMENT=web
+    -sEXPORTED_FUNCTIONS=${web_exports} -sEXPORTED_RUNTIME_METHODS=stringToUTF8
+    -sINITIAL_MEMORY=16777216 --closure=0)
+endforeach()
+
+# The pages, the script, the style and the icon.
+set(VORTENIX_KEYS_vortenix "ENTER starts; E ends.")
+set(VORTENIX_KEYS_vortenix-auto "ENTER starts; any key ends.")
+set(VORTENIX_KEYS_vortenix-fill "ENTER starts; any key ends.")
+foreach(program vortenix vortenix-auto vortenix-fill)
+  set(VORTENIX_PROGRAM ${program})
+  set(VORTENIX_KEYS "${VORTENIX_KEYS_${program}}")
+  configure_file(web/program.html.in ${VORTENIX_SITE_DIR}/${program}.html @ONLY)
+endforeach()
+foreach(file index.html page.js page.css favicon.svg)
+  configure_file(web/${file} ${VORTENIX_SITE_DIR}/${file} COPYONLY)
+endforeach()
+
+# The index's picture of each program, drawn by the simulator.
+set(picture_vortenix --frames 99)
+set(picture_vortenix-auto --frames 149)
+set(picture_vortenix-fill --frames 149)
+set(site_pictures)
+foreach(program vortenix vortenix-auto vortenix-fill)
+  set(png ${VORTENIX_SITE_DIR}/${program}.png)
+  add_custom_command(
+    OUTPUT ${png}
+    COMMAND ${VORTENIX_NATIVE_SIM} ${program} ${picture_${program}} --picture ${png} > /dev/null
+    DEPENDS ${VORTENIX_NATIVE_SIM}
+    COMMENT "Drawing the index's picture of ${program}")
+  list(APPEND site_pictures ${png})
+endforeach()
+add_custom_target(site_pictures ALL DEPENDS ${site_pictures})

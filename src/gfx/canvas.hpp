@@ -1,0 +1,114 @@
+// The picture itself: 640 x 350 pixels of one byte each, and the primitives
+// that store into it. Every store into the picture goes through one of them:
+// single pixels, spans along a row, columns down the rows, and the move of
+// whole rows (plot_pixel and fill_span address pixels by x and y).
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace vtx {
+
+inline constexpr int screen_width_px = 640;
+inline constexpr int screen_height_px = 350;
+inline constexpr int screen_pixel_count = screen_width_px * screen_height_px;
+
+// A colour index 0..15, stored one byte per pixel.
+using Colour = std::uint8_t;
+
+// The picture's bytes, row by row from the top, as the hosts copy them out.
+using Picture = std::array<std::uint8_t, screen_pixel_count>;
+
+// The place of pixel (x, y) in the picture; x may be screen_width_px and y
+// screen_height_px for an end position. Computed in size_t, so the row
+// product can neither overflow nor be widened after the fact.
+constexpr std::size_t pixel_offset(int x, int y) {
+  assert(x >= 0 && x <= screen_width_px && y >= 0 && y <= screen_height_px);
+  return static_cast<std::size_t>(y) * std::size_t{screen_width_px} + static_cast<std::size_t>(x);
+}
+
+// Stores count bytes of colour from pixel. Short runs, the common case of
+// sloped lines, are written as two overlapping word stores instead of a
+// call of memset.
+inline void store_run(std::uint8_t* pixel, std::size_t count, Colour colour) {
+  if (count >= 16) {
+    std::memset(pixel, colour, count);
+    return;
+  }
+  const std::uint64_t word = 0x0101010101010101ull * colour;
+  if (count >= 8) {
+    std::memcpy(pixel, &word, 8);
+    std::memcpy(pixel + count - 8, &word, 8);
+  } else if (count >= 4) {
+    const auto half = static_cast<std::uint32_t>(word);
+    std::memcpy(pixel, &half, 4);
+    std::memcpy(pixel + count - 4, &half, 4);
+  } else if (count >= 2) {
+    const auto quarter = static_cast<std::uint16_t>(word);
+    std::memcpy(pixel, &quarter, 2);
+    std::memcpy(pixel + count - 2, &quarter, 2);
+  } else if (count == 1) {
+    *pixel = colour;
+  }
+}
+
+class Canvas {
+ public:
+  Picture pixels{};
+
+  // --- the primitives; the caller has clipped to the picture ---
+  void store_pixel(std::size_t offset, Colour colour) {
+    assert(offset < pixels.size());
+    pixels[offset] = colour;
+  }
+  void store_span(std::size_t offset, std::size_t count, Colour colour) {
+    assert(offset <= pixels.size() && count <= pixels.size() - offset);
+    store_run(pixels.data() + offset, count, colour);
+  }
+  // count pixels down from offset, one a row.
+  void store_column(std::size_t offset, std::size_t count, Colour colour) {
+    assert(count == 0 || offset + (count - 1) * screen_width_px < pixels.size());
+    std::uint8_t* const base = pixels.data();
+    for (; count != 0; --count, offset += screen_width_px) base[offset] = colour;
+  }
+  // Two columns of count pixels down from first and second, in one pass.
+  void store_column_pair(std::size_t first, std::size_t second, std::size_t count, Colour colour) {
+    assert(count == 0 || std::max(first, second) + (count - 1) * screen_width_px < pixels.size());
+    std::uint8_t* const base = pixels.data();
+    for (; count != 0; --count, first += screen_width_px, second += screen_width_px) {
+      base[first] = colour;
+      base[second] = colour;
+    }
+  }
+  // Moves count whole rows from row `from` to row `to` (the rows may overlap).
+  void move_rows(int to, int from, int count) {
+    assert(count >= 0 && to >= 0 && from >= 0 && to + count <= screen_height_px &&
+           from + count <= screen_height_px);
+    std::memmove(pixels.data() + pixel_offset(0, to), pixels.data() + pixel_offset(0, from),
+                 pixel_offset(0, count));
+  }
+
+  void plot_pixel(int x, int y, Colour colour) {
+    assert(x < screen_width_px && y < screen_height_px);
+    store_pixel(pixel_offset(x, y), colour);
+  }
+  Colour read_pixel(int x, int y) const {
+    assert(x < screen_width_px && y < screen_height_px);
+    return pixels[pixel_offset(x, y)];
+  }
+  void fill_span(int x, int y, int count, Colour colour) {
+    assert(count >= 0 && x + count <= screen_width_px && y < screen_height_px);
+    store_span(pixel_offset(x, y), static_cast<std::size_t>(count), colour);
+  }
+  // Row y, for reading.
+  const std::uint8_t* row(int y) const {
+    assert(y < screen_height_px);
+    return pixels.data() + pixel_offset(0, y);
+  }
+};
+
+}  // namespace vtx

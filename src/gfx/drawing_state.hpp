@@ -1,0 +1,93 @@
+// What the drawing operations share besides the picture: the mode, the
+// palette, the viewport, the pen, the two point slots, the colours, the
+// circle aspect and the pen-command state.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "gfx/canvas.hpp"
+#include "gfx/palette.hpp"
+#include "gfx/pen_command_state.hpp"
+#include "runtime/error.hpp"
+
+namespace vtx {
+
+inline constexpr Colour foreground_colour = 15;
+inline constexpr Colour background_colour = 0;
+// The circle aspect of the 640 x 350 mode, in 1/256.
+inline constexpr std::uint16_t circle_aspect_256 = 187;
+
+struct Point16 {
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+  friend bool operator==(const Point16&, const Point16&) = default;
+};
+
+// A point consumed by a drawing operation: physical coordinates, and whether
+// it lies inside the viewport.
+struct TakenPoint {
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+  bool inside = false;
+};
+
+struct Viewport {
+  std::int16_t xmin = 0;
+  std::int16_t xmax = screen_width_px - 1;
+  std::int16_t ymin = 0;
+  std::int16_t ymax = screen_height_px - 1;
+  std::int16_t origin_x = 0;
+  std::int16_t origin_y = 0;
+
+  bool contains(std::int16_t x, std::int16_t y) const {
+    return xmin <= x && x <= xmax && ymin <= y && y <= ymax;
+  }
+};
+
+class DrawingState {
+ public:
+  // --- state (plain fields; the operations keep them consistent) ---
+  std::uint16_t mode = 0;  // 0 text mode, 9 the picture
+  Palette palette{};
+  Viewport viewport{};
+  Point16 pen{};
+  std::optional<Point16> first_slot;
+  std::optional<Point16> second_slot;
+  std::uint16_t circle_aspect = circle_aspect_256;
+  Colour drawing_colour = 0;
+  PenCommandState pen_commands{};
+  // Set by the first operation that touches the screen.
+  bool screen_used = false;
+
+  // --- point entries ---
+  void set_first_point(std::int16_t x, std::int16_t y) { first_slot = Point16{x, y}; }
+  void set_second_point(std::int16_t x, std::int16_t y) { second_slot = Point16{x, y}; }
+  // Consume a slot (or give the pen when it is empty); error 5 in text mode.
+  // Inline, so that the point reaches the drawing in registers.
+  TakenPoint take_first_point() { return take_point(first_slot); }
+  TakenPoint take_second_point() { return take_point(second_slot); }
+
+  bool in_viewport(std::int16_t x, std::int16_t y) const { return viewport.contains(x, y); }
+  // The centre of the viewport, where the pen goes after a mode switch or clear.
+  Point16 viewport_centre() const;
+
+ private:
+  TakenPoint take_point(std::optional<Point16>& slot) {
+    if (!slot) {
+      return TakenPoint{pen.x, pen.y, false};
+    }
+    const auto x = static_cast<std::int16_t>(static_cast<std::uint16_t>(slot->x) +
+                                             static_cast<std::uint16_t>(viewport.origin_x));
+    const auto y = static_cast<std::int16_t>(static_cast<std::uint16_t>(slot->y) +
+                                             static_cast<std::uint16_t>(viewport.origin_y));
+    pen = Point16{x, y};
+    slot.reset();
+    if (mode == 0) {
+      raise_fatal_error(ErrorCode::IllegalFunctionCall);
+    }
+    return TakenPoint{x, y, in_viewport(x, y)};
+  }
+};
+
+}  // namespace vtx

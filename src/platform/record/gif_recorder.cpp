@@ -1,0 +1,213 @@
+// Animated GIF recording through giflib.
+#include "platform/record/gif_recorder.hpp"
+
+#include <fcntl.h>
+#include <gif_lib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace vtx {
+
+namespace {
+
+// Frames shorter than this are shown for a tenth of a second by the usual
+// players, so a picture that comes sooner replaces the one held back.
+constexpr std::uint32_t shortest_delay_cs = 2;
+
+// The graphic control block of each frame: "leave the frame in place" as
+// its disposal, no transparent colour, the delay in hundredths.
+constexpr GifByteType leave_in_place = 1 << 2;
+
+std::string errno_text(int error_number) {
+  return error_number != 0 ? std::strerror(error_number) : "unknown error";
+}
+
+}  // namespace
+
+GifRecorder::GifRecorder() = default;
+
+GifRecorder::~GifRecorder() {
+  if (recording()) finish(pending_at_cs_ + last_delay_cs_);
+}
+
+bool GifRecorder::start(const std::string& path, const std::array<Rgb, 16>& palette,
+                        ExistingFile existing) {
+  if (recording()) abandon();
+  path_ = path;
+  reason_.clear();
+  has_pending_ = false;
+  frames_ = 0;
+  last_delay_cs_ = shortest_delay_cs;
+
+  const int creation = existing == ExistingFile::Keep ? O_EXCL : O_TRUNC;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | creation, 0666);
+  if (fd < 0) {
+    remove_on_failure_ = false;
+    reason_ = errno_text(errno);
+    return false;
+  }
+  // Only a file of its own is removed after a failure, never a device or
+  // a pipe named as the path.
+  struct stat status {};
+  remove_on_failure_ = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  int error = 0;
+  gif_ = EGifOpenFileHandle(fd, &error);
+  if (!gif_) {
+    ::close(fd);
+    remove_file();
+    reason_ = GifErrorString(error);
+    return false;
+  }
+  EGifSetGifVersion(gif_, true);
+
+  GifColorType colours[16];
+  for (std::size_t i = 0; i < 16; ++i) colours[i] = {palette[i].r, palette[i].g, palette[i].b};
+  ColorMapObject* map = GifMakeMapObject(16, colours);
+  if (!map) return fail(E_GIF_ERR_NOT_ENOUGH_MEM);
+  const int described = EGifPutScreenDesc(gif_, screen_width_px, screen_height_px, 8, 0, map);
+  GifFreeMapObject(map);
+  if (described == GIF_ERROR) return fail(gif_->Error);
+
+  // The application block that makes players loop forever (0 repeats).
+  static const char loop_name[] = "NETSCAPE2.0";
+  const GifByteType loop_forever[3] = {1, 0, 0};
+  if (EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
+      EGifPutExtensionBlock(gif_, 11, loop_name) == GIF_ERROR ||
+      EGifPutExtensionBlock(gif_, 3, loop_forever) == GIF_ERROR ||
+      EGifPutExtensionTrailer(gif_) == GIF_ERROR) {
+    return fail(gif_->Error);
+  }
+  return true;
+}
+
+GifRecorder::Rectangle GifRecorder::changed_area(const std::uint8_t* pixels) const {
+  int top = screen_height_px, bottom = -1, left = screen_width_px, right = -1;
+  for (int y = 0; y < screen_height_px; ++y) {
+    const std::uint8_t* now = pixels + y * screen_width_px;
+    const std::uint8_t* held = shown_.data() + y * screen_width_px;
+    int first = 0;
+    while (first < screen_width_px && (now[first] & 15u) == held[first]) ++first;
+    if (first == screen_width_px) continue;
+    int last = screen_width_px - 1;
+    while ((now[last] & 15u) == held[last]) --last;
+    top = std::min(top, y);
+    bottom = y;
+    left = std::min(left, first);
+    right = std::max(right, last);
+  }
+  if (bottom < 0) return Rectangle{};
+  return Rectangle{left, top, right - left + 1, bottom - top + 1};
+}
+
+bool GifRecorder::add_frame(const std::uint8_t* pixels, std::uint32_t at_cs) {
+  if (!recording()) return false;
+  Rectangle area{0, 0, screen_width_px, screen_height_px};
+  if (has_pending_) {
+    area = changed_area(pixels);
+    if (area.width == 0) return true;
+    const std::uint32_t delay_cs = at_cs > pending_at_cs_ ? at_cs - pending_at_cs_ : 0;
+    if (delay_cs < shortest_delay_cs) {
+      // Replaces the held frame: its area grows to cover both changes.
+      const int right = std::max(pending_.left + pending_.width, area.left + area.width);
+      const int bottom = std::max(pending_.top + pending_.height, area.top + area.height);
+      pending_.left = std::min(pending_.left, area.left);
+      pending_.top = std::min(pending_.top, area.top);
+      pending_.width = right - pending_.left;
+      pending_.height = bottom - pending_.top;
+      area = pending_;
+    } else {
+      if (!write_pending(delay_cs)) return false;
+      pending_ = area;
+      pending_at_cs_ = at_cs;
+      ++frames_;
+    }
+  } else {
+    pending_ = area;
+    pending_at_cs_ = at_cs;
+    has_pending_ = true;
+    ++frames_;
+  }
+  for (int y = area.top; y < area.top + area.height; ++y) {
+    const std::size_t offset = static_cast<std::size_t>(y * screen_width_px + area.left);
+    for (int x = 0; x < area.width; ++x) shown_[offset + x] = pixels[offset + x] & 15u;
+  }
+  return true;
+}
+
+bool GifRecorder::write_frame(const Rectangle& area, std::uint16_t delay_cs) {
+  const GifByteType control[4] = {leave_in_place, static_cast<GifByteType>(delay_cs & 0xFFu),
+                                  static_cast<GifByteType>(delay_cs >> 8), 0};
+  if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, control) == GIF_ERROR ||
+      EGifPutImageDesc(gif_, area.left, area.top, area.width, area.height, false, nullptr) ==
+          GIF_ERROR) {
+    return fail(gif_->Error);
+  }
+  for (int y = area.top; y < area.top + area.height; ++y) {
+    GifPixelType* line = shown_.data() + y * screen_width_px + area.left;
+    if (EGifPutLine(gif_, line, area.width) == GIF_ERROR) return fail(gif_->Error);
+  }
+  return true;
+}
+
+bool GifRecorder::write_pending(std::uint32_t delay_cs) {
+  last_delay_cs_ = std::clamp<std::uint32_t>(delay_cs, 1, gif_longest_delay_cs);
+  while (delay_cs > gif_longest_delay_cs) {
+    if (!write_frame(pending_, static_cast<std::uint16_t>(gif_longest_delay_cs))) return false;
+    // The rest of the time: a frame of one unchanged pixel.
+    pending_ = Rectangle{0, 0, 1, 1};
+    delay_cs -= gif_longest_delay_cs;
+    ++frames_;
+  }
+  return write_frame(pending_, static_cast<std::uint16_t>(delay_cs));
+}
+
+bool GifRecorder::finish(std::uint32_t end_cs) {
+  if (!recording()) return false;
+  if (!has_pending_) {
+    // A file of no frames shows nothing at all.
+    abandon();
+    reason_ = "no picture was recorded";
+    return false;
+  }
+  const std::uint32_t delay_cs = end_cs > pending_at_cs_ ? end_cs - pending_at_cs_ : 0;
+  if (!write_pending(std::max<std::uint32_t>(delay_cs, 1))) return false;
+  errno = 0;
+  int error = 0;
+  const int closed = EGifCloseFile(gif_, &error);
+  const int close_errno = errno;
+  gif_ = nullptr;
+  if (closed == GIF_ERROR) {
+    reason_ = error == E_GIF_ERR_CLOSE_FAILED || error == E_GIF_ERR_WRITE_FAILED
+                  ? errno_text(close_errno)
+                  : GifErrorString(error);
+    remove_file();
+    return false;
+  }
+  return true;
+}
+
+bool GifRecorder::fail(int gif_error) {
+  const int error_number = errno;
+  reason_ =
+      gif_error == E_GIF_ERR_WRITE_FAILED ? errno_text(error_number) : GifErrorString(gif_error);
+  abandon();
+  return false;
+}
+
+void GifRecorder::abandon() {
+  int ignored = 0;
+  EGifCloseFile(gif_, &ignored);
+  gif_ = nullptr;
+  remove_file();
+}
+
+void GifRecorder::remove_file() {
+  if (remove_on_failure_) std::remove(path_.c_str());
+}
+
+}  // namespace vtx

@@ -1,0 +1,52 @@
+// The page loop.
+#include "platform/web/browser/page_loop.hpp"
+
+#include "platform/web/browser/page_bridge.hpp"
+
+namespace vtx {
+
+void PageLoop::frame_begins(std::uint64_t frame) {
+  if (script_) script_->frame_begins(frame);
+}
+
+void PageLoop::frame_drawn(std::uint64_t frame) {
+  if (script_) script_->frame_drawn(frame);
+  take(rhythm_.frame_drawn(page::now_ms()));
+}
+
+void PageLoop::key_poll_empty() {
+  take(rhythm_.key_poll_empty(page::now_ms()));
+}
+
+void PageLoop::key_wait_empty() {
+  rhythm_.key_wait_empty();
+  take(PageStep::AwaitAnimationFrame);
+}
+
+void PageLoop::take(PageStep step) {
+  switch (step) {
+    case PageStep::Continue:
+      return;
+    case PageStep::AwaitAnimationFrame:
+      display_.present();
+      rhythm_.shown(page::now_ms());
+      // A slow speed draws no frame at some animation frames.
+      for (;;) {
+        const double frame_ms = page::await_animation_frame();
+        if (rhythm_.resumed(step, page::now_ms(), frame_ms)) return;
+      }
+    case PageStep::YieldBriefly: {
+      const double now = page::now_ms();
+      if (rhythm_.show_before_brief_yield(now)) {
+        display_.present();
+        rhythm_.shown(now);
+      }
+      page::yield_briefly();
+      break;
+    }
+  }
+  const double now = page::now_ms();
+  rhythm_.resumed(step, now, now);
+}
+
+}  // namespace vtx

@@ -1,0 +1,42 @@
+// The page's display.
+#include "platform/web/browser/web_display.hpp"
+
+#include "gfx/palette.hpp"
+#include "platform/web/browser/page_bridge.hpp"
+
+namespace vtx {
+
+namespace {
+
+// The palette as the canvas's bytes in memory: R, G, B, A.
+std::array<std::uint32_t, 16> rgba_palette() {
+  std::array<std::uint32_t, 16> words{};
+  const auto& palette = default_palette_rgb();
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const Rgb c = palette[i];
+    words[i] = 0xFF000000u | static_cast<std::uint32_t>(c.b) << 16 |
+               static_cast<std::uint32_t>(c.g) << 8 | c.r;
+  }
+  return words;
+}
+
+}  // namespace
+
+void WebDisplay::convert() {
+  static const std::array<std::uint32_t, 16> palette = rgba_palette();
+  for (std::size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = palette[pixels_[i] & 15u];
+}
+
+void WebDisplay::present() {
+  if (!pixels_) return;
+  convert();
+  page::present(reinterpret_cast<const std::uint8_t*>(rgba_.data()));
+}
+
+void WebDisplay::show_text_mode() {
+  if (pixels_) convert();
+  pixels_ = nullptr;
+  page::text_mode(reinterpret_cast<const std::uint8_t*>(rgba_.data()));
+}
+
+}  // namespace vtx

@@ -1,0 +1,281 @@
+// The page of one of the programs (vortenix.html, vortenix-auto.html,
+// vortenix-fill.html): starts the program's WebAssembly module, shows its
+// 640 x 350 picture sharp at 4:3, passes the keys, rings the bell, and shows
+// the end. The module calls the functions of `page` below (Module.page).
+//
+// For tests: window.vortenixExitStatus holds the exit status once the
+// program has ended, and window.vortenixPicture() returns the picture
+// (the one shown last, or the one the program ended with) as RGBA bytes.
+(() => {
+  'use strict';
+
+  const WIDTH = 640;
+  const HEIGHT = 350;
+  const program = document.body.dataset.program;
+
+  const stage = document.getElementById('stage');
+  const screen = document.getElementById('screen');
+  const screenContext = screen.getContext('2d');
+  const endPanel = document.getElementById('end');
+  const endText = document.getElementById('end-text');
+  const endReport = document.getElementById('end-report');
+  const againButton = document.getElementById('again');
+  const fullscreenButton = document.getElementById('fullscreen');
+  const screenshotButton = document.getElementById('screenshot');
+  const speedText = document.getElementById('speed');
+
+  // The picture at its own size, and enlarged by whole factors (nearest),
+  // from which the screen is drawn smoothly at 4:3: sharp and even.
+  const picture = new Uint8ClampedArray(WIDTH * HEIGHT * 4);
+  const pictureImage = new ImageData(picture, WIDTH, HEIGHT);
+  const source = document.createElement('canvas');
+  source.width = WIDTH;
+  source.height = HEIGHT;
+  const sourceContext = source.getContext('2d');
+  const prescaled = document.createElement('canvas');
+  const prescaledContext = prescaled.getContext('2d');
+  let showingPicture = false;
+
+  // Draws the picture sharp into a width x height context at 4:3.
+  function drawSharp(context, width, height) {
+    const fx = Math.max(1, Math.ceil(width / WIDTH));
+    const fy = Math.max(1, Math.ceil(height / HEIGHT));
+    if (prescaled.width !== WIDTH * fx || prescaled.height !== HEIGHT * fy) {
+      prescaled.width = WIDTH * fx;
+      prescaled.height = HEIGHT * fy;
+    }
+    prescaledContext.imageSmoothingEnabled = false;
+    prescaledContext.drawImage(source, 0, 0, prescaled.width, prescaled.height);
+    context.imageSmoothingEnabled = true;
+    context.imageSmoothingQuality = 'low';
+    context.drawImage(prescaled, 0, 0, width, height);
+  }
+
+  // The largest 4:3 rectangle in the stage, in real pixels.
+  function layout() {
+    const box = stage.getBoundingClientRect();
+    let w = box.width;
+    let h = (w * 3) / 4;
+    if (h > box.height) {
+      h = box.height;
+      w = (h * 4) / 3;
+    }
+    screen.style.width = `${w}px`;
+    screen.style.height = `${h}px`;
+    const ratio = window.devicePixelRatio || 1;
+    const pw = Math.max(1, Math.round(w * ratio));
+    const ph = Math.max(1, Math.round(h * ratio));
+    if (screen.width !== pw || screen.height !== ph) {
+      screen.width = pw;
+      screen.height = ph;
+    }
+    redraw();
+  }
+
+  function redraw() {
+    if (showingPicture) {
+      drawSharp(screenContext, screen.width, screen.height);
+    } else {
+      screenContext.fillStyle = '#000';
+      screenContext.fillRect(0, 0, screen.width, screen.height);
+    }
+  }
+
+  new ResizeObserver(layout).observe(stage);
+  window.addEventListener('resize', layout);
+
+  // The bell: a short square tone through Web Audio, which a page may only
+  // start once the user has pressed a key.
+  let audio = null;
+  function unlockAudio() {
+    if (audio || !window.AudioContext) return;
+    audio = new AudioContext();
+  }
+  function ringBell() {
+    if (!audio) return;
+    const start = audio.currentTime;
+    const tone = audio.createOscillator();
+    const gain = audio.createGain();
+    tone.type = 'square';
+    tone.frequency.value = 800;
+    gain.gain.setValueAtTime(0, start);
+    gain.gain.linearRampToValueAtTime(0.08, start + 0.005);
+    gain.gain.setValueAtTime(0.08, start + 0.195);
+    gain.gain.linearRampToValueAtTime(0, start + 0.2);
+    tone.connect(gain).connect(audio.destination);
+    tone.start(start);
+    tone.stop(start + 0.2);
+  }
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else if (stage.requestFullscreen) {
+      stage.requestFullscreen().catch(() => {});
+    }
+  }
+
+  function twoDigits(n) {
+    return String(n).padStart(2, '0');
+  }
+
+  // Saves the picture as the window does: 1280 x 960, sharp at 4:3.
+  function saveScreenshot() {
+    const shot = document.createElement('canvas');
+    shot.width = 1280;
+    shot.height = 960;
+    drawSharp(shot.getContext('2d'), shot.width, shot.height);
+    const now = new Date();
+    const name =
+      `${program}-${now.getFullYear()}${twoDigits(now.getMonth() + 1)}` +
+      `${twoDigits(now.getDate())}-${twoDigits(now.getHours())}` +
+      `${twoDigits(now.getMinutes())}${twoDigits(now.getSeconds())}.png`;
+    shot.toBlob((blob) => {
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = name;
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+    }, 'image/png');
+  }
+
+  // A brief yield: a message to ourselves comes back before the next
+  // animation frame and, unlike a timeout, is not slowed down.
+  const channel = new MessageChannel();
+  let briefYieldDone = null;
+  channel.port1.onmessage = () => {
+    const done = briefYieldDone;
+    briefYieldDone = null;
+    done();
+  };
+
+  let module = null;
+  let session = 0;
+  let codeBuffer = 0;
+  let keyBuffer = 0;
+  const bufferBytes = 64;
+
+  const page = {
+    started(s) {
+      session = s;
+      if (!codeBuffer) {
+        codeBuffer = module._malloc(bufferBytes);
+        keyBuffer = module._malloc(bufferBytes);
+      }
+    },
+    present(rgba) {
+      picture.set(module.HEAPU8.subarray(rgba, rgba + picture.length));
+      sourceContext.putImageData(pictureImage, 0, 0);
+      showingPicture = true;
+      redraw();
+    },
+    textMode(rgba) {
+      picture.set(module.HEAPU8.subarray(rgba, rgba + picture.length));
+      showingPicture = false;
+      redraw();
+    },
+    bell: ringBell,
+    speed(text) {
+      speedText.textContent = text;
+    },
+    ended(status, report) {
+      session = 0;
+      showEnd(`${program} has ended with exit status ${status}.`, report);
+      window.vortenixExitStatus = status;
+    },
+    refused(message) {
+      session = 0;
+      showEnd(message, '');
+      window.vortenixExitStatus = 2;
+    },
+    animationFrameTime: 0,
+    animationFrame() {
+      return new Promise((resolve) =>
+        requestAnimationFrame((time) => {
+          page.animationFrameTime = time;
+          resolve();
+        }),
+      );
+    },
+    briefYield() {
+      return new Promise((resolve) => {
+        briefYieldDone = resolve;
+        channel.port2.postMessage(0);
+      });
+    },
+  };
+
+  function showEnd(text, report) {
+    endText.textContent = text;
+    endReport.textContent = report;
+    endReport.hidden = report === '';
+    endPanel.hidden = false;
+    againButton.focus();
+  }
+
+  function modifierBits(event) {
+    return (
+      (event.shiftKey ? 1 : 0) |
+      (event.ctrlKey ? 2 : 0) |
+      (event.altKey ? 4 : 0) |
+      (event.getModifierState('AltGraph') ? 8 : 0) |
+      (event.getModifierState('NumLock') ? 16 : 0)
+    );
+  }
+
+  window.addEventListener('keydown', (event) => {
+    if (!session || event.isComposing) return;
+    unlockAudio();
+    event.preventDefault();
+    module.stringToUTF8(event.code, codeBuffer, bufferBytes);
+    module.stringToUTF8(event.key, keyBuffer, bufferBytes);
+    const command = module._vortenix_key_down(session, codeBuffer, keyBuffer, modifierBits(event));
+    if (command === 1 && !event.repeat) toggleFullscreen();
+    if (command === 2 && !event.repeat) saveScreenshot();
+  });
+  window.addEventListener('keyup', (event) => {
+    if (!session) return;
+    event.preventDefault();
+    module.stringToUTF8(event.code, codeBuffer, bufferBytes);
+    module._vortenix_key_up(session, codeBuffer, modifierBits(event));
+  });
+  window.addEventListener('blur', () => {
+    if (session) module._vortenix_focus_lost(session);
+  });
+
+  fullscreenButton.addEventListener('click', () => {
+    fullscreenButton.blur();
+    toggleFullscreen();
+  });
+  screenshotButton.addEventListener('click', () => {
+    screenshotButton.blur();
+    saveScreenshot();
+  });
+  document.addEventListener('fullscreenchange', layout);
+
+  // The query of the page's address goes to the program as it is.
+  const query = window.location.search.replace(/^\?/, '');
+
+  function start() {
+    endPanel.hidden = true;
+    delete window.vortenixExitStatus;
+    showingPicture = false;
+    redraw();
+    // The object handed in becomes the module itself, so that the calls
+    // from main (which runs before the promise settles) find its memory.
+    module = { page, arguments: [query] };
+    codeBuffer = 0;
+    keyBuffer = 0;
+    createVortenix(module);
+  }
+
+  againButton.addEventListener('click', () => {
+    againButton.blur();
+    start();
+  });
+
+  window.vortenixPicture = () => picture.slice();
+
+  layout();
+  start();
+})();
