@@ -187,6 +187,10 @@ void WindowLoop::run(const std::atomic<bool>& finished) {
     const auto now = clock::now();
     if (now >= next_tick) {
       tick();
+      // Events waiting are taken after every tick, so that a tick slower
+      // than the display's frame (a recording in a sanitizer build) never
+      // keeps the keys out.
+      pump_events();
       next_tick += period;
       if (next_tick <= now) next_tick = now + period;  // fell behind: no burst
       continue;
