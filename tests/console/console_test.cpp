@@ -16,6 +16,7 @@
 #include "platform/headless/headless_host.hpp"
 #include "runtime/error.hpp"
 #include "support/picture_fixture.hpp"
+#include "support/program_end.hpp"
 
 namespace vtx {
 namespace {
@@ -80,15 +81,6 @@ using Argument = std::optional<std::int16_t>;
 LocateArguments args(Argument row, Argument column, Argument visible = {}, Argument start = {},
                      Argument stop = {}) {
   return LocateArguments{row, column, visible, start, stop};
-}
-
-ErrorCode fatal_code_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ProgramEnd& end) {
-    return end.code();
-  }
-  return ErrorCode::None;
 }
 
 TEST_F(ConsoleTest, GlyphCellsAreOpaqueOverThePicture) {
@@ -211,7 +203,7 @@ TEST_F(ConsoleTest, LocateTextAcceptsAndRefusesItsArguments) {
   for (const auto& c : cases) {
     put_cursor({3, 7});
     console_.soft_key_line = c.soft_key_line;
-    const ErrorCode code = fatal_code_of([&] { console_.locate_text(c.arguments); });
+    const ErrorCode code = test::error_of([&] { console_.locate_text(c.arguments); });
     EXPECT_EQ(code, c.accepted ? ErrorCode::None : ErrorCode::IllegalFunctionCall)
         << "case to " << c.after;
     EXPECT_EQ(cursor(), c.after);
@@ -229,10 +221,10 @@ TEST_F(ConsoleTest, LocateTextStoresTheCursorShapeBeforeCheckingThePlace) {
   EXPECT_EQ(console_.cursor_stop, 9);
   // A bad shape is refused before the place is looked at; a good shape is
   // kept even when the place is refused afterwards.
-  EXPECT_EQ(fatal_code_of([&] { console_.locate_text(args(4, 4, 3)); }),
+  EXPECT_EQ(test::error_of([&] { console_.locate_text(args(4, 4, 3)); }),
             ErrorCode::IllegalFunctionCall);
   EXPECT_EQ(cursor(), (Cursor{1, 1}));
-  EXPECT_EQ(fatal_code_of([&] { console_.locate_text(args(26, 4, 1, 3, 4)); }),
+  EXPECT_EQ(test::error_of([&] { console_.locate_text(args(26, 4, 1, 3, 4)); }),
             ErrorCode::IllegalFunctionCall);
   EXPECT_TRUE(console_.cursor_visible);
   EXPECT_EQ(console_.cursor_start, 3);

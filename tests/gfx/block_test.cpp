@@ -10,9 +10,12 @@
 
 #include "runtime/error.hpp"
 #include "support/picture_fixture.hpp"
+#include "support/program_end.hpp"
 
 namespace vtx {
 namespace {
+
+using test::error_of;
 
 class BlockTest : public ::testing::Test {
  protected:
@@ -31,16 +34,6 @@ class BlockTest : public ::testing::Test {
   void place(const IntegerArray& array, std::size_t start, Point16 at, PutAction action) {
     screen_->set_first_point(at.x, at.y);
     put_block(*screen_, array, start, action);
-  }
-
-  template <typename Call>
-  static ErrorCode error_of(Call call) {
-    try {
-      call();
-    } catch (const ProgramEnd& end) {
-      return end.code();
-    }
-    return ErrorCode::None;
   }
 
  private:
