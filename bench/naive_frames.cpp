@@ -16,9 +16,9 @@ constexpr int width = vtx::screen_width_px;
 // Stores straight into the picture.
 struct PlainStores {
   std::uint8_t* picture;
-  void pixel(int x, int y, std::uint8_t colour) { picture[y * width + x] = colour; }
+  void pixel(int x, int y, std::uint8_t colour) { picture[vtx::pixel_offset(x, y)] = colour; }
   void row(int x, int y, int count, std::uint8_t colour) {
-    std::memset(picture + y * width + x, colour, static_cast<std::size_t>(count));
+    std::memset(picture + vtx::pixel_offset(x, y), colour, static_cast<std::size_t>(count));
   }
   void clear() { std::memset(picture, 0, vtx::screen_pixel_count); }
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/font.hpp"
+#include "gfx/canvas.hpp"
 #include "gfx/screen_mode.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "runtime/error.hpp"
@@ -145,8 +146,8 @@ TEST_F(ConsoleTest, ALineEndOnTheLastRowScrollsTheRegionWithThePicture) {
   for (int y = 0; y < screen_height_px; ++y) {
     for (int x = 0; x < screen_width_px; ++x) {
       Colour want = 0;
-      if (y < 322) want = before[static_cast<std::size_t>((y + 14) * 640 + x)];
-      if (y >= 336) want = before[static_cast<std::size_t>(y * 640 + x)];
+      if (y < 322) want = before[pixel_offset(x, y + 14)];
+      if (y >= 336) want = before[pixel_offset(x, y)];
       if (screen_.read_pixel(x, y) != want) ++wrong;
     }
   }
@@ -402,7 +403,7 @@ TEST_F(ConsoleTest, TheCursorMarkIsAnExclusiveOrBlockThatTakesItselfAway) {
       for (int x = 0; x < screen_width_px; ++x) {
         const bool marked =
             x / 8 == c.cell_column - 1 && y / 14 == c.at.row - 1 && y % 14 >= c.first_marked_line;
-        const Colour old = before[static_cast<std::size_t>(y * 640 + x)];
+        const Colour old = before[pixel_offset(x, y)];
         const Colour want = marked ? static_cast<Colour>(old ^ 15) : old;
         if (screen_.read_pixel(x, y) != want) ++wrong;
       }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "console/console.hpp"
@@ -79,7 +80,8 @@ TEST_F(GraphicsScreenTest, ModeSwitchSetsUpThePictureOnceAndASecondSwitchKeepsIt
 }
 
 TEST_F(GraphicsScreenTest, ModesOtherThanNineAreIllegal) {
-  for (const std::int16_t mode : {0, 1, 2, 7, 8, 10, 12, 13, 255, 256, -1, -32768}) {
+  for (const std::int16_t mode :
+       std::initializer_list<std::int16_t>{0, 1, 2, 7, 8, 10, 12, 13, 255, 256, -1, -32768}) {
     EXPECT_EQ(test::error_of([&] { set_screen_mode(screen(), console_, mode); }),
               ErrorCode::IllegalFunctionCall)
         << mode;
@@ -95,7 +97,7 @@ TEST_F(GraphicsScreenTest, ModesOtherThanNineAreIllegal) {
 
 TEST_F(GraphicsScreenTest, ClearingTheWholePictureResetsPenColourAndPenCommands) {
   set_screen_mode(screen(), console_, 9);
-  for (const std::int16_t which : {-1, 0, 1}) {
+  for (const std::int16_t which : std::initializer_list<std::int16_t>{-1, 0, 1}) {
     scribble();
     clear_screen(screen(), console_, which);
     EXPECT_TRUE(rows_are(screen(), 0, screen_height_px, 0)) << which;
@@ -127,7 +129,8 @@ TEST_F(GraphicsScreenTest, ClearingTheScrollRegionKeepsRow25AndThePen) {
 
 TEST_F(GraphicsScreenTest, OtherClearArgumentsAreIllegalAndChangeNothing) {
   set_screen_mode(screen(), console_, 9);
-  for (const std::int16_t which : {3, -2, 4, 255, -32768, 32767}) {
+  for (const std::int16_t which :
+       std::initializer_list<std::int16_t>{3, -2, 4, 255, -32768, 32767}) {
     scribble();
     const ErrorCode code = test::error_of([&] { clear_screen(screen(), console_, which); });
     EXPECT_EQ(code, ErrorCode::IllegalFunctionCall) << which;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <random>
@@ -389,7 +390,7 @@ TEST_F(LineTest, ColourIsResolvedAndBecomesTheDrawingColour) {
 }
 
 TEST_F(LineTest, UnknownShapesFailAfterThePointsAreTaken) {
-  for (const std::int16_t shape : {3, -1, 0x7FFF}) {
+  for (const std::int16_t shape : std::initializer_list<std::int16_t>{3, -1, 0x7FFF}) {
     const ErrorCode code = test::error_of([&] { draw({1, 2}, {30, 40}, 12, -1, shape); });
     EXPECT_EQ(code, ErrorCode::IllegalFunctionCall) << shape;
     EXPECT_EQ(error_message(code), "Illegal function call");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/font.hpp"
+#include "gfx/canvas.hpp"
 #include "platform/terminal/cell_renderer.hpp"
 #include "platform/terminal/colour_choice.hpp"
 #include "platform/terminal/utf8_output.hpp"
@@ -36,8 +37,7 @@ class CellRendererTest : public testing::Test {
  protected:
   void fill(int x0, int y0, int x1, int y1, Colour c) {
     for (int y = y0; y < y1; ++y) {
-      for (int x = x0; x < x1; ++x)
-        (*picture)[static_cast<std::size_t>(y * screen_width_px + x)] = c;
+      for (int x = x0; x < x1; ++x) (*picture)[pixel_offset(x, y)] = c;
     }
   }
   // Draws a glyph of the test font into text cell (column, row), 0-based.
@@ -45,8 +45,7 @@ class CellRendererTest : public testing::Test {
     for (int r = 0; r < glyph_height_px; ++r) {
       for (int b = 0; b < glyph_width_px; ++b) {
         const bool on = (font()[code][static_cast<std::size_t>(r)] >> (7 - b)) & 1;
-        (*picture)[static_cast<std::size_t>((row * 14 + r) * screen_width_px + column * 8 + b)] =
-            on ? c : 0;
+        (*picture)[pixel_offset(column * 8 + b, row * 14 + r)] = on ? c : 0;
       }
     }
   }
@@ -82,7 +81,7 @@ TEST_F(CellRendererTest, EachCellGetsItsSymbolAndColours) {
   };
   glyph(0, 3, 'A', 14);
   glyph(1, 3, 'A', 14);
-  (*picture)[static_cast<std::size_t>((3 * 14 + 13) * screen_width_px + 8)] = 14;  // stray pixel
+  (*picture)[pixel_offset(8, 3 * 14 + 13)] = 14;  // stray pixel
   fill(16, 42, 20, 56, 4);
   fill(20, 42, 24, 56, 2);
   fill(24, 42, 28, 56, 2);
@@ -210,8 +209,7 @@ TEST(CellRendererFont, TextInTheProgramsFontReadsBackAsText) {
       for (int b = 0; b < glyph_width_px; ++b) {
         const bool on =
             (glyphs[static_cast<std::size_t>(code)][static_cast<std::size_t>(r)] >> (7 - b)) & 1;
-        (*picture)[static_cast<std::size_t>((row * 14 + r) * screen_width_px + column * 8 + b)] =
-            on ? 7 : 0;
+        (*picture)[pixel_offset(column * 8 + b, row * 14 + r)] = on ? 7 : 0;
       }
     }
   }

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <source_location>
 #include <utility>
 
 #include "runtime/error.hpp"
@@ -35,17 +34,20 @@ ErrorCode error_of(Call&& call) {
 
 // Expects the call to end the program with code, and reports a failure at
 // the caller's line when it returns or ends otherwise. The end comes back
-// for further checks (its location, the host's exit status).
+// for further checks (its location, the host's exit status). The caller's
+// place comes from the compilers' built-ins, since clang 14 (clang-tidy)
+// cannot compile std::source_location from GCC 12's standard library.
 template <typename Call>
-std::optional<ProgramEnd> expect_program_end(
-    ErrorCode code, Call&& call, std::source_location where = std::source_location::current()) {
-  const testing::ScopedTrace trace(where.file_name(), static_cast<int>(where.line()),
-                                   "expected end of the program");
+std::optional<ProgramEnd> expect_program_end(ErrorCode code, Call&& call,
+                                             const char* file = __builtin_FILE(),
+                                             int line = __builtin_LINE()) {
   std::optional<ProgramEnd> end = program_end_of(std::forward<Call>(call));
   if (!end) {
-    ADD_FAILURE() << "the call returned instead of ending the program";
-  } else {
-    EXPECT_EQ(end->code(), code);
+    ADD_FAILURE_AT(file, line) << "the call returned instead of ending the program";
+  } else if (end->code() != code) {
+    ADD_FAILURE_AT(file, line) << "the program ended with code "
+                               << static_cast<unsigned>(end->code()) << " instead of "
+                               << static_cast<unsigned>(code);
   }
   return end;
 }
