@@ -71,15 +71,15 @@ class NotingStreams final : public StandardStreams {
 }  // namespace
 
 int run_without_display(const VariantProfile& profile, const HostSettings&,
-                        NoDisplayReason reason) {
+                        std::string_view why_not) {
   install_stop_signals();
   HeadlessHost host;
   SignalStoppedKeys keys(host);
   PosixStreams posix_streams(StopSignalCheck::WhileReading);
   NotingStreams streams(posix_streams);
   SystemClock clock;
-  if (reason == NoDisplayReason::NoneOpened) {
-    streams.write_error("vortenix: no display could be opened; running without one\n");
+  if (!why_not.empty()) {
+    streams.write_error("vortenix: " + std::string(why_not) + "; running without a display\n");
   }
   if (streams.input_is_console()) {
     // There is no keyboard without a display: a wait for a key ends the run.

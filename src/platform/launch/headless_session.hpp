@@ -2,20 +2,16 @@
 // keys only from a redirected standard input.
 #pragma once
 
-#include <cstdint>
+#include <string_view>
 
 #include "app/variant_profile.hpp"
 #include "platform/common/host_settings.hpp"
 
 namespace vtx {
 
-// Why the run has no display, as the note on standard error tells it.
-enum class NoDisplayReason : std::uint8_t {
-  Chosen,      // VORTENIX_DISPLAY=none: no note
-  NoneOpened,  // no window or terminal could be opened: say so
-};
-
+// why_not, when not empty: why no display could be used, said on standard
+// error in one line.
 int run_without_display(const VariantProfile& profile, const HostSettings& settings,
-                        NoDisplayReason reason);
+                        std::string_view why_not);
 
 }  // namespace vtx

@@ -24,8 +24,8 @@ constexpr int refused_setting_status = 2;
 }  // namespace
 
 int launch_program(const VariantProfile& profile, int, char**) {
-  // First of all (this is the first call of main): from here on a stop
-  // signal ends the run in order, whatever the host is doing.
+  // First of all (the mains call nothing before this): a stop signal from
+  // now on ends the run in order.
   install_stop_signals();
   const std::variant<HostSettings, SettingRefusal> read = read_host_settings_from_environment();
   if (const auto* refusal = std::get_if<SettingRefusal>(&read)) {
@@ -35,16 +35,24 @@ int launch_program(const VariantProfile& profile, int, char**) {
   }
   const HostSettings& settings = std::get<HostSettings>(read);
   const DisplayChoice choice = settings.display;
-  if (choice == DisplayChoice::None) {
-    return run_without_display(profile, settings, NoDisplayReason::Chosen);
-  }
+  if (choice == DisplayChoice::None) return run_without_display(profile, settings, "");
+  // Why each display that was tried could not be used.
+  std::string why_not;
+  const auto add_reason = [&](const std::string& reason) {
+    if (!why_not.empty()) why_not += "; ";
+    why_not += reason;
+  };
   if (choice == DisplayChoice::Automatic || choice == DisplayChoice::Window) {
-    if (const auto status = run_in_window(profile, settings)) return *status;
+    std::string reason;
+    if (const auto status = run_in_window(profile, settings, nullptr, &reason)) return *status;
+    add_reason("no window: " + reason);
   }
   if (choice == DisplayChoice::Automatic || choice == DisplayChoice::Terminal) {
-    if (const auto status = run_on_terminal(profile, settings)) return *status;
+    std::string reason;
+    if (const auto status = run_on_terminal(profile, settings, nullptr, &reason)) return *status;
+    add_reason("no terminal: " + reason);
   }
-  return run_without_display(profile, settings, NoDisplayReason::NoneOpened);
+  return run_without_display(profile, settings, why_not);
 }
 
 }  // namespace vtx
