@@ -193,14 +193,18 @@ void Console::draw_glyph(int row, int column, std::uint8_t code) {
     // Each run of glyph pixels or blank pixels is one span store.
     const unsigned bits = glyph[static_cast<std::size_t>(line)];
     const std::size_t offset = pixel_offset(x, top + line);
-    int start = 0;
-    while (start < glyph_width_px) {
+    // Lengths are counted up from 1, never found by a subtraction, so that
+    // the compiler can see that a run is never empty or negative.
+    constexpr std::size_t width = glyph_width_px;
+    std::size_t start = 0;
+    while (start < width) {
       const bool on = (bits & (0x80u >> start)) != 0;
-      int end = start + 1;
-      while (end < glyph_width_px && ((bits & (0x80u >> end)) != 0) == on) ++end;
-      picture_.store_span(offset + static_cast<std::size_t>(start),
-                          static_cast<std::size_t>(end - start), on ? text_colour : Colour{0});
-      start = end;
+      std::size_t length = 1;
+      while (start + length < width && ((bits & (0x80u >> (start + length))) != 0) == on) {
+        ++length;
+      }
+      picture_.store_span(offset + start, length, on ? text_colour : Colour{0});
+      start += length;
     }
   }
 }

@@ -195,8 +195,10 @@ void solid_shallow(Canvas& canvas, std::size_t at, std::ptrdiff_t row_step, int 
   const int per_row = major / minor;                // q
   const int carry = 4 * (major - per_row * minor);  // 4 major - 4 minor q
   const int four_minor = 4 * minor;
-  int length = (major + four_minor - 1) / four_minor;  // s(1), the first row
-  int rest = length * four_minor - major;              // rest(1)
+  // s(1) = ceil(major / (4 minor)), from q and r = major - q minor without a
+  // second division: major - 1 = (q div 4) 4 minor + ((q mod 4) minor + r - 1).
+  int length = (per_row >> 2) + (((per_row & 3) | (major - per_row * minor)) != 0 ? 1 : 0);
+  int rest = length * four_minor - major;  // rest(1)
   // The first row is as short as it likes; it and the last one are spans.
   canvas.store_span(at, static_cast<std::size_t>(length), colour);
   int done = length;

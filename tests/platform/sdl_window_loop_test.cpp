@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,8 @@ class SdlWindowLoop : public ::testing::Test {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     window_ = PictureWindow::open("test", mode());
     ASSERT_NE(window_, nullptr) << SDL_GetError();
+    // The smallest window, whatever the invisible display's size.
+    SDL_SetWindowSize(window_->window(), 640, 480);
     loop_ = std::make_unique<WindowLoop>(*window_, handover_, keys_, bell_, speed_, settings_);
   }
   void TearDown() override {
@@ -290,6 +293,58 @@ TEST_F(SdlWindowLoop, PresentsOnlyWhenThePictureChanged) {
   handover_.attach(nullptr);
   loop_->tick();
   EXPECT_EQ(loop_->presented_frames(), 5u);
+}
+
+// A presentation that takes 50 ms, three frames of a 60 Hz display, as
+// software rendering does on a busy machine.
+class SlowWindowLoop final : public WindowLoop {
+ public:
+  using WindowLoop::WindowLoop;
+
+ protected:
+  void present_frame() override {
+    WindowLoop::present_frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+};
+
+TEST_F(SdlWindowLoop, AKeyArrivesWithin100MsWhilePresentingIsSlow) {
+  SlowWindowLoop loop(*window_, handover_, keys_, bell_, speed_, settings_);
+  std::atomic<bool> finished{false};
+  auto pixels = std::make_unique<Picture>();
+  handover_.attach(pixels->data());
+  // The program's thread changes the picture all the time, so every tick
+  // has a new one to present.
+  std::thread program([&] {
+    for (std::uint8_t n = 0; !finished.load(); ++n) {
+      (*pixels)[n] = n;
+      handover_.service();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  using Steady = std::chrono::steady_clock;
+  std::vector<double> delays_ms;
+  std::thread typist([&] {
+    for (int i = 0; i < 5; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(230));
+      SDL_Event e{};
+      e.type = SDL_TEXTINPUT;
+      std::strcpy(e.text.text, "k");
+      const auto pushed = Steady::now();
+      SDL_PushEvent(&e);
+      const std::optional<KeyEvent> key = keys_.wait_key();
+      delays_ms.push_back(
+          std::chrono::duration<double, std::milli>(Steady::now() - pushed).count());
+      if (!key) break;
+    }
+    finished.store(true);
+  });
+  loop.run(finished);
+  typist.join();
+  program.join();
+  ASSERT_EQ(delays_ms.size(), 5u);
+  for (const double d : delays_ms) EXPECT_LT(d, 100.0);
+  EXPECT_GE(loop.presented_frames(), 5u);
 }
 
 // A picture with a frame of colour 1 one pixel inside the edge, colour 15

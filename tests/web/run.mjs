@@ -222,7 +222,38 @@ test('vortenix-auto shows its prompt, starts on ENTER, draws, ends on a key', as
   await sleep(400);
   const later = litPixels(await pictureOf(page), 11, 11, 630, 340);
   if (!(later > early && early > 0)) throw new Error(`the mesh does not grow: ${early}, ${later}`);
+  // The speed keys, as in the window.
+  const speedShown = () => page.evaluate(() => document.getElementById('speed').textContent);
+  if ((await speedShown()) !== '60 frames/s') throw new Error(`speed ${await speedShown()}`);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('F12');
+  await page.keyboard.up('Control');
+  if ((await speedShown()) !== '120 frames/s') throw new Error(`speed ${await speedShown()}`);
   if ((await exitStatusOf(page)) !== undefined) throw new Error('ended too early');
+
+  // The screenshot button saves a PNG of the picture, sharp at 4:3.
+  const client = await page.createCDPSession();
+  await client.send('Browser.setDownloadBehavior', {
+    behavior: 'allow',
+    downloadPath: work,
+    eventsEnabled: true,
+  });
+  const saved = new Promise((resolve) =>
+    client.on('Browser.downloadProgress', (event) => {
+      if (event.state === 'completed') resolve();
+    }),
+  );
+  const suggested = new Promise((resolve) =>
+    client.on('Browser.downloadWillBegin', (event) => resolve(event.suggestedFilename)),
+  );
+  await page.click('#screenshot');
+  const name = await suggested;
+  await saved;
+  if (!/^vortenix-auto-\d{8}-\d{6}\.png$/.test(name)) throw new Error(`screenshot ${name}`);
+  const png = readFileSync(path.join(work, name));
+  if (png.readUInt32BE(16) !== 1280 || png.readUInt32BE(20) !== 960) {
+    throw new Error('the screenshot is not 1280 x 960');
+  }
 
   await page.keyboard.press('x');
   await waitFor('the end', async () => (await exitStatusOf(page)) !== undefined);
@@ -366,6 +397,8 @@ test('a malformed page parameter is refused with exit status 2', async () => {
 
 const { server, base: address } = await startServer();
 base = address;
+// The server ends with this process, however it ends.
+process.on('exit', () => server.kill());
 let passed = 0;
 let failed = 0;
 try {

@@ -39,6 +39,9 @@ class PictureWindow {
   void show_recording(Recording recording);
 
   void toggle_fullscreen();
+  // After a resize: a window made smaller than the smallest size (where no
+  // window manager keeps to the size hints) grows back to it.
+  void keep_minimum_size();
   bool fullscreen() const;
   // The renderer lost its render targets, or the device and all textures.
   void targets_lost();

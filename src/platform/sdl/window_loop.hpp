@@ -23,6 +23,7 @@ namespace vtx {
 
 class WindowLoop {
  public:
+  virtual ~WindowLoop() = default;
   WindowLoop(PictureWindow& window, PictureHandover& handover, KeyBuffer& keys, WindowBell& bell,
              SpeedControl& speed, const HostSettings& settings)
       : window_(window),
@@ -43,6 +44,10 @@ class WindowLoop {
   void run(const std::atomic<bool>& finished);
 
   std::uint64_t presented_frames() const { return presented_; }
+
+ protected:
+  // Draws and shows the frame (a test may make it slow).
+  virtual void present_frame();
 
  private:
   void key_down(const SDL_KeyboardEvent& event);
