@@ -35,8 +35,8 @@ double seconds_for_line(const std::string& input) {
     const int null = ::open("/dev/null", O_WRONLY);
     ::dup2(null, STDOUT_FILENO);
     ::dup2(null, STDERR_FILENO);
-    const int status = vtx::run_without_display(vtx::vortenix_auto_profile(), vtx::HostSettings{},
-                                                vtx::NoDisplayReason::Chosen);
+    const int status =
+        vtx::run_without_display(vtx::vortenix_auto_profile(), vtx::HostSettings{}, "");
     ::_exit(status);
   }
   ::close(fds[0]);

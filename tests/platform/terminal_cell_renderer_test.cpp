@@ -259,7 +259,8 @@ TEST(TerminalColours, PaletteModeUsesTheNearest256Colour) {
   }
   renderer.render(*picture, out);
   const TerminalCell& cell = renderer.cell(0, 0);
-  EXPECT_TRUE(cell.symbol == U'\u258C' || cell.symbol == U'\u2590') << std::hex << static_cast<std::uint32_t>(cell.symbol);
+  EXPECT_TRUE(cell.symbol == U'\u258C' || cell.symbol == U'\u2590')
+      << std::hex << static_cast<std::uint32_t>(cell.symbol);
   EXPECT_EQ(cell.symbol == U'\u258C' ? cell.foreground : cell.background, 124u);
   EXPECT_EQ(cell.symbol == U'\u258C' ? cell.background : cell.foreground, 19u);
 }

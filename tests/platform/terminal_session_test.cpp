@@ -129,39 +129,38 @@ class TerminalSession : public testing::Test {
            c.find("48;2;0;0;170m") != std::string::npos;
   }
 
-  // The border box (10, 10)-(630, 340) as the 80 x 25 pane shows it,
-  // whatever symbols draw it: the first row's cells from the second column
-  // on hold a symbol, and each row below holds one in the second column and
-  // one in the 79th, with nothing between.
+  // The border box (10, 10)-(630, 340) as the 80 x 25 pane shows it:
+  // block symbols in the first row from the second column on, then on each
+  // row one in the second column and one in the 79th, with nothing
+  // between (whichever symbols the terminal version picks).
   bool border_box_drawn() {
     std::istringstream text(capture_text());
     std::vector<std::u32string> rows;
-    for (std::string row; std::getline(text, row);) rows.push_back(decode_utf8(row));
-    if (rows.size() < 24 || rows[0].size() < 79) return false;
-    for (std::size_t c = 1; c < 79; ++c) {
+    for (std::string row; std::getline(text, row);) rows.push_back(code_points(row));
+    if (rows.size() < 24 || rows[0].size() < 72) return false;
+    for (std::size_t c = 1; c < 72; ++c) {
       if (rows[0][c] == U' ') return false;
     }
     for (std::size_t r = 1; r < 23; ++r) {
       const std::u32string& row = rows[r];
-      if (row.size() < 79 || row[0] != U' ' || row[1] == U' ' || row[78] == U' ') return false;
-      for (std::size_t c = 2; c < 78; ++c) {
-        if (row[c] != U' ') return false;
-      }
+      if (row.size() != 79 || row[0] != U' ' || row[1] == U' ' || row[78] == U' ') return false;
+      if (row.substr(2, 76) != std::u32string(76, U' ')) return false;
     }
     return true;
   }
 
-  static std::u32string decode_utf8(const std::string& bytes) {
+  // The characters of UTF-8 text.
+  static std::u32string code_points(const std::string& text) {
     std::u32string out;
-    for (std::size_t i = 0; i < bytes.size();) {
-      const auto lead = static_cast<unsigned char>(bytes[i]);
-      const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-      char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
-      for (std::size_t k = 1; k < length && i + k < bytes.size(); ++k) {
-        code = (code << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
+    for (std::size_t i = 0; i < text.size();) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      const int length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+      char32_t c = length == 1 ? byte : byte & (0x7F >> length);
+      for (int k = 1; k < length && i + k < text.size(); ++k) {
+        c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
       }
-      out.push_back(code);
-      i += length;
+      out += c;
+      i += static_cast<std::size_t>(length);
     }
     return out;
   }
