@@ -16,9 +16,9 @@ constexpr int width = vtx::screen_width_px;
 // Stores straight into the picture.
 struct PlainStores {
   std::uint8_t* picture;
-  void pixel(int x, int y, std::uint8_t colour) { picture[y * width + x] = colour; }
+  void pixel(int x, int y, std::uint8_t colour) { picture[vtx::pixel_offset(x, y)] = colour; }
   void row(int x, int y, int count, std::uint8_t colour) {
-    std::memset(picture + y * width + x, colour, static_cast<std::size_t>(count));
+    std::memset(picture + vtx::pixel_offset(x, y), colour, static_cast<std::size_t>(count));
   }
   void clear() { std::memset(picture, 0, vtx::screen_pixel_count); }
 };
@@ -148,7 +148,7 @@ NaiveFrames::NaiveFrames(const vtx::VariantProfile& profile) : profile_(profile)
 
 bool NaiveFrames::next_refreshes() const {
   const int counter = state_.frame_counter + 1 > 32766 ? 1 : state_.frame_counter + 1;
-  return counter % static_cast<int>(profile_.refresh_period) == 0;
+  return counter % static_cast<int>(profile_.refresh_period_frames) == 0;
 }
 
 template <typename Sink>
@@ -161,7 +161,7 @@ void NaiveFrames::frame(Sink& sink) {
   state_.frame_counter = static_cast<std::int16_t>(state_.frame_counter + 1);
   if (state_.frame_counter > 32766) state_.frame_counter = 1;
   // The refresh period is a whole number of frames for all three programs.
-  if (state_.frame_counter % static_cast<int>(profile_.refresh_period) == 0) {
+  if (state_.frame_counter % static_cast<int>(profile_.refresh_period_frames) == 0) {
     sink.clear();
     box(sink, 10, 10, 630, 340, static_cast<std::uint8_t>(state_.frame_colour));
   }

@@ -27,7 +27,7 @@ constexpr std::uint8_t glyph_full_block = 0xDB;
 constexpr std::uint8_t glyph_lower_half_block = 0xDC;
 
 // Print zones are 14 columns wide; a zone move needs room for two of them.
-constexpr int zone_width = 14;
+constexpr int zone_width_columns = 14;
 
 // Strings this long start on a fresh line unless already in column 1.
 constexpr std::size_t long_text_bytes = 256;
@@ -94,12 +94,12 @@ void Console::print_text(const TextString& text, PrintSeparator separator) {
       line_end();
       return;
     case PrintSeparator::Zone: {
-      const int position = (cursor_column - 1) % zone_width;
+      const int position = (cursor_column - 1) % zone_width_columns;
       const int columns_left = columns - cursor_column + 1;
-      if (columns_left < 2 * zone_width - position) {
+      if (columns_left < 2 * zone_width_columns - position) {
         if (cursor_column != 1) line_end();
       } else {
-        for (int i = 0; i < zone_width - position; ++i) write_char(byte_space);
+        for (int i = 0; i < zone_width_columns - position; ++i) write_char(byte_space);
       }
       return;
     }

@@ -8,6 +8,7 @@
 
 #include "key_script.hpp"
 #include "platform/headless/headless_host.hpp"
+#include "support/program_end.hpp"
 
 namespace vtx {
 namespace {
@@ -131,12 +132,8 @@ TEST(RedirectedInput, PollKeyGivesEveryByteThenEndsTheProgram) {
   EXPECT_EQ(keyboard.poll_key(), bytes({0}));
   EXPECT_EQ(keyboard.poll_key(), bytes({253}));
   EXPECT_EQ(keyboard.poll_key(), bytes({13}));
-  try {
-    keyboard.poll_key();
-    FAIL() << "no end at the end of the input";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.code(), ErrorCode::None);
-  }
+  // The end of the input ends the program.
+  test::expect_program_end(ErrorCode::None, [&] { keyboard.poll_key(); });
   EXPECT_EQ(host.keys_left(), 1u);
 }
 

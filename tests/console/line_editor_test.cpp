@@ -11,6 +11,7 @@
 #include "key_script.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "support/picture_fixture.hpp"
+#include "support/program_end.hpp"
 
 namespace vtx {
 namespace {
@@ -372,12 +373,7 @@ TEST(LineEditor, CtrlCAndCtrlBreakEndTheProgram) {
     auto s = std::make_unique<Session>(1, 11);
     s->keys.burst(text("hello") + home + stop + text("more") + enter);
     s->keyboard.lookahead.reset();
-    try {
-      s->edit();
-      ADD_FAILURE() << "editing went on after the break key";
-    } catch (const ProgramEnd& end) {
-      EXPECT_EQ(end.code(), ErrorCode::Break);
-    }
+    test::expect_program_end(ErrorCode::Break, [&] { s->edit(); });
     EXPECT_EQ(s->editor.line(), "hello");
     EXPECT_EQ(s->keys.waiting(), 0u);  // the buffer was emptied
     EXPECT_EQ(s->console.cursor_row, 1);

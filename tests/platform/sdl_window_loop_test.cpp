@@ -22,6 +22,11 @@
 namespace vtx {
 namespace {
 
+// The index of the first pixel of row y in a frame width pixels wide.
+std::size_t row_start(int y, int width) {
+  return static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+}
+
 class SdlWindowLoop : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -411,9 +416,9 @@ TEST_F(SdlWindowLoopInteger, IntegerScalingShowsWholePixels) {
   int h = 0;
   const std::vector<std::uint32_t> frame = read_frame(w, h);
   // 640 x 350 at 1 x 1, centred: rows 65 to 414.
-  EXPECT_EQ(frame[64 * w], black);
-  EXPECT_EQ(frame[65 * w], white);
-  EXPECT_EQ(frame[165 * w + 1], blue);
+  EXPECT_EQ(frame[row_start(64, w)], black);
+  EXPECT_EQ(frame[row_start(65, w)], white);
+  EXPECT_EQ(frame[row_start(165, w) + 1], blue);
   EXPECT_EQ(frame[165 * w + 2], black);
   EXPECT_EQ(frame[66 * w + 2], blue);
   EXPECT_EQ(frame[414 * w + w - 1], light_red);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/font.hpp"
+#include "gfx/canvas.hpp"
 #include "platform/terminal/cell_renderer.hpp"
 #include "platform/terminal/colour_choice.hpp"
 #include "platform/terminal/utf8_output.hpp"
@@ -38,8 +39,7 @@ class CellRendererTest : public testing::Test {
  protected:
   void fill(int x0, int y0, int x1, int y1, Colour c) {
     for (int y = y0; y < y1; ++y) {
-      for (int x = x0; x < x1; ++x)
-        (*picture)[static_cast<std::size_t>(y * screen_width_px + x)] = c;
+      for (int x = x0; x < x1; ++x) (*picture)[pixel_offset(x, y)] = c;
     }
   }
   // Draws a glyph of the test font into text cell (column, row), 0-based.
@@ -47,8 +47,7 @@ class CellRendererTest : public testing::Test {
     for (int r = 0; r < glyph_height_px; ++r) {
       for (int b = 0; b < glyph_width_px; ++b) {
         const bool on = (font()[code][static_cast<std::size_t>(r)] >> (7 - b)) & 1;
-        (*picture)[static_cast<std::size_t>((row * 14 + r) * screen_width_px + column * 8 + b)] =
-            on ? c : 0;
+        (*picture)[pixel_offset(column * 8 + b, row * 14 + r)] = on ? c : 0;
       }
     }
   }
@@ -305,8 +304,7 @@ TEST(CellRendererFont, TextInTheProgramsFontReadsBackAsText) {
       for (int b = 0; b < glyph_width_px; ++b) {
         const bool on =
             (glyphs[static_cast<std::size_t>(code)][static_cast<std::size_t>(r)] >> (7 - b)) & 1;
-        (*picture)[static_cast<std::size_t>((row * 14 + r) * screen_width_px + column * 8 + b)] =
-            on ? 7 : 0;
+        (*picture)[pixel_offset(column * 8 + b, row * 14 + r)] = on ? 7 : 0;
       }
     }
   }
