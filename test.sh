@@ -9,4 +9,11 @@ if [ ! -f "build/$preset/CMakeCache.txt" ]; then
   cmake --preset "$preset" >/dev/null
 fi
 cmake --build --preset "$preset"
+# The web build, which the browser tests drive (they skip without emscripten).
+if command -v em++ >/dev/null; then
+  if [ ! -f build/web/CMakeCache.txt ]; then
+    cmake --preset web >/dev/null
+  fi
+  cmake --build --preset web
+fi
 ctest --preset "$preset"

@@ -4,7 +4,11 @@
 // a long run. Prints one table (markdown) on standard output, headed by the
 // machine and its load.
 //
-//   vortenix-bench [--frames N] [--repetitions N] [--memory-frames N] [google benchmark flags]
+//   vortenix-bench [--frames N] [--repetitions N] [--frame-core C] [--memory-frames N]
+//                  [google benchmark flags]
+//
+// --frame-core pins the frame figures to core C (the rest runs where it may:
+// the presenters have threads of their own).
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -123,10 +127,25 @@ long peak_resident_kib(const vtx::VariantProfile& profile, std::uint64_t frames)
 int main(int argc, char** argv) {
   const std::uint64_t frames = flag_value(argc, argv, "--frames", 1000000);
   const std::uint64_t repetitions = flag_value(argc, argv, "--repetitions", 5);
+  const std::uint64_t frame_core = flag_value(argc, argv, "--frame-core", CPU_SETSIZE);
   const std::uint64_t memory_frames = flag_value(argc, argv, "--memory-frames", 10000000);
   benchmark::Initialize(&argc, argv);
 
   const std::string load_before = load_average();
+  cpu_set_t all_cores;
+  CPU_ZERO(&all_cores);
+  sched_getaffinity(0, sizeof all_cores, &all_cores);
+  if (frame_core < CPU_SETSIZE) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(frame_core, &one);
+    if (sched_setaffinity(0, sizeof one, &one) != 0) {
+      std::fprintf(stderr, "cannot pin to core %llu\n",
+                   static_cast<unsigned long long>(frame_core));
+      return 1;
+    }
+  }
+  const std::string frame_cores = allowed_cores();
   const vtx::VariantProfile* profiles[] = {&vtx::vortenix_profile(), &vtx::vortenix_auto_profile(),
                                            &vtx::vortenix_fill_profile()};
   for (const vtx::VariantProfile* profile : profiles) {
@@ -135,6 +154,7 @@ int main(int argc, char** argv) {
     if (figures.empty()) return 1;
     for (const auto& figure : figures) add_text(figure.name, figure.value, figure.unit);
   }
+  sched_setaffinity(0, sizeof all_cores, &all_cores);
 
   for (const auto& figure : vortenix_bench::presentation_figures()) {
     add(figure.name, figure.value, 3, figure.unit);
@@ -154,14 +174,13 @@ int main(int argc, char** argv) {
   const std::time_t now = std::time(nullptr);
   std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
   std::printf(
-      "\n# Benchmark results\n\nCPU: %s, run on core %s  \nDate: %s  \n"
+      "\n# Benchmark results\n\nCPU: %s; the frame figures ran on core %s  \nDate: %s  \n"
       "Load average (1, 5, 15 minutes): %s at the start, %s at the end  \n"
       "Frames: %llu a program and repetition, %llu repetitions alternating the frame, the "
       "plainest loop and the store bound; each figure is the median, with the lowest and the "
       "highest in brackets\n\n| figure | value | unit |\n|---|---:|---|\n",
-      cpu_model().c_str(), allowed_cores().c_str(), date, load_before.c_str(),
-      load_average().c_str(), static_cast<unsigned long long>(frames),
-      static_cast<unsigned long long>(repetitions));
+      cpu_model().c_str(), frame_cores.c_str(), date, load_before.c_str(), load_average().c_str(),
+      static_cast<unsigned long long>(frames), static_cast<unsigned long long>(repetitions));
   for (const Row& row : rows) {
     std::printf("| %s | %s | %s |\n", row.name.c_str(), row.figure.c_str(), row.unit.c_str());
   }

@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
-# Builds in Release and prints the benchmark table; keeps it in bench/RESULTS.md.
+# Builds in Release (BENCH_JOBS jobs, 4 unless given) and prints the benchmark
+# table; keeps it in bench/RESULTS.md. The frame figures run on one core
+# (BENCH_CORE, the last one unless given); after the table, the simulator's
+# run of a million vortenix-auto frames is timed beside the plainest loop's,
+# alternating, on the same core.
 # Usage: bench/run.sh [vortenix-bench flags]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -7,8 +11,11 @@ tools/setup.sh test
 if [ ! -f build/release/CMakeCache.txt ]; then
   cmake --preset release >/dev/null
 fi
-cmake --build --preset release --target vortenix-bench vortenix-auto vortenix
-run=(build/release/bench/vortenix-bench "$@" --benchmark_min_time=0.2 --benchmark_color=false)
+cmake --build --preset release -j "${BENCH_JOBS:-4}" \
+  --target vortenix-bench vortenix-naive vortenix-sim vortenix-auto vortenix
+core="${BENCH_CORE:-$(($(nproc) - 1))}"
+run=(build/release/bench/vortenix-bench --frame-core "$core" "$@" --benchmark_min_time=0.2
+     --benchmark_color=false)
 # The window presenter is measured on a virtual X display when no real one is there.
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
   run=(xvfb-run -a -s "-screen 0 1600x1200x24" "${run[@]}")
@@ -17,3 +24,37 @@ fi
   | sed -n '/^# Benchmark results/,$p'
 sed -n '/^# Benchmark results/,$p' bench/RESULTS.md.new > bench/RESULTS.md
 rm -f bench/RESULTS.md.new
+
+# The simulator beside the plainest loop, five times each, alternating.
+frames=1000000
+seconds() {
+  local start end
+  start=$(date +%s%N)
+  taskset -c "$core" "$@" >/dev/null
+  end=$(date +%s%N)
+  awk -v ns="$((end - start))" 'BEGIN { printf "%.3f", ns / 1e9 }'
+}
+build/release/bench/vortenix-naive vortenix-auto --frames 20000 --check >/dev/null
+sim=()
+naive=()
+for _ in 1 2 3 4 5; do
+  sim+=("$(seconds build/release/vortenix-sim vortenix-auto --frames "$frames")")
+  naive+=("$(seconds build/release/bench/vortenix-naive vortenix-auto --frames "$frames")")
+done
+median() { printf '%s\n' "$@" | sort -n | sed -n 3p; }
+sim_median=$(median "${sim[@]}")
+naive_median=$(median "${naive[@]}")
+{
+  echo
+  echo "## A million vortenix-auto frames, simulator beside the plainest loop"
+  echo
+  echo "On core $core, five runs each, alternating; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+  echo "at the end. The plainest loop draws the same picture (checked with \`--check\`)."
+  echo
+  echo "| command | runs (s) | median (s) |"
+  echo "|---|---|---:|"
+  echo "| \`vortenix-sim vortenix-auto --frames $frames\` | ${sim[*]} | $sim_median |"
+  echo "| \`vortenix-naive vortenix-auto --frames $frames\` | ${naive[*]} | $naive_median |"
+  echo
+  echo "Simulator speed / plainest loop speed: $(awk -v a="$naive_median" -v b="$sim_median" 'BEGIN { printf "%.2f", a / b }')"
+} | tee -a bench/RESULTS.md

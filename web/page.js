@@ -22,6 +22,7 @@
   const againButton = document.getElementById('again');
   const fullscreenButton = document.getElementById('fullscreen');
   const screenshotButton = document.getElementById('screenshot');
+  const speedText = document.getElementById('speed');
 
   // The picture at its own size, and enlarged by whole factors (nearest),
   // from which the screen is drawn smoothly at 4:3: sharp and even.
@@ -174,6 +175,9 @@
       redraw();
     },
     bell: ringBell,
+    speed(text) {
+      speedText.textContent = text;
+    },
     ended(status, report) {
       session = 0;
       showEnd(`${program} has ended with exit status ${status}.`, report);
@@ -184,8 +188,14 @@
       showEnd(message, '');
       window.vortenixExitStatus = 2;
     },
+    animationFrameTime: 0,
     animationFrame() {
-      return new Promise((resolve) => requestAnimationFrame(() => resolve()));
+      return new Promise((resolve) =>
+        requestAnimationFrame((time) => {
+          page.animationFrameTime = time;
+          resolve();
+        }),
+      );
     },
     briefYield() {
       return new Promise((resolve) => {

@@ -193,14 +193,16 @@ void Console::draw_glyph(int row, int column, std::uint8_t code) {
     // Each run of glyph pixels or blank pixels is one span store.
     const unsigned bits = glyph[static_cast<std::size_t>(line)];
     const std::size_t offset = pixel_offset(x, top + line);
-    int start = 0;
-    while (start < glyph_width_px) {
+    constexpr unsigned width_px = glyph_width_px;
+    unsigned start = 0;
+    while (start < width_px) {
       const bool on = (bits & (0x80u >> start)) != 0;
-      int end = start + 1;
-      while (end < glyph_width_px && ((bits & (0x80u >> end)) != 0) == on) ++end;
-      picture_.store_span(offset + static_cast<std::size_t>(start),
-                          static_cast<std::size_t>(end - start), on ? text_colour : Colour{0});
-      start = end;
+      unsigned run_px = 1;
+      while (start + run_px < width_px && ((bits & (0x80u >> (start + run_px))) != 0) == on) {
+        ++run_px;
+      }
+      picture_.store_span(offset + start, run_px, on ? text_colour : Colour{0});
+      start += run_px;
     }
   }
 }

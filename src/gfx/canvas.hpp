@@ -1,9 +1,10 @@
 // The picture itself: 640 x 350 pixels of one byte each, and the primitives
-// that store into it. Every store into the picture goes through store_pixel,
-// store_span or move_rows (plot_pixel and fill_span are the same two stores
-// addressed by x and y).
+// that store into it. Every store into the picture goes through one of them:
+// single pixels, spans along a row, columns down the rows, and the move of
+// whole rows (plot_pixel and fill_span address pixels by x and y).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstddef>
@@ -30,6 +31,31 @@ constexpr std::size_t pixel_offset(int x, int y) {
   return static_cast<std::size_t>(y) * std::size_t{screen_width_px} + static_cast<std::size_t>(x);
 }
 
+// Stores count bytes of colour from pixel. Short runs, the common case of
+// sloped lines, are written as two overlapping word stores instead of a
+// call of memset.
+inline void store_run(std::uint8_t* pixel, std::size_t count, Colour colour) {
+  if (count >= 16) {
+    std::memset(pixel, colour, count);
+    return;
+  }
+  const std::uint64_t word = 0x0101010101010101ull * colour;
+  if (count >= 8) {
+    std::memcpy(pixel, &word, 8);
+    std::memcpy(pixel + count - 8, &word, 8);
+  } else if (count >= 4) {
+    const auto half = static_cast<std::uint32_t>(word);
+    std::memcpy(pixel, &half, 4);
+    std::memcpy(pixel + count - 4, &half, 4);
+  } else if (count >= 2) {
+    const auto quarter = static_cast<std::uint16_t>(word);
+    std::memcpy(pixel, &quarter, 2);
+    std::memcpy(pixel + count - 2, &quarter, 2);
+  } else if (count == 1) {
+    *pixel = colour;
+  }
+}
+
 class Canvas {
  public:
   Picture pixels{};
@@ -41,7 +67,22 @@ class Canvas {
   }
   void store_span(std::size_t offset, std::size_t count, Colour colour) {
     assert(offset <= pixels.size() && count <= pixels.size() - offset);
-    std::memset(pixels.data() + offset, colour, count);
+    store_run(pixels.data() + offset, count, colour);
+  }
+  // count pixels down from offset, one a row.
+  void store_column(std::size_t offset, std::size_t count, Colour colour) {
+    assert(count == 0 || offset + (count - 1) * screen_width_px < pixels.size());
+    std::uint8_t* const base = pixels.data();
+    for (; count != 0; --count, offset += screen_width_px) base[offset] = colour;
+  }
+  // Two columns of count pixels down from first and second, in one pass.
+  void store_column_pair(std::size_t first, std::size_t second, std::size_t count, Colour colour) {
+    assert(count == 0 || std::max(first, second) + (count - 1) * screen_width_px < pixels.size());
+    std::uint8_t* const base = pixels.data();
+    for (; count != 0; --count, first += screen_width_px, second += screen_width_px) {
+      base[first] = colour;
+      base[second] = colour;
+    }
   }
   // Moves count whole rows from row `from` to row `to` (the rows may overlap).
   void move_rows(int to, int from, int count) {

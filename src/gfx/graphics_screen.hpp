@@ -17,6 +17,12 @@ class GraphicsScreen : public Canvas, public DrawingState {};
 
 // -1 is the foreground colour; other values keep their low 8 bits, and
 // anything above 15 is drawn as 15.
-Colour resolve_colour(std::int16_t colour);
+inline Colour resolve_colour(std::int16_t colour) {
+  if (colour == -1) {
+    return foreground_colour;
+  }
+  const auto low = static_cast<std::uint8_t>(static_cast<std::uint16_t>(colour) & 0xFFu);
+  return low > 15 ? Colour{15} : low;
+}
 
 }  // namespace vtx

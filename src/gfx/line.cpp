@@ -6,6 +6,7 @@
 #include <bit>
 #include <cassert>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 #include "runtime/error.hpp"
@@ -148,6 +149,111 @@ void step_sloped(Canvas& canvas, std::size_t at, std::ptrdiff_t major_step,
   }
 }
 
+// Stores the Width bytes of word at pixel (Width 1, 2, 4, 8 or 16).
+template <std::size_t Width>
+inline void store_word(std::uint8_t* pixel, const std::uint8_t (&word)[16]) {
+  std::memcpy(pixel, word, Width);
+}
+
+// The rows of a shallow segment whose runs are per_row or per_row + 1 long
+// with Width <= per_row < 2 Width: each run is two overlapping stores of
+// Width bytes, whatever its length, so no row takes a branch of its own.
+// See solid_shallow for the rows; the last row is left to the caller.
+template <std::size_t Width>
+std::size_t shallow_rows(std::uint8_t* picture, std::size_t at, std::ptrdiff_t row_step, int minor,
+                         int per_row, int carry, int four_minor, int& length, int& rest,
+                         Colour colour) {
+  std::uint8_t word[16];
+  std::memset(word, colour, sizeof word);
+  for (int j = 0;; ++j) {
+    std::uint8_t* const pixel = picture + at;
+    if constexpr (Width == 0) {
+      std::memset(pixel, colour, static_cast<std::size_t>(length));
+    } else {
+      store_word<Width>(pixel, word);
+      store_word<Width>(pixel + length - static_cast<int>(Width), word);
+    }
+    at += static_cast<std::size_t>(length + row_step);
+    if (j + 2 == minor) return at;
+    const int longer = carry > rest ? 1 : 0;
+    length = per_row + longer;
+    rest += (longer != 0 ? four_minor : 0) - carry;
+  }
+}
+
+// A shallow segment with style -1 (0 < minor < major), as one run a row.
+// Row j (from a) holds the pixels i with floor((4 minor i + 3 major) / (4
+// major)) = j, that is from s(j) to s(j + 1) - 1, where s(0) = 0 and
+// s(j) = ceil((4 major j - 3 major) / (4 minor)) for j >= 1; the last row
+// ends at i = major. Between rows s grows by q or q + 1 (q = major div
+// minor): rest(j) = 4 minor s(j) - (4 major j - 3 major), in 0..4 minor - 1,
+// tells which. The same pixels as the incremental rule, without its test at
+// every pixel.
+void solid_shallow(Canvas& canvas, std::size_t at, std::ptrdiff_t row_step, int major, int minor,
+                   Colour colour) {
+  assert(minor > 0 && minor < major);
+  const int per_row = major / minor;                // q
+  const int carry = 4 * (major - per_row * minor);  // 4 major - 4 minor q
+  const int four_minor = 4 * minor;
+  // s(1) = ceil(major / (4 minor)), from q and r = major - q minor without a
+  // second division: major - 1 = (q div 4) 4 minor + ((q mod 4) minor + r - 1).
+  int length = (per_row >> 2) + (((per_row & 3) | (major - per_row * minor)) != 0 ? 1 : 0);
+  int rest = length * four_minor - major;  // rest(1)
+  // The first row is as short as it likes; it and the last one are spans.
+  canvas.store_span(at, static_cast<std::size_t>(length), colour);
+  int done = length;
+  at += static_cast<std::size_t>(length + row_step);
+  if (minor >= 2) {
+    // Rows 1 to minor - 1.
+    const int longer = carry > rest ? 1 : 0;
+    length = per_row + longer;
+    rest += (longer != 0 ? four_minor : 0) - carry;
+    const std::size_t first = at;
+    std::uint8_t* const picture = canvas.pixels.data();
+    if (per_row < 2) {
+      at = shallow_rows<1>(picture, at, row_step, minor, per_row, carry, four_minor, length, rest,
+                           colour);
+    } else if (per_row < 4) {
+      at = shallow_rows<2>(picture, at, row_step, minor, per_row, carry, four_minor, length, rest,
+                           colour);
+    } else if (per_row < 8) {
+      at = shallow_rows<4>(picture, at, row_step, minor, per_row, carry, four_minor, length, rest,
+                           colour);
+    } else if (per_row < 16) {
+      at = shallow_rows<8>(picture, at, row_step, minor, per_row, carry, four_minor, length, rest,
+                           colour);
+    } else if (per_row < 32) {
+      at = shallow_rows<16>(picture, at, row_step, minor, per_row, carry, four_minor, length, rest,
+                            colour);
+    } else {
+      at = shallow_rows<0>(picture, at, row_step, minor, per_row, carry, four_minor, length, rest,
+                           colour);
+    }
+    // The rows stored, counted back from where the next one starts.
+    const auto moved = static_cast<std::ptrdiff_t>(at - first);
+    done += static_cast<int>(moved - (minor - 1) * row_step);
+  }
+  // The last row, to the end.
+  canvas.store_span(at, static_cast<std::size_t>(major + 1 - done), colour);
+}
+
+// A steep segment with style -1 (0 < minor <= major): one pixel a row, a
+// column further right whenever the error term is not negative, chosen
+// without a branch.
+void solid_steep(Canvas& canvas, std::size_t at, std::ptrdiff_t row_step, int major, int minor,
+                 Colour colour) {
+  const int four_minor = 4 * minor;
+  const int four_major = 4 * major;
+  int error = four_minor - major;
+  for (int k = 0;; ++k) {
+    canvas.store_pixel(at, colour);
+    if (k == major) return;
+    const int right = error >= 0 ? 1 : 0;
+    at += static_cast<std::size_t>(row_step + right);
+    error += four_minor - (right != 0 ? four_major : 0);
+  }
+}
+
 // Draws the visible segment from p to q (both inside the picture) and
 // returns the style as it ends.
 template <bool Patterned>
@@ -162,18 +268,54 @@ std::uint16_t trace_segment(Canvas& canvas, Point16 p, Point16 q, Colour colour,
   const int e = b.y >= a.y ? b.y - a.y : a.y - b.y;
   const std::ptrdiff_t row_step = b.y < a.y ? -screen_width_px : screen_width_px;
   const std::size_t start = pixel_offset(a.x, a.y);
-  if (e < d) {
-    if (!Patterned && e == 0) {
+  if constexpr (!Patterned) {
+    if (e == 0) {
       canvas.store_span(start, static_cast<std::size_t>(d) + 1, colour);
+    } else if (e < d) {
+      solid_shallow(canvas, start, row_step, d, e, colour);
+    } else if (d == 0) {
+      // One colour throughout, so the column is stored from its top down.
+      canvas.store_column(pixel_offset(a.x, std::min(a.y, b.y)), static_cast<std::size_t>(e) + 1,
+                          colour);
     } else {
-      step_sloped<Patterned>(canvas, start, 1, row_step, d, e, colour, style);
+      solid_steep(canvas, start, row_step, e, d, colour);
     }
+    return style;
+  }
+  if (e < d) {
+    step_sloped<Patterned>(canvas, start, 1, row_step, d, e, colour, style);
   } else if (d == 0) {
     step_straight<Patterned>(canvas, start, row_step, e, colour, style);
   } else {
     step_sloped<Patterned>(canvas, start, row_step, 1, e, d, colour, style);
   }
   return style;
+}
+
+// The outline box with style -1, its edges as axis-parallel runs clamped
+// to the viewport: the same pixels as the four clipped segments, since
+// clipping an axis-parallel segment moves its ends along its own line.
+void solid_box(Canvas& canvas, const Viewport& viewport, Point16 p, Point16 q, Colour colour) {
+  const int left = std::max<int>(std::min(p.x, q.x), viewport.xmin);
+  const int right = std::min<int>(std::max(p.x, q.x), viewport.xmax);
+  const int top = std::max<int>(std::min(p.y, q.y), viewport.ymin);
+  const int bottom = std::min<int>(std::max(p.y, q.y), viewport.ymax);
+  if (left > right || top > bottom) return;
+  // The horizontal edges, where their rows are visible.
+  const auto width = static_cast<std::size_t>(right - left) + 1;
+  for (const int y : {int{q.y}, int{p.y}}) {
+    if (y >= viewport.ymin && y <= viewport.ymax)
+      canvas.store_span(pixel_offset(left, y), width, colour);
+  }
+  // The vertical edges, both in one pass down the rows.
+  const bool first_edge = p.x >= viewport.xmin && p.x <= viewport.xmax;
+  const bool second_edge = q.x >= viewport.xmin && q.x <= viewport.xmax;
+  const std::size_t rows = static_cast<std::size_t>(bottom - top) + 1;
+  if (first_edge && second_edge) {
+    canvas.store_column_pair(pixel_offset(p.x, top), pixel_offset(q.x, top), rows, colour);
+  } else if (first_edge || second_edge) {
+    canvas.store_column(pixel_offset(first_edge ? p.x : q.x, top), rows, colour);
+  }
 }
 
 void fill_box(Canvas& canvas, const Viewport& viewport, Point16 p, Point16 q, Colour colour) {
@@ -224,6 +366,10 @@ void draw_line(GraphicsScreen& screen, std::int16_t colour, std::int16_t style,
       draw_segment(screen, viewport, p, q, c, working_style);
       return;
     case static_cast<std::int16_t>(LineShape::Box):
+      if (working_style == every_pixel) {
+        solid_box(screen, viewport, p, q, c);
+        return;
+      }
       // The style carries over from edge to edge.
       working_style = draw_segment(screen, viewport, Point16{p.x, q.y}, q, c, working_style);
       working_style = draw_segment(screen, viewport, p, Point16{q.x, p.y}, c, working_style);

@@ -527,5 +527,95 @@ TEST_F(LineTest, AnySixteenBitEndsDrawTheModelOrOverflow) {
   EXPECT_GT(overflows, 0);
 }
 
+// Outline boxes over the whole 16-bit range, with style -1 (drawn as clamped
+// runs) and with patterns (drawn as four clipped segments): the same pixels
+// as the model's four clipped segments. Box edges never overflow.
+TEST_F(LineTest, AnySixteenBitBoxesDrawTheModel) {
+  std::mt19937 random(1302);
+  const auto pick = [&](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
+  // Anywhere, or near one of the picture's edges so that boxes are cut.
+  const auto coordinate = [&](int size) {
+    switch (pick(0, 2)) {
+      case 0:
+        return pick(-32768, 32767);
+      case 1:
+        return pick(-3, 3) + (pick(0, 1) == 0 ? 0 : size - 1);
+      default:
+        return pick(-60, size + 60);
+    }
+  };
+  std::vector<Colour> model(screen_pixel_count, 0);
+  for (int round = 0; round < 3000; ++round) {
+    const Pixel p{coordinate(640), coordinate(350)};
+    const Pixel q{coordinate(640), coordinate(350)};
+    const auto colour = static_cast<Colour>(round % 15 + 1);
+    const auto style = static_cast<std::uint16_t>(round % 4 == 3 ? pick(0, 0xFFFF) : 0xFFFF);
+    ASSERT_EQ(test::error_of([&] { draw(p, q, colour, static_cast<std::int16_t>(style), 1); }),
+              ErrorCode::None);
+    std::uint16_t register_model = style;
+    model_segment(model, {p.first, q.second}, q, colour, register_model);
+    model_segment(model, p, {q.first, p.second}, colour, register_model);
+    model_segment(model, {q.first, p.second}, q, colour, register_model);
+    model_segment(model, p, {p.first, q.second}, colour, register_model);
+    ASSERT_TRUE(std::equal(model.begin(), model.end(), screen().pixels.begin()))
+        << "round " << round << ": (" << p.first << "," << p.second << ")-(" << q.first << ","
+        << q.second << ") style " << std::hex << style;
+    if (round % 20 == 19) {
+      std::fill(model.begin(), model.end(), Colour{0});
+      screen().pixels.fill(0);
+    }
+  }
+}
+
+// Every slope of segments up to 64 pixels each way, in all four
+// directions, and long random ones: exactly the closed formulas' pixels and
+// nothing else on their rows or the rows next to them. The runs of shallow
+// segments are written as overlapping word stores, whose sizes change at
+// 2, 4, 8, 16 and 32 pixels a row.
+TEST_F(LineTest, SolidSegmentsOfEverySlopeSetTheClosedFormulasPixelsAndNoOthers) {
+  std::mt19937 random(64);
+  const auto pick = [&](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
+  const auto check = [&](Pixel p, Pixel q) {
+    draw(p, q, 9, -1, 0);
+    const PixelList expected = closed_form_pixels(p, q);
+    const int top = std::max(std::min(p.second, q.second) - 1, 0);
+    const int bottom = std::min(std::max(p.second, q.second) + 1, screen_height_px - 1);
+    std::size_t lit = 0;
+    for (int y = top; y <= bottom; ++y) {
+      for (int x = 0; x < screen_width_px; ++x) lit += screen().read_pixel(x, y) != 0 ? 1 : 0;
+    }
+    bool all_there = true;
+    for (const Pixel& v : expected) {
+      all_there = all_there && screen().read_pixel(v.first, v.second) == 9;
+      screen().plot_pixel(v.first, v.second, 0);
+    }
+    return all_there && lit == expected.size();
+  };
+  for (int major = 0; major <= 64; ++major) {
+    for (int minor = 0; minor <= major; ++minor) {
+      for (const int sign : {1, -1}) {
+        const Pixel from{100, 175};
+        const Pixel shallow{100 + major, 175 + sign * minor};
+        const Pixel steep{100 + minor, 175 + sign * major};
+        ASSERT_TRUE(check(from, shallow)) << major << " " << minor << " " << sign;
+        ASSERT_TRUE(check(shallow, from)) << major << " " << minor << " " << sign;
+        ASSERT_TRUE(check(from, steep)) << major << " " << minor << " " << sign;
+        ASSERT_TRUE(check(steep, from)) << major << " " << minor << " " << sign;
+      }
+    }
+  }
+  for (int round = 0; round < 2000; ++round) {
+    const Pixel p{pick(0, 639), pick(0, 349)};
+    // Flat ones often, so that long runs a row occur.
+    const Pixel q{pick(0, 639),
+                  round % 2 == 0 ? std::clamp(p.second + pick(-12, 12), 0, 349) : pick(0, 349)};
+    ASSERT_TRUE(check(p, q)) << p.first << "," << p.second << " " << q.first << "," << q.second;
+  }
+}
+
 }  // namespace
 }  // namespace vtx

@@ -26,6 +26,7 @@ constexpr std::uint16_t enter = 40, esc = 41, backspace = 42, tab = 43, space = 
                         kp_plus = 87, kp_enter = 88, kp_1 = 89, kp_5 = 93, kp_6 = 94, kp_8 = 96,
                         kp_0 = 98, kp_period = 99, left_shift = 225, left_alt = 226,
                         right_alt = 230;
+constexpr std::uint16_t f5 = 62;
 }  // namespace u
 
 constexpr KeyModifiers none{};
@@ -258,6 +259,16 @@ TEST(SdlKeyTranslation, WindowCommandsAreAltEnterAndPrintScreen) {
       {u::print_screen, shift, WindowCommand::SaveScreenshot},
       {u::print_screen, ctrl, WindowCommand::None},
       {u::letter('p'), none, WindowCommand::None},
+      // F5: Ctrl for a screenshot (desktops often keep Print Screen),
+      // Ctrl+Alt or Ctrl+Shift to start or stop a recording.
+      {u::f5, ctrl, WindowCommand::SaveScreenshot},
+      {u::f5, KeyModifiers{false, true, true, false, false}, WindowCommand::ToggleRecording},
+      {u::f5, ctrl_alt_graph, WindowCommand::ToggleRecording},
+      {u::f5, KeyModifiers{true, true, false, false, false}, WindowCommand::ToggleRecording},
+      {u::f5, KeyModifiers{true, true, true, false, false}, WindowCommand::None},
+      {u::f5, none, WindowCommand::None},
+      {u::f5, alt, WindowCommand::None},
+      {u::f5, shift, WindowCommand::None},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(window_command({c.usage, 0, c.modifiers}), c.expected) << c.usage;

@@ -2,13 +2,22 @@
 // into its queue, the picture taken from the handover, the frame read back.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/sdl/window_loop.hpp"
+#include "support/gif_frames.hpp"
 
 namespace vtx {
 namespace {
@@ -26,6 +35,8 @@ class SdlWindowLoop : public ::testing::Test {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     window_ = PictureWindow::open("test", mode());
     ASSERT_NE(window_, nullptr) << SDL_GetError();
+    // The smallest window, whatever the invisible display's size.
+    SDL_SetWindowSize(window_->window(), 640, 480);
     loop_ = std::make_unique<WindowLoop>(*window_, handover_, keys_, bell_, speed_, settings_);
   }
   void TearDown() override {
@@ -152,6 +163,87 @@ TEST_F(SdlWindowLoop, CtrlF11AndCtrlF12HalveAndDoubleTheSpeedShownInTheTitle) {
   EXPECT_EQ(speed_.speed(), FrameSpeed{0});
 }
 
+// What the loop writes to standard error while f runs.
+template <typename F>
+std::string standard_error_of(F f) {
+  std::fflush(stderr);
+  char pattern[] = "/tmp/window-loop-stderr-XXXXXX";
+  const int file = ::mkstemp(pattern);
+  const int saved = ::dup(STDERR_FILENO);
+  ::dup2(file, STDERR_FILENO);
+  ::close(file);
+  f();
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  std::ifstream in(pattern);
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  std::filesystem::remove(pattern);
+  return text;
+}
+
+// Ctrl+Alt+F5 (or Ctrl+Shift+F5) starts and stops a recording of what the
+// window shows, Ctrl+F5 saves a screenshot; the program sees none of them.
+TEST_F(SdlWindowLoop, CtrlAltF5RecordsWhatTheWindowShowsAndCtrlF5SavesAScreenshot) {
+  char pattern[] = "/tmp/window-loop-recording-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::filesystem::path dir = pattern;
+  settings_.screenshot_dir = dir.string();
+  auto pixels = std::make_unique<Picture>();
+  (*pixels)[10] = 4;
+  handover_.attach(pixels->data());
+  loop_->tick();
+  std::vector<Picture> shown{*pixels};
+  const std::string said = standard_error_of([&] {
+    push_key(SDL_SCANCODE_F5, SDLK_F5, KMOD_LCTRL | KMOD_LALT);
+    loop_->pump_events();
+    EXPECT_STREQ(SDL_GetWindowTitle(window_->window()), "test - 60 frames/s - recording");
+    for (int i = 0; i < 3; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      (*pixels)[20000 + 700 * i] = static_cast<std::uint8_t>(9 + i);
+      handover_.service();
+      loop_->tick();
+      shown.push_back(*pixels);
+    }
+    push_key(SDL_SCANCODE_F5, SDLK_F5, KMOD_LCTRL);
+    push_key(SDL_SCANCODE_F5, SDLK_F5, KMOD_RCTRL | KMOD_LSHIFT);
+    loop_->pump_events();
+  });
+  EXPECT_STREQ(SDL_GetWindowTitle(window_->window()), "test - 60 frames/s");
+  EXPECT_TRUE(take_keys().empty());
+
+  std::vector<std::string> gifs, pngs;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    (entry.path().extension() == ".gif" ? gifs : pngs).push_back(entry.path().string());
+  }
+  ASSERT_EQ(gifs.size(), 1u) << said;
+  ASSERT_EQ(pngs.size(), 1u) << said;
+  EXPECT_NE(said.find("vortenix: recording into " + gifs[0] + "\n"), std::string::npos) << said;
+  EXPECT_NE(said.find("vortenix: screenshot saved as " + pngs[0] + "\n"), std::string::npos)
+      << said;
+  EXPECT_NE(said.find("vortenix: recording saved as " + gifs[0] + "\n"), std::string::npos) << said;
+  const test::GifFile gif = test::read_gif(gifs[0]);
+  ASSERT_TRUE(gif.read) << gif.error;
+  ASSERT_EQ(gif.frames.size(), shown.size());
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_TRUE(gif.frames[i].picture == shown[i]) << "frame " << i;
+    EXPECT_GE(gif.frames[i].delay_cs, 3) << "frame " << i;  // 40 ms apart, at the window's pace
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(SdlWindowLoop, ARecordingThatCannotBeSavedSaysWhereAndWhy) {
+  settings_.screenshot_dir = ::testing::TempDir() + "/no-such-folder";
+  const std::string said = standard_error_of([&] {
+    push_key(SDL_SCANCODE_F5, SDLK_F5, KMOD_LCTRL | KMOD_LALT);
+    loop_->pump_events();
+  });
+  EXPECT_TRUE(said.starts_with("vortenix: the recording could not be saved as " +
+                               settings_.screenshot_dir + "/vortenix-"))
+      << said;
+  EXPECT_TRUE(said.ends_with(".gif: No such file or directory\n")) << said;
+  EXPECT_STREQ(SDL_GetWindowTitle(window_->window()), "test - 60 frames/s");
+}
+
 TEST_F(SdlWindowLoop, TheBufferHoldsFifteenKeys) {
   for (int i = 0; i < 20; ++i) push_key(SDL_SCANCODE_F2, SDLK_F2, KMOD_NONE);
   loop_->pump_events();
@@ -206,6 +298,58 @@ TEST_F(SdlWindowLoop, PresentsOnlyWhenThePictureChanged) {
   handover_.attach(nullptr);
   loop_->tick();
   EXPECT_EQ(loop_->presented_frames(), 5u);
+}
+
+// A presentation that takes 50 ms, three frames of a 60 Hz display, as
+// software rendering does on a busy machine.
+class SlowWindowLoop final : public WindowLoop {
+ public:
+  using WindowLoop::WindowLoop;
+
+ protected:
+  void present_frame() override {
+    WindowLoop::present_frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+};
+
+TEST_F(SdlWindowLoop, AKeyArrivesWithin100MsWhilePresentingIsSlow) {
+  SlowWindowLoop loop(*window_, handover_, keys_, bell_, speed_, settings_);
+  std::atomic<bool> finished{false};
+  auto pixels = std::make_unique<Picture>();
+  handover_.attach(pixels->data());
+  // The program's thread changes the picture all the time, so every tick
+  // has a new one to present.
+  std::thread program([&] {
+    for (std::uint8_t n = 0; !finished.load(); ++n) {
+      (*pixels)[n] = n;
+      handover_.service();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  using Steady = std::chrono::steady_clock;
+  std::vector<double> delays_ms;
+  std::thread typist([&] {
+    for (int i = 0; i < 5; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(230));
+      SDL_Event e{};
+      e.type = SDL_TEXTINPUT;
+      std::strcpy(e.text.text, "k");
+      const auto pushed = Steady::now();
+      SDL_PushEvent(&e);
+      const std::optional<KeyEvent> key = keys_.wait_key();
+      delays_ms.push_back(
+          std::chrono::duration<double, std::milli>(Steady::now() - pushed).count());
+      if (!key) break;
+    }
+    finished.store(true);
+  });
+  loop.run(finished);
+  typist.join();
+  program.join();
+  ASSERT_EQ(delays_ms.size(), 5u);
+  for (const double d : delays_ms) EXPECT_LT(d, 100.0);
+  EXPECT_GE(loop.presented_frames(), 5u);
 }
 
 // A picture with a frame of colour 1 one pixel inside the edge, colour 15

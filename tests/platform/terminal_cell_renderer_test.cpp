@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "console/font.hpp"
@@ -24,7 +25,8 @@ std::array<Glyph, 256> test_font() {
     font[static_cast<std::size_t>(c)][0] = static_cast<std::uint8_t>(c);
     font[static_cast<std::size_t>(c)][1] = 0x7E;
   }
-  font[219].fill(0xFF);  // the full block
+  font[219].fill(0xFF);                                                         // the full block
+  font[220] = {0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};  // lower half
   return font;
 }
 
@@ -55,33 +57,67 @@ class CellRendererTest : public testing::Test {
     return out;
   }
 
+  TerminalColour colour(Colour c) const { return renderer.colour_of(c); }
+
   std::unique_ptr<Picture> picture = std::make_unique<Picture>();
   CellRenderer renderer{ColourMode::TrueColour, font()};
 };
 
-TEST_F(CellRendererTest, EachCellGetsItsSymbolAndColours) {
+// The colours of a cell's four quadrants (upper left, upper right, lower
+// left, lower right) when it shows a block or quadrant symbol; empty for
+// any other symbol.
+std::optional<std::array<TerminalColour, 4>> quadrant_colours(const TerminalCell& cell) {
+  static constexpr std::pair<char32_t, unsigned> masks[] = {
+      {U' ', 0},       {U'\u2598', 1},  {U'\u259D', 2},  {U'\u2580', 3},
+      {U'\u2596', 4},  {U'\u258C', 5},  {U'\u259E', 6},  {U'\u259B', 7},
+      {U'\u2597', 8},  {U'\u259A', 9},  {U'\u2590', 10}, {U'\u259C', 11},
+      {U'\u2584', 12}, {U'\u2599', 13}, {U'\u259F', 14}, {U'\u2588', 15}};
+  for (const auto& [symbol, mask] : masks) {
+    if (symbol != cell.symbol) continue;
+    std::array<TerminalColour, 4> colours{};
+    for (unsigned q = 0; q < 4; ++q)
+      colours[q] = (mask >> q) & 1 ? cell.foreground : cell.background;
+    return colours;
+  }
+  return std::nullopt;
+}
+
+TEST_F(CellRendererTest, TextCellsShowTheirCharactersAndOneColourCellsSpaces) {
   const struct {
     const char* what;
     int column;
     TerminalCell expected;
   } cases[] = {
-      {"glyph A in yellow", 0, {U'A', 14, 0}},
-      {"glyph with a stray pixel", 1, {U'\u2580', 14, 0}},
-      {"left half red, right green", 2, {U'\u258C', 4, 2}},
-      {"left half green, right red", 3, {U'\u2590', 4, 2}},
-      {"top blue, bottom light blue", 4, {U'\u2584', 9, 1}},
-      {"a line one pixel thin", 11, {U'\u2584', 1, 0}},
-      {"three quadrants inked: the colours swap", 12, {U'\u2598', 0, 5}},
-      {"one quadrant cyan", 5, {U'\u2598', 3, 0}},
-      {"three colours: the majority pair", 6, {U'\u2596', 6, 5}},
-      {"solid light red", 7, {U' ', 0, 12}},
-      {"full block glyph", 8, {U' ', 0, 13}},
-      {"box-drawing glyph", 9, {U'\u2554', 15, 0}},
-      {"blank", 10, {U' ', 0, 0}},
+      {"glyph A in yellow", 0, {U'A', colour(14), colour(0)}},
+      {"solid light red", 7, {U' ', 0, colour(12)}},
+      {"full block glyph", 8, {U' ', 0, colour(13)}},
+      {"box-drawing glyph", 9, {U'\u2554', colour(15), colour(0)}},
+      {"blank", 10, {U' ', 0, colour(0)}},
   };
   glyph(0, 3, 'A', 14);
-  glyph(1, 3, 'A', 14);
-  (*picture)[pixel_offset(8, 3 * 14 + 13)] = 14;  // stray pixel
+  fill(56, 42, 64, 56, 12);
+  glyph(8, 3, 219, 13);
+  glyph(9, 3, 201, 15);
+  render();
+  for (const auto& c : cases) {
+    EXPECT_EQ(renderer.cell(c.column, 3), c.expected) << c.what;
+  }
+}
+
+TEST_F(CellRendererTest, PictureCellsGetBlockSymbolsInThePicturesColours) {
+  constexpr TerminalColour any = 0xFFFFFFFF;
+  const struct {
+    const char* what;
+    int column;
+    std::array<Colour, 4> quadrants;  // 16: any colour
+  } cases[] = {
+      {"left half red, right green", 2, {4, 2, 4, 2}},
+      {"left half green, right red", 3, {2, 4, 2, 4}},
+      {"top blue, bottom light blue", 4, {1, 1, 9, 9}},
+      {"one quadrant cyan", 5, {3, 0, 0, 0}},
+      {"three colours: the top stays", 6, {5, 5, 16, 16}},
+      {"three quadrants magenta", 12, {0, 5, 5, 5}},
+  };
   fill(16, 42, 20, 56, 4);
   fill(20, 42, 24, 56, 2);
   fill(24, 42, 28, 56, 2);
@@ -92,16 +128,62 @@ TEST_F(CellRendererTest, EachCellGetsItsSymbolAndColours) {
   fill(48, 42, 56, 49, 5);
   fill(48, 49, 52, 56, 6);
   fill(52, 49, 56, 56, 7);
-  fill(56, 42, 64, 56, 12);
-  fill(88, 52, 96, 53, 1);
   fill(96, 42, 104, 56, 5);
   fill(96, 42, 100, 49, 0);
-  glyph(8, 3, 219, 13);
-  glyph(9, 3, 201, 15);
   render();
   for (const auto& c : cases) {
-    EXPECT_EQ(renderer.cell(c.column, 3), c.expected) << c.what;
+    const auto colours = quadrant_colours(renderer.cell(c.column, 3));
+    ASSERT_TRUE(colours) << c.what << ": U+" << std::hex
+                         << static_cast<std::uint32_t>(renderer.cell(c.column, 3).symbol);
+    for (std::size_t q = 0; q < 4; ++q) {
+      const TerminalColour expected = c.quadrants[q] == 16 ? any : colour(c.quadrants[q]);
+      if (expected != any) {
+        EXPECT_EQ((*colours)[q], expected) << c.what << ", quadrant " << q;
+      }
+    }
   }
+}
+
+TEST_F(CellRendererTest, LinesOnePixelThinStayVisibleInTheirColour) {
+  fill(88, 52, 96, 53, 1);     // across cell (11, 3), low in it
+  fill(130, 42, 131, 56, 10);  // down cell (16, 3), in its third column
+  glyph(1, 3, 'A', 14);
+  (*picture)[pixel_offset(8, 3 * 14 + 13)] = 14;  // stray pixel
+  render();
+  const TerminalCell across = renderer.cell(11, 3);
+  EXPECT_NE(across.symbol, U' ');
+  EXPECT_EQ(across.foreground, colour(1));
+  EXPECT_EQ(across.background, colour(0));
+  const TerminalCell down = renderer.cell(16, 3);
+  EXPECT_NE(down.symbol, U' ');
+  EXPECT_TRUE(down.foreground == colour(10) || down.background == colour(10));
+  // A glyph with a pixel that no glyph has is picture, not text.
+  EXPECT_NE(renderer.cell(1, 3).symbol, U'A');
+}
+
+TEST_F(CellRendererTest, TheCharacterUnderTheLineEditorsCursorShowsReversed) {
+  // The cursor marks: exclusive-or in colour 15 of the lower half block
+  // (overwrite) and of the full block (insert).
+  const auto mark = [&](int column, std::uint8_t shape) {
+    for (int r = 0; r < glyph_height_px; ++r) {
+      for (int b = 0; b < glyph_width_px; ++b) {
+        if ((font()[shape][static_cast<std::size_t>(r)] >> (7 - b)) & 1) {
+          (*picture)[pixel_offset(column * 8 + b, r)] ^= 15;
+        }
+      }
+    }
+  };
+  glyph(0, 0, 'x', 15);
+  mark(0, 220);
+  glyph(1, 0, 'y', 15);
+  mark(1, 219);
+  mark(2, 220);  // on a blank cell: a picture of the mark itself
+  render();
+  EXPECT_EQ(renderer.cell(0, 0), (TerminalCell{U'x', colour(0), colour(15)}));
+  EXPECT_EQ(renderer.cell(1, 0), (TerminalCell{U'y', colour(0), colour(15)}));
+  const auto lower_half = quadrant_colours(renderer.cell(2, 0));
+  ASSERT_TRUE(lower_half);
+  EXPECT_EQ(*lower_half, (std::array{colour(0), colour(0), colour(15), colour(15)}));
 }
 
 TEST_F(CellRendererTest, OnlyChangedCellsAreSent) {
@@ -130,22 +212,25 @@ TEST_F(CellRendererTest, LargerTerminalsGetFinerCellsCentred) {
   glyph(0, 0, 'Z', 10);
   fill(8, 0, 12, 14, 4);  // text cell (1, 0): its left half red
   render();
-  EXPECT_EQ(renderer.cell(5, 1), (TerminalCell{U'Z', 10, 0}));
-  EXPECT_EQ(renderer.cell(6, 1), (TerminalCell{U' ', 0, 0}));
-  EXPECT_EQ(renderer.cell(7, 1), (TerminalCell{U' ', 0, 4}));
-  EXPECT_EQ(renderer.cell(7, 2), (TerminalCell{U' ', 0, 4}));
-  EXPECT_EQ(renderer.cell(8, 1), (TerminalCell{U' ', 0, 0}));
+  EXPECT_EQ(renderer.cell(5, 1), (TerminalCell{U'Z', colour(10), colour(0)}));
+  EXPECT_EQ(renderer.cell(6, 1), (TerminalCell{U' ', 0, colour(0)}));
+  EXPECT_EQ(renderer.cell(7, 1), (TerminalCell{U' ', 0, colour(4)}));
+  EXPECT_EQ(renderer.cell(7, 2), (TerminalCell{U' ', 0, colour(4)}));
+  EXPECT_EQ(renderer.cell(8, 1), (TerminalCell{U' ', 0, colour(0)}));
 }
 
-TEST_F(CellRendererTest, SmallTerminalsGetThePictureSqueezed) {
+TEST_F(CellRendererTest, SmallTerminalsGetThePictureSqueezedAndANote) {
   renderer.resize(40, 12);
   EXPECT_EQ(renderer.layout().scale, 0);
   EXPECT_EQ(renderer.layout().width, 40);
-  EXPECT_EQ(renderer.layout().height, 12);
+  EXPECT_EQ(renderer.layout().height, 11);
   fill(0, 0, 640, 350, 9);
   const std::string out = render();
-  EXPECT_EQ(renderer.cell(39, 11), (TerminalCell{U' ', 0, 9}));
+  EXPECT_EQ(renderer.cell(39, 10), (TerminalCell{U' ', 0, colour(9)}));
+  EXPECT_NE(out.find("\x1b[12;1H" + small_terminal_note(40, 12)), std::string::npos);
   EXPECT_EQ(out.find("\x1b[13;"), std::string::npos);  // nothing below the last row
+  EXPECT_LE(small_terminal_note(40, 12).size(), 40u);
+  EXPECT_LE(small_terminal_note(10, 5).size(), 10u);
 }
 
 TEST(TerminalColours, TheSettingWinsThenColortermThenTerm) {
@@ -167,6 +252,16 @@ TEST(TerminalColours, PaletteModeUsesTheNearest256Colour) {
   std::string out;
   renderer.render(*picture, out);
   EXPECT_NE(out.find("\x1b[48;5;19m"), std::string::npos);  // blue 0,0,170 -> 0,0,175
+  // Picture cells, too, get palette indices: red 170,0,0 -> 175,0,0 (124).
+  for (int y = 0; y < 14; ++y) {
+    for (int x = 0; x < 4; ++x) (*picture)[pixel_offset(x, y)] = 4;
+  }
+  renderer.render(*picture, out);
+  const TerminalCell& cell = renderer.cell(0, 0);
+  EXPECT_TRUE(cell.symbol == U'\u258C' || cell.symbol == U'\u2590')
+      << std::hex << static_cast<std::uint32_t>(cell.symbol);
+  EXPECT_EQ(cell.symbol == U'\u258C' ? cell.foreground : cell.background, 124u);
+  EXPECT_EQ(cell.symbol == U'\u258C' ? cell.background : cell.foreground, 19u);
 }
 
 TEST(CodePage437, BytesAndCodePointsCorrespond) {
@@ -222,7 +317,7 @@ TEST(CellRendererFont, TextInTheProgramsFontReadsBackAsText) {
     const auto first = std::find(glyphs.begin(), glyphs.end(), shape);
     if (first != glyphs.begin() + code && code > 127) continue;  // a shared shape
     EXPECT_EQ(cell.symbol, cp437_to_unicode(static_cast<std::uint8_t>(code))) << code;
-    EXPECT_EQ(cell.foreground, 7) << code;
+    EXPECT_EQ(cell.foreground, renderer.colour_of(7)) << code;
   }
 }
 

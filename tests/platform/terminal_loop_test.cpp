@@ -50,7 +50,11 @@ class PipePort final : public TerminalPort {
     c = columns;
     r = rows;
   }
-  void write_all(std::string_view bytes) override { written += bytes; }
+  void write_all(std::string_view bytes) override {
+    written += bytes;
+    // A terminal answers the status request that ends each frame.
+    if (answers && bytes.find("\x1b[5n") != std::string_view::npos) type("\x1b[0n");
+  }
   bool take_resized() override { return std::exchange(resized, false); }
   bool take_redraw() override { return std::exchange(redraw, false); }
   void restore() override { restored = true; }
@@ -60,6 +64,7 @@ class PipePort final : public TerminalPort {
   bool resized = false;
   bool redraw = false;
   bool restored = false;
+  bool answers = true;
   std::string written;
 
  private:
@@ -184,6 +189,27 @@ TEST_F(TerminalLoopTest, DrawsOnlyWhenThePictureChanged) {
   port_.redraw = true;
   ASSERT_TRUE(turn_until([&] { return loop().drawn_frames() == 4; }));
   EXPECT_EQ(renderer_.invalidated, 1);
+}
+
+TEST_F(TerminalLoopTest, AFrameWaitsUntilTheTerminalHasTakenTheLastOne) {
+  port_.answers = false;
+  auto pixels = std::make_unique<Picture>();
+  loop();
+  handover_.attach(pixels->data());
+  ASSERT_TRUE(turn_until([&] { return loop().drawn_frames() == 1; }));
+  EXPECT_TRUE(port_.written.ends_with("<frame>\x1b[5n"));
+  (*pixels)[0] = 3;
+  handover_.service();
+  turn_for(150ms);
+  EXPECT_EQ(loop().drawn_frames(), 1u);  // no answer yet
+  port_.type("x\x1b[0n");
+  ASSERT_TRUE(turn_until([&] { return loop().drawn_frames() == 2; }));
+  EXPECT_EQ(take_keys(), (std::vector<KeyEvent>{{'x', 0x2D}}));  // the answer is no key
+}
+
+TEST_F(TerminalLoopTest, KeysTypedBeforeTheLoopBeganReachTheProgram) {
+  loop().push_early_bytes("a\x1b[B");
+  EXPECT_EQ(take_keys(), (std::vector<KeyEvent>{{'a', 0x1E}, {0, 0x50}}));
 }
 
 TEST_F(TerminalLoopTest, TheBellRingsBetweenFrames) {

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "console/font.hpp"
 #include "support/command.hpp"
@@ -107,7 +108,9 @@ class TerminalSession : public testing::Test {
 
   // The exit status once the program has ended, or -1.
   int exit_status() {
-    wait_for([&] { return fs::exists(dir_ / "after"); });
+    // The shell writes the settings after the status: wait until they are
+    // there, not only their file.
+    wait_for([&] { return !read_file(dir_ / "after").empty(); });
     const std::string s = read_file(dir_ / "status");
     if (s.rfind("status=", 0) != 0) return -1;
     return std::atoi(s.c_str() + 7);
@@ -124,6 +127,24 @@ class TerminalSession : public testing::Test {
     const std::string c = capture_colours();
     return c.find("38;2;0;0;170m") != std::string::npos ||
            c.find("48;2;0;0;170m") != std::string::npos;
+  }
+
+  // The border box (10, 10)-(630, 340) as the 80 x 25 pane shows it: the
+  // lower halves of the first row's cells from the second column on, then
+  // on each row the left half of the second column's cell and the right
+  // half of the 79th column's, with nothing between.
+  bool border_box_drawn() {
+    std::istringstream text(capture_text());
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(text, row);) rows.push_back(row);
+    if (rows.size() < 24) return false;
+    const std::string lower_half = "\u2584", left_half = "\u258C", right_half = "\u2590";
+    if (rows[0].find(lower_half + lower_half + lower_half) != 1) return false;
+    const std::string inside = " " + left_half + std::string(76, ' ') + right_half;
+    for (std::size_t r = 1; r < 23; ++r) {
+      if (rows[r] != inside) return false;
+    }
+    return true;
   }
 
   std::string socket_;
@@ -143,6 +164,38 @@ TEST_F(TerminalSession, AutoShowsThePromptAnimatesAfterEnterAndEndsOnAnyKey) {
   }
   keys("Enter");
   EXPECT_TRUE(wait_for([&] { return border_shown(); })) << capture_colours();
+  keys("x");
+  EXPECT_EQ(exit_status(), 0);
+  expect_settings_restored();
+}
+
+TEST_F(TerminalSession, ATypedCharacterStaysVisibleUnderTheLineEditorsCursor) {
+  start("vortenix-auto");
+  if (!font_has_glyphs()) GTEST_SKIP() << "text cannot be read back without the font";
+  keys("a b Left");
+  const std::string prompt = "Press any key to end; press <ENTER> to start";
+  EXPECT_TRUE(wait_for([&] { return capture_text().rfind(prompt + "ab\n", 0) == 0; }))
+      << capture_text();
+  // The b under the cursor, black on white.
+  EXPECT_TRUE(wait_for([&] {
+    return std::regex_search(capture_colours(),
+                             std::regex("\x1b\\[38;2;0;0;0m\x1b\\[48;2;255;255;255mb|"
+                                        "\x1b\\[48;2;255;255;255m\x1b\\[38;2;0;0;0mb"));
+  })) << capture_colours();
+  keys("Enter");
+  EXPECT_TRUE(wait_for([&] { return border_shown(); }));
+  keys("x");
+  EXPECT_EQ(exit_status(), 0);
+  expect_settings_restored();
+}
+
+TEST_F(TerminalSession, ASmallTerminalSaysWhatTheTextNeeds) {
+  start("vortenix-auto");
+  tmux("resize-window -x 40 -y 12");
+  EXPECT_TRUE(wait_for([&] {
+    return capture_text().find("Needs 80 x 25 for text (now 40 x 12)") != std::string::npos;
+  })) << capture_text();
+  keys("Enter");
   keys("x");
   EXPECT_EQ(exit_status(), 0);
   expect_settings_restored();
@@ -227,8 +280,11 @@ TEST_F(TerminalSession, BreakAtThePromptShowsTheKeyPromptAndRepeatsTheReport) {
 }
 
 TEST_F(TerminalSession, RedirectedInputGivesTheKeysWhileTheTerminalShowsThePicture) {
-  // ENTER for the start prompt, then the input ends: the orderly end.
-  start("vortenix-auto", "", "(printf '\\\\r'; sleep 1)");
+  // ENTER for the start prompt; while the program waits for the next byte
+  // the terminal shows its picture, the border box; the x ends it.
+  start("vortenix-auto", "", "(printf '\\\\r'; sleep 2; printf x)");
+  EXPECT_TRUE(wait_for([&] { return border_box_drawn(); }, 1500ms)) << capture_text();
+  EXPECT_EQ(read_file(dir_ / "status"), "");  // still waiting for the x
   EXPECT_EQ(exit_status(), 0);
   expect_settings_restored();
 }

@@ -1,6 +1,8 @@
 // Running with nothing shown.
 #include "platform/launch/headless_session.hpp"
 
+#include <string>
+
 #include "app/main_flow.hpp"
 #include "platform/common/key_buffer.hpp"
 #include "platform/common/posix_streams.hpp"
@@ -38,13 +40,16 @@ class SignalStoppedKeys final : public KeySource {
 
 }  // namespace
 
-int run_without_display(const VariantProfile& profile, const HostSettings&, bool note) {
+int run_without_display(const VariantProfile& profile, const HostSettings&,
+                        std::string_view why_not) {
   install_stop_signals();
   HeadlessHost host;
   SignalStoppedKeys keys(host);
   PosixStreams streams(true);
   SystemClock clock;
-  if (note) streams.write_error("vortenix: no display could be opened; running without one\n");
+  if (!why_not.empty()) {
+    streams.write_error("vortenix: " + std::string(why_not) + "; running without a display\n");
+  }
   if (streams.input_is_console()) {
     // There is no keyboard without a display: a wait for a key ends the run.
     streams.write_error(

@@ -31,14 +31,24 @@ int launch_program(const VariantProfile& profile, int, char**) {
   }
   const HostSettings& settings = std::get<HostSettings>(read);
   const DisplayChoice choice = settings.display;
-  if (choice == DisplayChoice::None) return run_without_display(profile, settings, false);
+  if (choice == DisplayChoice::None) return run_without_display(profile, settings, "");
+  // Why each display that was tried could not be used.
+  std::string why_not;
+  const auto add_reason = [&](const std::string& reason) {
+    if (!why_not.empty()) why_not += "; ";
+    why_not += reason;
+  };
   if (choice == DisplayChoice::Automatic || choice == DisplayChoice::Window) {
-    if (const auto status = run_in_window(profile, settings)) return *status;
+    std::string reason;
+    if (const auto status = run_in_window(profile, settings, nullptr, &reason)) return *status;
+    add_reason("no window: " + reason);
   }
   if (choice == DisplayChoice::Automatic || choice == DisplayChoice::Terminal) {
-    if (const auto status = run_on_terminal(profile, settings)) return *status;
+    std::string reason;
+    if (const auto status = run_on_terminal(profile, settings, nullptr, &reason)) return *status;
+    add_reason("no terminal: " + reason);
   }
-  return run_without_display(profile, settings, true);
+  return run_without_display(profile, settings, why_not);
 }
 
 }  // namespace vtx

@@ -35,7 +35,8 @@ GifRecorder::~GifRecorder() {
   if (recording()) finish(pending_at_cs_ + last_delay_cs_);
 }
 
-bool GifRecorder::start(const std::string& path, const std::array<Rgb, 16>& palette) {
+bool GifRecorder::start(const std::string& path, const std::array<Rgb, 16>& palette,
+                        ExistingFile existing) {
   if (recording()) abandon();
   path_ = path;
   reason_.clear();
@@ -43,8 +44,10 @@ bool GifRecorder::start(const std::string& path, const std::array<Rgb, 16>& pale
   frames_ = 0;
   last_delay_cs_ = shortest_delay_cs;
 
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int creation = existing == ExistingFile::Keep ? O_EXCL : O_TRUNC;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | creation, 0666);
   if (fd < 0) {
+    remove_on_failure_ = false;
     reason_ = errno_text(errno);
     return false;
   }

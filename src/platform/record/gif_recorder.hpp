@@ -19,6 +19,9 @@ namespace vtx {
 // picture is written as several frames.
 inline constexpr std::uint32_t gif_longest_delay_cs = 65535;
 
+// What start does with a file already at the path.
+enum class ExistingFile : std::uint8_t { Replace, Keep };
+
 class GifRecorder {
  public:
   // Takes the memory it needs for every recording once, here.
@@ -29,9 +32,11 @@ class GifRecorder {
   // delay of the frame before.
   ~GifRecorder();
 
-  // Starts a recording into a new file at path (an existing one is
-  // replaced). False, with the reason, when the file cannot be made.
-  bool start(const std::string& path, const std::array<Rgb, 16>& palette);
+  // Starts a recording into a new file at path; an existing one is
+  // replaced, or kept (and the start fails) with ExistingFile::Keep.
+  // False, with the reason, when the file cannot be made.
+  bool start(const std::string& path, const std::array<Rgb, 16>& palette,
+             ExistingFile existing = ExistingFile::Replace);
 
   // The picture (colour indices, 640 x 350) shown from at_cs hundredths
   // of a second after the start on; at_cs never goes back. A picture equal

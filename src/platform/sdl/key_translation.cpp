@@ -200,6 +200,13 @@ WindowCommand window_command(const HostKey& key) {
     return WindowCommand::ToggleFullscreen;
   }
   if (key.usage == usb_usage::print_screen && !m.ctrl) return WindowCommand::SaveScreenshot;
+  if (key.usage == usb_usage::f5 && m.ctrl) {
+    // Many desktops keep Ctrl+Alt+F5 for a switch to a text console, so
+    // Ctrl+Shift+F5 records too.
+    const bool alt = m.left_alt || m.right_alt;
+    if (alt != m.shift) return WindowCommand::ToggleRecording;
+    if (!alt && !m.shift) return WindowCommand::SaveScreenshot;
+  }
   if (m.ctrl && !m.shift && !m.left_alt && !m.right_alt) {
     if (key.usage == usb_usage::f11) return WindowCommand::SlowerSpeed;
     if (key.usage == usb_usage::f12) return WindowCommand::FasterSpeed;

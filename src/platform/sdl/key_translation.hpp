@@ -25,6 +25,7 @@ namespace usb_usage {
 inline constexpr std::uint16_t a = 4;
 inline constexpr std::uint16_t z = 29;
 inline constexpr std::uint16_t enter = 40;
+inline constexpr std::uint16_t f5 = 62;
 inline constexpr std::uint16_t f11 = 68;
 inline constexpr std::uint16_t f12 = 69;
 inline constexpr std::uint16_t print_screen = 70;
@@ -53,7 +54,8 @@ struct HostKey {
 enum class WindowCommand : std::uint8_t {
   None,
   ToggleFullscreen,  // Alt+Enter
-  SaveScreenshot,    // Print Screen (without Ctrl)
+  SaveScreenshot,    // Print Screen (without Ctrl), Ctrl+F5
+  ToggleRecording,   // Ctrl+Alt+F5 or Ctrl+Shift+F5: starts or stops a recording
   SlowerSpeed,       // Ctrl+F11: half the frame speed
   FasterSpeed,       // Ctrl+F12: twice the frame speed
 };

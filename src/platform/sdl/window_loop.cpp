@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "platform/common/stop_signals.hpp"
@@ -48,6 +49,10 @@ void WindowLoop::key_down(const SDL_KeyboardEvent& event) {
       }
       translator_.key_down(HostKey{0, 0, key.modifiers});
       return;
+    case WindowCommand::ToggleRecording:
+      if (!event.repeat) toggle_recording();
+      translator_.key_down(HostKey{0, 0, key.modifiers});
+      return;
     case WindowCommand::SlowerSpeed:
     case WindowCommand::FasterSpeed:
       if (!event.repeat) {
@@ -63,6 +68,32 @@ void WindowLoop::key_down(const SDL_KeyboardEvent& event) {
       break;
   }
   push(translator_.key_down(key));
+}
+
+void WindowLoop::toggle_recording() {
+  if (recording_.active()) {
+    stop_recording();
+    return;
+  }
+  const auto now = LiveRecording::Clock::now();
+  const std::time_t wall_time = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&wall_time, &local);
+  note(recording_.start(settings_.screenshot_dir, local, now));
+  if (recording_.active() && showing_picture_) note_recording(recording_.add(shown_.data(), now));
+  window_.show_recording(recording_.active());
+}
+
+void WindowLoop::stop_recording() {
+  if (!recording_.active()) return;
+  note(recording_.stop(LiveRecording::Clock::now()));
+  window_.show_recording(false);
+}
+
+void WindowLoop::note_recording(const std::string& failure) {
+  if (failure.empty()) return;
+  note(failure);
+  window_.show_recording(false);
 }
 
 void WindowLoop::handle_event(const SDL_Event& event) {
@@ -88,6 +119,9 @@ void WindowLoop::handle_event(const SDL_Event& event) {
           translator_.focus_lost();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          window_.keep_minimum_size();
+          dirty_ = true;
+          break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
@@ -127,6 +161,9 @@ void WindowLoop::tick() {
       showing_picture_ = true;
       window_.set_picture(&shown_);
       dirty_ = true;
+      if (recording_.active()) {
+        note_recording(recording_.add(shown_.data(), LiveRecording::Clock::now()));
+      }
     }
   }
   if (!attached && showing_picture_) {
@@ -137,11 +174,15 @@ void WindowLoop::tick() {
   handover_.request();
 
   if (dirty_) {
-    window_.render();
-    window_.present();
+    present_frame();
     dirty_ = false;
     ++presented_;
   }
+}
+
+void WindowLoop::present_frame() {
+  window_.render();
+  window_.present();
 }
 
 void WindowLoop::run(const std::atomic<bool>& finished) {
@@ -149,11 +190,20 @@ void WindowLoop::run(const std::atomic<bool>& finished) {
   const auto period = std::chrono::nanoseconds(1'000'000'000 / window_.refresh_hz());
   auto next_tick = clock::now();
   while (!finished.load(std::memory_order_acquire)) {
+    // Every event that came meanwhile, after every tick too: a slow
+    // presentation must not keep the keys from the program.
+    pump_events();
     const auto now = clock::now();
     if (now >= next_tick) {
       tick();
+      const auto after = clock::now();
       next_tick += period;
-      if (next_tick <= now) next_tick = now + period;  // fell behind: no burst
+      // A tick slower than the display's frame (software rendering on a
+      // busy machine): the next one comes half a frame after this one
+      // ended, leaving time for the events and the program's thread; the
+      // pictures drawn meanwhile are dropped, as the next tick takes only
+      // the latest.
+      if (next_tick < after) next_tick = after + period / 2;
       continue;
     }
     const auto wait_ms =
@@ -161,9 +211,9 @@ void WindowLoop::run(const std::atomic<bool>& finished) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms < 1 ? 1 : wait_ms)) != 0) {
       handle_event(event);
-      pump_events();
     }
   }
+  stop_recording();
 }
 
 }  // namespace vtx

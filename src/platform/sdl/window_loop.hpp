@@ -14,6 +14,7 @@
 #include "platform/common/key_buffer.hpp"
 #include "platform/common/picture_handover.hpp"
 #include "platform/common/speed_control.hpp"
+#include "platform/record/live_recording.hpp"
 #include "platform/sdl/bell_sound.hpp"
 #include "platform/sdl/key_translation.hpp"
 #include "platform/sdl/picture_window.hpp"
@@ -22,6 +23,7 @@ namespace vtx {
 
 class WindowLoop {
  public:
+  virtual ~WindowLoop() = default;
   WindowLoop(PictureWindow& window, PictureHandover& handover, KeyBuffer& keys, WindowBell& bell,
              SpeedControl& speed, const HostSettings& settings)
       : window_(window),
@@ -43,8 +45,17 @@ class WindowLoop {
 
   std::uint64_t presented_frames() const { return presented_; }
 
+ protected:
+  // Draws and shows the frame (a test may make it slow).
+  virtual void present_frame();
+
  private:
   void key_down(const SDL_KeyboardEvent& event);
+  void toggle_recording();
+  // Ends a recording going on, saying where it went.
+  void stop_recording();
+  // Tells a failure of the recording, which is then over.
+  void note_recording(const std::string& failure);
   void push(const TranslatedKeys& keys);
 
   PictureWindow& window_;
@@ -56,6 +67,7 @@ class WindowLoop {
   KeyTranslator translator_;
   Picture taken_{};
   Picture shown_{};
+  LiveRecording recording_;
   bool showing_picture_ = false;
   bool dirty_ = true;
   std::uint64_t presented_ = 0;

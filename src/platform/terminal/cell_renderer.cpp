@@ -1,8 +1,8 @@
-// The cell renderer.
+// The cell renderer: text cells read from the picture, the rest from
+// chafa's symbol canvas, and the difference from the last frame sent.
 #include "platform/terminal/cell_renderer.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <charconv>
 #include <cstring>
@@ -16,17 +16,18 @@ namespace {
 
 constexpr int text_columns = 80;
 constexpr int text_rows = 25;
-constexpr int max_scale = 4;  // a terminal cell stays at least 2 pixels wide
-constexpr TerminalCell unknown_cell{U'\0', 0xFF, 0xFF};
+constexpr int max_scale = 4;      // a terminal cell stays at least 2 pixels wide
+constexpr int chafa_cell_px = 8;  // chafa's cells are 8 x 8 pixels
+constexpr TerminalCell unknown_cell{U'\0', 0xFFFFFFFF, 0xFFFFFFFF};
 
-void append_number(std::string& out, int n) {
+void append_number(std::string& out, std::uint32_t n) {
   char digits[12];
   const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
   out.append(digits, end);
 }
 
 // The nearest colour of the 256-colour palette (its cube and grey ramp).
-int nearest_256(Rgb rgb) {
+TerminalColour nearest_256(Rgb rgb) {
   static constexpr int levels[6] = {0, 95, 135, 175, 215, 255};
   int best = 16;
   long best_distance = -1;
@@ -41,79 +42,7 @@ int nearest_256(Rgb rgb) {
   for (int i = 0; i < 216; ++i)
     consider(16 + i, levels[i / 36], levels[(i / 6) % 6], levels[i % 6]);
   for (int i = 0; i < 24; ++i) consider(232 + i, 8 + 10 * i, 8 + 10 * i, 8 + 10 * i);
-  return best;
-}
-
-// The parameters of the SGR code that sets a colour ("38;..." or "48;...").
-std::string colour_code(ColourMode mode, bool foreground, Rgb rgb) {
-  std::string code = foreground ? "38;" : "48;";
-  if (mode == ColourMode::TrueColour) {
-    code += "2;";
-    append_number(code, rgb.r);
-    code += ';';
-    append_number(code, rgb.g);
-    code += ';';
-    append_number(code, rgb.b);
-  } else {
-    code += "5;";
-    append_number(code, nearest_256(rgb));
-  }
-  return code;
-}
-
-// A two-colour quadrant picture of the pixels [x0, x1) x [y0, y1): the
-// commonest colour as the background, the next commonest as the ink, and
-// each quadrant in the ink when the ink crosses it.
-TerminalCell approximate(const Picture& picture, int x0, int x1, int y0, int y1) {
-  std::array<std::array<std::uint16_t, 16>, 4> counts{};
-  std::uint16_t present = 0;
-  const int xm = (x0 + x1 + 1) / 2;
-  const int ym = (y0 + y1 + 1) / 2;
-  for (int y = y0; y < y1; ++y) {
-    const std::uint8_t* row = picture.data() + y * screen_width_px;
-    const int half = y < ym ? 0 : 2;
-    for (int x = x0; x < x1; ++x) {
-      const Colour p = row[x] & 15;
-      ++counts[static_cast<std::size_t>(half + (x < xm ? 0 : 1))][p];
-      present = static_cast<std::uint16_t>(present | (1u << p));
-    }
-  }
-  if (std::popcount(present) <= 1) {
-    return TerminalCell{U' ', 0, static_cast<Colour>(std::countr_zero(present) & 15)};
-  }
-  // The cell's commonest colour is its background; the commonest of the
-  // others is the ink.
-  std::array<int, 16> totals{};
-  for (const auto& q : counts) {
-    for (std::size_t c = 0; c < 16; ++c) totals[c] += q[c];
-  }
-  int best_a = 0;
-  for (int c = 1; c < 16; ++c) {
-    if (totals[static_cast<std::size_t>(c)] > totals[static_cast<std::size_t>(best_a)]) best_a = c;
-  }
-  int best_b = best_a == 0 ? 1 : 0;
-  for (int c = 0; c < 16; ++c) {
-    if (c != best_a &&
-        totals[static_cast<std::size_t>(c)] > totals[static_cast<std::size_t>(best_b)]) {
-      best_b = c;
-    }
-  }
-  // A quadrant shows the ink when a line's worth of it crosses the
-  // quadrant, so that lines one pixel thin stay visible.
-  const int line = std::max(1, std::min(xm - x0, ym - y0));
-  unsigned mask = 0;
-  for (unsigned q = 0; q < 4; ++q) {
-    if (counts[q][static_cast<std::size_t>(best_b)] >= line) mask |= 1u << q;
-  }
-  Colour fg = static_cast<Colour>(best_b);
-  Colour bg = static_cast<Colour>(best_a);
-  if (std::popcount(mask) > 2) {
-    // The same picture with the colours swapped: fewer, commoner symbols.
-    mask ^= 15;
-    std::swap(fg, bg);
-  }
-  if (mask == 0) return TerminalCell{U' ', 0, bg};
-  return TerminalCell{quadrant_symbol(mask), fg, bg};
+  return static_cast<TerminalColour>(best);
 }
 
 // Whether the 8 x 14 cell at (x, y) holds one colour only.
@@ -128,15 +57,37 @@ bool is_solid(const Picture& picture, int x, int y) {
   return true;
 }
 
-}  // namespace
-
-char32_t quadrant_symbol(unsigned mask) {
-  static constexpr char32_t symbols[16] = {
-      U' ',      U'\u2598', U'\u259D', U'\u2580', U'\u2596', U'\u258C', U'\u259E', U'\u259B',
-      U'\u2597', U'\u259A', U'\u2590', U'\u259C', U'\u2584', U'\u2599', U'\u259F', U'\u2588'};
-  assert(mask < 16);
-  return symbols[mask & 15];
+bool same_cell(const Picture& a, const Picture& b, int text_column, int text_row) {
+  for (int line = 0; line < glyph_height_px; ++line) {
+    const auto at = static_cast<std::size_t>((text_row * glyph_height_px + line) * screen_width_px +
+                                             text_column * glyph_width_px);
+    if (std::memcmp(a.data() + at, b.data() + at, glyph_width_px) != 0) return false;
+  }
+  return true;
 }
+
+// The symbols chafa may choose: block elements (halves, eighths,
+// quadrants), which nearly every terminal font has.
+ChafaCanvasHandle symbol_canvas(ColourMode mode, int width, int height) {
+  ChafaSymbolMapHandle symbols(chafa_symbol_map_new());
+  chafa_symbol_map_add_by_tags(
+      symbols.get(), static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_BLOCK |
+                                                  CHAFA_SYMBOL_TAG_QUAD | CHAFA_SYMBOL_TAG_HALF));
+  ChafaConfigHandle config(chafa_canvas_config_new());
+  chafa_canvas_config_set_geometry(config.get(), width, height);
+  chafa_canvas_config_set_symbol_map(config.get(), symbols.get());
+  chafa_canvas_config_set_canvas_mode(config.get(), mode == ColourMode::TrueColour
+                                                        ? CHAFA_CANVAS_MODE_TRUECOLOR
+                                                        : CHAFA_CANVAS_MODE_INDEXED_240);
+  // The median keeps a line's own colour where the mean would blend it
+  // with the black around it; the picture's flat colours need no dithering.
+  chafa_canvas_config_set_color_extractor(config.get(), CHAFA_COLOR_EXTRACTOR_MEDIAN);
+  chafa_canvas_config_set_dither_mode(config.get(), CHAFA_DITHER_MODE_NONE);
+  chafa_canvas_config_set_preprocessing_enabled(config.get(), FALSE);
+  return ChafaCanvasHandle(chafa_canvas_new(config.get()));
+}
+
+}  // namespace
 
 CellLayout layout_for(int columns, int rows) {
   CellLayout layout;
@@ -151,20 +102,29 @@ CellLayout layout_for(int columns, int rows) {
     layout.top = (layout.rows - layout.height) / 2;
   } else {
     layout.scale = 0;
-    layout.width = std::min(layout.columns, screen_width_px);
-    layout.height = std::min(layout.rows, screen_height_px);
-    layout.left = (layout.columns - layout.width) / 2;
-    layout.top = (layout.rows - layout.height) / 2;
+    layout.width = layout.columns;
+    layout.height = std::max(layout.rows - 1, 1);
   }
   return layout;
+}
+
+std::string small_terminal_note(int columns, int rows) {
+  std::string note =
+      "Needs 80 x 25 for text (now " + std::to_string(columns) + " x " + std::to_string(rows) + ")";
+  if (note.size() > static_cast<std::size_t>(std::max(columns, 0))) {
+    note = "Needs 80 x 25";
+    note.resize(std::min(note.size(), static_cast<std::size_t>(std::max(columns, 0))));
+  }
+  return note;
 }
 
 CellRenderer::CellRenderer(ColourMode mode, const std::array<Glyph, 256>& glyphs)
     : mode_(mode), matcher_(glyphs) {
   const auto& rgb = default_palette_rgb();
   for (std::size_t i = 0; i < 16; ++i) {
-    foreground_codes_[i] = colour_code(mode, true, rgb[i]);
-    background_codes_[i] = colour_code(mode, false, rgb[i]);
+    palette_[i] = mode == ColourMode::TrueColour ? (TerminalColour{rgb[i].r} << 16) |
+                                                       (TerminalColour{rgb[i].g} << 8) | rgb[i].b
+                                                 : nearest_256(rgb[i]);
   }
   resize(text_columns, text_rows);
 }
@@ -174,55 +134,117 @@ void CellRenderer::resize(int columns, int rows) {
   const auto cells = static_cast<std::size_t>(layout_.columns * layout_.rows);
   shown_.assign(cells, unknown_cell);
   next_.assign(cells, unknown_cell);
+  canvas_ = symbol_canvas(mode_, layout_.width, layout_.height);
+  // Each pixel of chafa's image stands for its share of the picture; where
+  // that is all colour 0, for the shares of its neighbours in the same
+  // cell: a line one pixel thin becomes thick enough for a block symbol.
+  const auto spans = [](int source, int target, std::vector<Span>& out) {
+    out.resize(static_cast<std::size_t>(target));
+    const auto first_of = [&](int i) { return i * source / target; };
+    const auto end_of = [&](int i) { return std::max(first_of(i) + 1, (i + 1) * source / target); };
+    for (int i = 0; i < target; ++i) {
+      const int cell_first = i - i % chafa_cell_px;
+      const int low = std::max(i - 1, cell_first);
+      const int high = std::min(i + 1, cell_first + chafa_cell_px - 1);
+      out[static_cast<std::size_t>(i)] =
+          Span{first_of(i), end_of(i) - first_of(i), first_of(low), end_of(high) - first_of(low)};
+    }
+  };
+  spans(screen_width_px, layout_.width * chafa_cell_px, source_columns_);
+  spans(screen_height_px, layout_.height * chafa_cell_px, source_rows_);
+  rgba_.assign(source_columns_.size() * source_rows_.size() * 4, 0);
+  note_ = layout_.scale == 0 && layout_.rows > 1 ? small_terminal_note(columns, rows) : "";
   full_ = true;
 }
 
-void CellRenderer::analyse_text_cell(const Picture& picture, int text_column, int text_row) {
+bool CellRenderer::analyse_text_cell(const Picture& picture, int text_column, int text_row) {
   const int x = text_column * glyph_width_px;
   const int y = text_row * glyph_height_px;
   const int k = layout_.scale;
   const int column = layout_.left + text_column * k;
   const int row = layout_.top + text_row * k;
+  const auto fill = [&](const TerminalCell& cell) {
+    for (int j = 0; j < k; ++j) {
+      for (int i = 0; i < k; ++i) next_at(column + i, row + j) = cell;
+    }
+  };
   if (is_solid(picture, x, y)) {
     // A cell of one colour (also a blank or full block glyph) shows as
     // coloured spaces: terminals fill backgrounds without the gaps some
     // leave between block symbols.
-    const Colour c = picture[static_cast<std::size_t>(y * screen_width_px + x)];
-    for (int j = 0; j < k; ++j) {
-      for (int i = 0; i < k; ++i) next_at(column + i, row + j) = TerminalCell{U' ', 0, c};
-    }
-    return;
+    fill(TerminalCell{U' ', 0,
+                      colour_of(picture[static_cast<std::size_t>(y * screen_width_px + x)])});
+    return false;
   }
   if (const auto glyph = matcher_.match(picture, x, y)) {
-    for (int j = 0; j < k; ++j) {
-      for (int i = 0; i < k; ++i) next_at(column + i, row + j) = TerminalCell{U' ', 0, 0};
-    }
+    fill(TerminalCell{U' ', 0, colour_of(0)});
     if (glyph->code != 32 && glyph->foreground != 0) {
-      next_at(column, row) = TerminalCell{cp437_to_unicode(glyph->code), glyph->foreground, 0};
+      next_at(column, row) =
+          TerminalCell{cp437_to_unicode(glyph->code), colour_of(glyph->foreground), colour_of(0)};
     }
-    return;
+    return false;
   }
-  for (int j = 0; j < k; ++j) {
-    const int y0 = y + j * glyph_height_px / k;
-    const int y1 = y + (j + 1) * glyph_height_px / k;
-    for (int i = 0; i < k; ++i) {
-      const int x0 = x + i * glyph_width_px / k;
-      const int x1 = x + (i + 1) * glyph_width_px / k;
-      next_at(column + i, row + j) = approximate(picture, x0, x1, y0, y1);
-    }
+  if (const auto glyph = matcher_.match_marked(picture, x, y)) {
+    // The character under the cursor, in reversed colours.
+    fill(TerminalCell{U' ', 0, colour_of(0)});
+    next_at(column, row) =
+        TerminalCell{cp437_to_unicode(glyph->code), colour_of(0), colour_of(glyph->foreground)};
+    return false;
   }
+  return true;
 }
 
-void CellRenderer::analyse_squeezed(const Picture& picture) {
-  for (int j = 0; j < layout_.height; ++j) {
-    const int y0 = j * screen_height_px / layout_.height;
-    const int y1 = (j + 1) * screen_height_px / layout_.height;
-    for (int i = 0; i < layout_.width; ++i) {
-      const int x0 = i * screen_width_px / layout_.width;
-      const int x1 = (i + 1) * screen_width_px / layout_.width;
-      next_at(layout_.left + i, layout_.top + j) = approximate(picture, x0, x1, y0, y1);
+void CellRenderer::run_chafa(const Picture& picture) {
+  // chafa looks at 8 x 8 pixels a cell. The picture is brought to that size
+  // here, with any colour but 0 winning over 0 where pixels fold together,
+  // so that a thin line keeps its colour instead of fading into the black
+  // around it.
+  const auto& rgb = default_palette_rgb();
+  const auto first_ink = [&](int y0, int rows, int x0, int columns) {
+    for (int y = y0; y < y0 + rows; ++y) {
+      const std::uint8_t* row = picture.data() + y * screen_width_px;
+      for (int x = x0; x < x0 + columns; ++x) {
+        if ((row[x] & 15) != 0) return row[x] & 15;
+      }
+    }
+    return 0;
+  };
+  std::uint8_t* out = rgba_.data();
+  for (const Span& rows : source_rows_) {
+    for (const Span& columns : source_columns_) {
+      int colour = first_ink(rows.first, rows.count, columns.first, columns.count);
+      if (colour == 0) {
+        colour =
+            first_ink(rows.wide_first, rows.wide_count, columns.wide_first, columns.wide_count);
+      }
+      const Rgb& c = rgb[static_cast<std::size_t>(colour)];
+      out[0] = c.r;
+      out[1] = c.g;
+      out[2] = c.b;
+      out[3] = 0xFF;
+      out += 4;
     }
   }
+  const int width = static_cast<int>(source_columns_.size());
+  chafa_canvas_draw_all_pixels(canvas_.get(), CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba_.data(), width,
+                               static_cast<int>(source_rows_.size()), width * 4);
+}
+
+TerminalCell CellRenderer::chafa_cell(int column, int row) const {
+  const gunichar symbol = chafa_canvas_get_char_at(canvas_.get(), column, row);
+  gint foreground = 0;
+  gint background = 0;
+  // In the palette mode the raw colours are the palette's indices.
+  if (mode_ == ColourMode::TrueColour) {
+    chafa_canvas_get_colors_at(canvas_.get(), column, row, &foreground, &background);
+  } else {
+    chafa_canvas_get_raw_colors_at(canvas_.get(), column, row, &foreground, &background);
+  }
+  const auto fg = static_cast<TerminalColour>(foreground) & 0xFFFFFF;
+  const auto bg = static_cast<TerminalColour>(background) & 0xFFFFFF;
+  if (symbol == U' ' || fg == bg) return TerminalCell{U' ', 0, bg};
+  if (symbol == U'\u2588') return TerminalCell{U' ', 0, fg};  // a full block: no gaps
+  return TerminalCell{static_cast<char32_t>(symbol), fg, bg};
 }
 
 void CellRenderer::render(const Picture& picture, std::string& out) {
@@ -233,32 +255,62 @@ void CellRenderer::render(const Picture& picture, std::string& out) {
     full_ = false;
   }
   if (layout_.scale == 0) {
-    analyse_squeezed(picture);
+    if (full || picture != previous_) {
+      run_chafa(picture);
+      for (int j = 0; j < layout_.height; ++j) {
+        for (int i = 0; i < layout_.width; ++i) next_at(i, j) = chafa_cell(i, j);
+      }
+    }
   } else {
+    bool chafa_ran = false;
+    const int k = layout_.scale;
     for (int r = 0; r < text_rows; ++r) {
       for (int c = 0; c < text_columns; ++c) {
-        if (!full) {
-          bool same = true;
-          for (int line = 0; line < glyph_height_px && same; ++line) {
-            const std::size_t at = static_cast<std::size_t>(
-                (r * glyph_height_px + line) * screen_width_px + c * glyph_width_px);
-            same = std::memcmp(picture.data() + at, previous_.data() + at, glyph_width_px) == 0;
-          }
-          if (same) continue;
+        if (!full && same_cell(picture, previous_, c, r)) continue;
+        if (!analyse_text_cell(picture, c, r)) continue;
+        if (!chafa_ran) {
+          run_chafa(picture);
+          chafa_ran = true;
         }
-        analyse_text_cell(picture, c, r);
+        for (int j = 0; j < k; ++j) {
+          for (int i = 0; i < k; ++i) {
+            next_at(layout_.left + c * k + i, layout_.top + r * k + j) =
+                chafa_cell(c * k + i, r * k + j);
+          }
+        }
       }
     }
   }
   previous_ = picture;
   emit(out);
+  if (full && !note_.empty()) {
+    out += "\x1b[0m\x1b[";
+    append_number(out, static_cast<std::uint32_t>(layout_.rows));
+    out += ";1H";
+    out += note_;
+  }
+}
+
+void CellRenderer::append_colour(std::string& out, bool foreground, TerminalColour colour) const {
+  out += foreground ? "38;" : "48;";
+  if (mode_ == ColourMode::TrueColour) {
+    out += "2;";
+    append_number(out, (colour >> 16) & 0xFF);
+    out += ';';
+    append_number(out, (colour >> 8) & 0xFF);
+    out += ';';
+    append_number(out, colour & 0xFF);
+  } else {
+    out += "5;";
+    append_number(out, colour & 0xFF);
+  }
 }
 
 void CellRenderer::emit(std::string& out) {
   int cursor_row = -1;
   int cursor_column = -1;
-  int foreground = -1;
-  int background = -1;
+  TerminalColour foreground = unknown_cell.foreground;
+  TerminalColour background = unknown_cell.background;
   char symbol[4];
   for (int row = layout_.top; row < layout_.top + layout_.height; ++row) {
     for (int column = layout_.left; column < layout_.left + layout_.width; ++column) {
@@ -267,9 +319,9 @@ void CellRenderer::emit(std::string& out) {
       if (cell == shown_[at]) continue;
       if (row != cursor_row || column != cursor_column) {
         out += "\x1b[";
-        append_number(out, row + 1);
+        append_number(out, static_cast<std::uint32_t>(row + 1));
         out += ';';
-        append_number(out, column + 1);
+        append_number(out, static_cast<std::uint32_t>(column + 1));
         out += 'H';
         cursor_row = row;
         cursor_column = column;
@@ -278,9 +330,9 @@ void CellRenderer::emit(std::string& out) {
       const bool new_foreground = cell.symbol != U' ' && cell.foreground != foreground;
       if (new_background || new_foreground) {
         out += "\x1b[";
-        if (new_background) out += background_codes_[cell.background & 15];
+        if (new_background) append_colour(out, false, cell.background);
         if (new_background && new_foreground) out += ';';
-        if (new_foreground) out += foreground_codes_[cell.foreground & 15];
+        if (new_foreground) append_colour(out, true, cell.foreground);
         out += 'm';
         background = cell.background;
         if (new_foreground) foreground = cell.foreground;

@@ -1,7 +1,9 @@
 // Draws the 640 x 350 picture with terminal character cells: a text cell
-// that still holds a glyph shows as its character, every other area as
-// block and quadrant symbols in two colours. Each frame is the difference
-// from the last one, as one buffer of terminal output.
+// that still holds a glyph shows as its character (under the line editor's
+// cursor in reversed colours), a cell of one colour as a coloured space,
+// and every other area in the symbols and colours that the chafa library
+// chooses for it. Each frame is the difference from the last one, as one
+// buffer of terminal output.
 #pragma once
 
 #include <array>
@@ -10,17 +12,22 @@
 #include <vector>
 
 #include "gfx/graphics_screen.hpp"
+#include "platform/terminal/chafa_handles.hpp"
 #include "platform/terminal/glyph_matcher.hpp"
 
 namespace vtx {
 
 enum class ColourMode : std::uint8_t { TrueColour, Palette256 };
 
+// A colour as the terminal gets it: 0xRRGGBB in TrueColour mode, an index
+// of the 256-colour palette in Palette256 mode.
+using TerminalColour = std::uint32_t;
+
 // What one terminal cell shows.
 struct TerminalCell {
   char32_t symbol = U' ';
-  Colour foreground = 0;  // unused (0) for a space
-  Colour background = 0;
+  TerminalColour foreground = 0;  // unused (0) for a space
+  TerminalColour background = 0;
   friend bool operator==(const TerminalCell&, const TerminalCell&) = default;
 };
 
@@ -36,12 +43,12 @@ struct CellLayout {
 };
 
 // The layout for a terminal of this size: whole multiples of the 80 x 25
-// text grid, centred; a smaller terminal gets the picture squeezed into it.
+// text grid, centred; a smaller terminal gets the picture squeezed into all
+// but its last row, which says that the text needs 80 x 25.
 CellLayout layout_for(int columns, int rows);
 
-// The quadrant symbol for a mask of the quadrants drawn in the foreground
-// (bit 0 upper left, 1 upper right, 2 lower left, 3 lower right).
-char32_t quadrant_symbol(unsigned mask);
+// The note on the last row of a terminal too small for the text.
+std::string small_terminal_note(int columns, int rows);
 
 class CellRenderer {
  public:
@@ -60,13 +67,18 @@ class CellRenderer {
   const TerminalCell& cell(int column, int row) const {
     return shown_[static_cast<std::size_t>(row * layout_.columns + column)];
   }
+  // The colour the terminal gets for a picture colour.
+  TerminalColour colour_of(Colour c) const { return palette_[c & 15]; }
 
  private:
-  void analyse_text_cell(const Picture& picture, int text_column, int text_row);
-  void analyse_squeezed(const Picture& picture);
+  // Whether the text cell needs chafa's symbols; else its cells are set.
+  bool analyse_text_cell(const Picture& picture, int text_column, int text_row);
+  void run_chafa(const Picture& picture);
+  TerminalCell chafa_cell(int column, int row) const;
   TerminalCell& next_at(int column, int row) {
     return next_[static_cast<std::size_t>(row * layout_.columns + column)];
   }
+  void append_colour(std::string& out, bool foreground, TerminalColour colour) const;
   void emit(std::string& out);
 
   ColourMode mode_;
@@ -76,9 +88,19 @@ class CellRenderer {
   std::vector<TerminalCell> shown_;  // what the terminal shows
   std::vector<TerminalCell> next_;   // the frame being made
   Picture previous_{};               // the picture of the last frame
-  // SGR parameters that set each colour, as foreground and as background.
-  std::array<std::string, 16> foreground_codes_;
-  std::array<std::string, 16> background_codes_;
+  std::array<TerminalColour, 16> palette_{};
+  // The picture pixels that each pixel of chafa's image stands for.
+  struct Span {
+    int first = 0;  // its own share
+    int count = 1;
+    int wide_first = 0;  // with its neighbours' shares
+    int wide_count = 1;
+  };
+  std::vector<Span> source_columns_;
+  std::vector<Span> source_rows_;
+  std::vector<std::uint8_t> rgba_;  // the picture for chafa, 4 bytes a pixel
+  ChafaCanvasHandle canvas_;        // layout_.width x layout_.height cells
+  std::string note_;                // the last row's note (squeezed layout)
 };
 
 }  // namespace vtx

@@ -5,6 +5,14 @@
 
 namespace vtx {
 
+namespace {
+
+constexpr std::uint8_t full_block = 0xDB;
+constexpr std::uint8_t lower_half_block = 0xDC;
+constexpr Colour mark_colour = 15;
+
+}  // namespace
+
 GlyphMatcher::Key GlyphMatcher::key_of(const Glyph& glyph) {
   Key key{0, 0};
   for (int r = 0; r < 8; ++r) key.first = (key.first << 8) | glyph[r];
@@ -12,7 +20,8 @@ GlyphMatcher::Key GlyphMatcher::key_of(const Glyph& glyph) {
   return key;
 }
 
-GlyphMatcher::GlyphMatcher(const std::array<Glyph, 256>& glyphs) {
+GlyphMatcher::GlyphMatcher(const std::array<Glyph, 256>& glyphs)
+    : marks_{glyphs[full_block], glyphs[lower_half_block]} {
   // The order of preference for shapes that several bytes share.
   std::vector<int> order;
   for (int c = 32; c < 127; ++c) order.push_back(c);
@@ -30,14 +39,13 @@ GlyphMatcher::GlyphMatcher(const std::array<Glyph, 256>& glyphs) {
   std::sort(shapes_.begin(), shapes_.end());
 }
 
-std::optional<GlyphMatch> GlyphMatcher::match(const Picture& picture, int x, int y) const {
+std::optional<GlyphMatch> GlyphMatcher::match_cell(const Cell& cell) const {
   Colour foreground = 0;
   Glyph shape{};
   for (int r = 0; r < glyph_height_px; ++r) {
-    const std::uint8_t* row = picture.data() + (y + r) * screen_width_px + x;
     std::uint8_t bits = 0;
     for (int c = 0; c < glyph_width_px; ++c) {
-      const Colour p = row[c];
+      const Colour p = cell[static_cast<std::size_t>(r * glyph_width_px + c)];
       bits = static_cast<std::uint8_t>(bits << 1);
       if (p == 0) continue;
       if (foreground == 0) {
@@ -53,7 +61,36 @@ std::optional<GlyphMatch> GlyphMatcher::match(const Picture& picture, int x, int
   const auto it =
       std::lower_bound(shapes_.begin(), shapes_.end(), std::make_pair(key, std::uint8_t{0}));
   if (it == shapes_.end() || it->first != key) return std::nullopt;
-  return GlyphMatch{it->second, foreground};
+  return GlyphMatch{it->second, foreground, false};
+}
+
+std::optional<GlyphMatch> GlyphMatcher::match(const Picture& picture, int x, int y) const {
+  Cell cell;
+  for (int r = 0; r < glyph_height_px; ++r) {
+    const std::uint8_t* row = picture.data() + (y + r) * screen_width_px + x;
+    std::copy(row, row + glyph_width_px, cell.begin() + r * glyph_width_px);
+  }
+  return match_cell(cell);
+}
+
+std::optional<GlyphMatch> GlyphMatcher::match_marked(const Picture& picture, int x, int y) const {
+  for (const Glyph& mark : marks_) {
+    Cell cell;
+    for (int r = 0; r < glyph_height_px; ++r) {
+      const std::uint8_t* row = picture.data() + (y + r) * screen_width_px + x;
+      const unsigned bits = mark[static_cast<std::size_t>(r)];
+      for (int c = 0; c < glyph_width_px; ++c) {
+        const bool under_mark = (bits & (0x80u >> c)) != 0;
+        cell[static_cast<std::size_t>(r * glyph_width_px + c)] =
+            static_cast<std::uint8_t>(under_mark ? row[c] ^ mark_colour : row[c]);
+      }
+    }
+    const auto glyph = match_cell(cell);
+    if (glyph && glyph->foreground == mark_colour && glyph->code != ' ') {
+      return GlyphMatch{glyph->code, glyph->foreground, true};
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace vtx

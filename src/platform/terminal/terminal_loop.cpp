@@ -53,6 +53,9 @@ void TerminalLoop::request_stop(int exit_status) {
 
 void TerminalLoop::read_input(Steady::time_point now) {
   auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next_frame_ - now).count();
+  // A frame that is due but waits for the terminal's answer waits for the
+  // terminal's bytes too.
+  if (wait <= 0 && !backlog_.ready(now)) wait = 33;
   if (const auto deadline = parser_.deadline()) {
     wait = std::min<std::int64_t>(wait, *deadline - milliseconds_since(start_, now));
   }
@@ -66,18 +69,32 @@ void TerminalLoop::read_input(Steady::time_point now) {
     char bytes[256];
     const ssize_t n = ::read(port_.input_fd(), bytes, sizeof bytes);
     if (n > 0) {
-      const std::string_view input(bytes, static_cast<std::size_t>(n));
-      if (keys_from_ == KeysFrom::Terminal) {
-        parser_.push(input, now_ms, parsed_);
-      } else if (input.find('\x03') != std::string_view::npos) {
-        request_stop(128 + SIGINT);
-      }
+      take_bytes(std::string_view(bytes, static_cast<std::size_t>(n)), now_ms);
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
       terminal_readable_ = false;  // the terminal went away
       request_stop(128 + SIGHUP);
     }
   }
   parser_.expire(now_ms, parsed_);
+  pass_on_keys();
+}
+
+void TerminalLoop::push_early_bytes(std::string_view bytes) {
+  parsed_.clear();
+  take_bytes(bytes, milliseconds_since(start_, Steady::now()));
+  pass_on_keys();
+}
+
+void TerminalLoop::take_bytes(std::string_view input, std::int64_t now_ms) {
+  backlog_.scan(input);
+  if (keys_from_ == KeysFrom::Terminal) {
+    parser_.push(input, now_ms, parsed_);
+  } else if (input.find('\x03') != std::string_view::npos) {
+    request_stop(128 + SIGINT);
+  }
+}
+
+void TerminalLoop::pass_on_keys() {
   for (const KeyEvent& key : parsed_) {
     if (key == ctrl_f11 || key == ctrl_f12) {
       speed_.step(key == ctrl_f11 ? SpeedStep::Slower : SpeedStep::Faster);
@@ -88,7 +105,7 @@ void TerminalLoop::read_input(Steady::time_point now) {
   }
 }
 
-void TerminalLoop::draw_frame() {
+void TerminalLoop::draw_frame(Steady::time_point now) {
   if (handover_.take(*picture_)) {
     have_picture_ = true;
     render_again_ = true;
@@ -99,6 +116,7 @@ void TerminalLoop::draw_frame() {
     renderer_.render(*picture_, out_);
     ++drawn_;
   }
+  if (!out_.empty()) backlog_.end_frame(out_, now);
   render_again_ = false;
   if (bell_.take()) out_ += '\a';
   if (!out_.empty()) port_.write_all(out_);
@@ -119,9 +137,9 @@ void TerminalLoop::turn() {
   }
   read_input(Steady::now());
   const Steady::time_point now = Steady::now();
-  if (now >= next_frame_) {
+  if (now >= next_frame_ && backlog_.ready(now)) {
     next_frame_ = now + frame_interval;
-    draw_frame();
+    draw_frame(now);
   }
 }
 

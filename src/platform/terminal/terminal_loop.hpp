@@ -2,10 +2,10 @@
 // terminal's bytes (keys into the key buffer, or only Ctrl+C when the keys
 // come from a redirected standard input; Ctrl+F11 and Ctrl+F12 halve and
 // double the frame speed and never reach the program), follows the terminal's size, and
-// at up to 30 frames a second asks the program's thread for the picture
-// and draws it when it changed. The terminal and the drawing are
-// interfaces, so that the loop runs in a test without a terminal and any
-// way of drawing the picture plugs in.
+// at up to 30 frames a second, and no faster than the terminal takes them,
+// asks the program's thread for the picture and draws it when it changed. The terminal and the
+// drawing are interfaces, so that the loop runs in a test without a terminal and any way of drawing
+// the picture plugs in.
 #pragma once
 
 #include <atomic>
@@ -21,6 +21,7 @@
 #include "platform/common/picture_handover.hpp"
 #include "platform/common/speed_control.hpp"
 #include "platform/terminal/key_parser.hpp"
+#include "platform/terminal/terminal_backlog.hpp"
 
 namespace vtx {
 
@@ -82,6 +83,10 @@ class TerminalLoop {
   TerminalLoop(TerminalPort& port, TerminalRenderer& renderer, PictureHandover& handover,
                KeyBuffer& keys, TerminalBell& bell, SpeedControl& speed, KeysFrom keys_from);
 
+  // Bytes the terminal sent before the loop began (keys typed while the
+  // terminal was asked what it can show): read as if they came now.
+  void push_early_bytes(std::string_view bytes);
+
   // One turn: waits for the terminal's bytes until the next frame is due,
   // passes on the keys and stop requests, and draws the frame when due.
   void turn();
@@ -95,7 +100,9 @@ class TerminalLoop {
  private:
   void request_stop(int exit_status);
   void read_input(Steady::time_point now);
-  void draw_frame();
+  void take_bytes(std::string_view input, std::int64_t now_ms);
+  void pass_on_keys();
+  void draw_frame(Steady::time_point now);
 
   TerminalPort& port_;
   TerminalRenderer& renderer_;
@@ -105,6 +112,7 @@ class TerminalLoop {
   SpeedControl& speed_;
   KeysFrom keys_from_;
   KeyParser parser_;
+  TerminalBacklog backlog_;  // a frame waits until the terminal took the last one
   std::vector<KeyEvent> parsed_;
   std::string out_;
   std::unique_ptr<Picture> picture_ = std::make_unique<Picture>();

@@ -2,17 +2,21 @@
 // threaded host); the process's main thread runs the terminal's loop.
 #include "platform/terminal/terminal_session.hpp"
 
-#include <cstdlib>
+#include <sys/ioctl.h>
 
-#include "console/font.hpp"
+#include <cstdlib>
+#include <string_view>
+
 #include "platform/common/posix_streams.hpp"
 #include "platform/common/stop_signals.hpp"
 #include "platform/common/system_clock.hpp"
 #include "platform/common/threaded_host.hpp"
-#include "platform/terminal/cell_renderer.hpp"
 #include "platform/terminal/colour_choice.hpp"
+#include "platform/terminal/graphics_choice.hpp"
+#include "platform/terminal/picture_output.hpp"
 #include "platform/terminal/terminal_device.hpp"
 #include "platform/terminal/terminal_loop.hpp"
+#include "platform/terminal/terminal_probe.hpp"
 
 namespace vtx {
 
@@ -33,32 +37,65 @@ class DevicePort final : public TerminalPort {
   TerminalDevice& device_;
 };
 
-// The picture drawn with character cells.
-class CellRendering final : public TerminalRenderer {
+// The picture as images or character cells.
+class PictureRendering final : public TerminalRenderer {
  public:
-  explicit CellRendering(ColourMode mode) : renderer_(mode, glyph_table()) {}
-  void resize(int columns, int rows) override { renderer_.resize(columns, rows); }
-  void invalidate() override { renderer_.invalidate(); }
-  void render(const Picture& picture, std::string& out) override { renderer_.render(picture, out); }
+  PictureRendering(TerminalPicture kind, ColourMode colours, const TerminalReport& report, int fd)
+      : output_(kind, colours, report, fd) {}
+  void resize(int columns, int rows) override { output_.resize(columns, rows); }
+  void invalidate() override { output_.invalidate(); }
+  void render(const Picture& picture, std::string& out) override { output_.render(picture, out); }
 
  private:
-  CellRenderer renderer_;
+  PictureOutput output_;
 };
+
+// A terminal answers the start-up queries within milliseconds; one that
+// does not answer at all is given this long.
+constexpr int probe_timeout_ms = 400;
+
+// The cell size in pixels, from the answers or the window's pixel size.
+CellPixels cell_pixels_from(const TerminalDevice& device, const TerminalReport& report) {
+  int columns = 80;
+  int rows = 25;
+  device.size(columns, rows);
+  winsize ws{};
+  if (::ioctl(device.fd(), TIOCGWINSZ, &ws) != 0) ws = winsize{};
+  return cell_pixels(report, columns, rows, ws.ws_xpixel, ws.ws_ypixel);
+}
 
 }  // namespace
 
 std::optional<int> run_on_terminal(const VariantProfile& profile, const HostSettings& settings,
-                                   RunObserver* observer) {
+                                   RunObserver* observer, std::string* why_not) {
   std::optional<TerminalDevice> device = TerminalDevice::open();
-  if (!device) return std::nullopt;
+  if (!device) {
+    if (why_not) {
+      const char* term = std::getenv("TERM");
+      *why_not = term && std::string_view(term) == "dumb"
+                     ? "the terminal cannot show the picture (TERM=dumb)"
+                     : "there is no terminal to show the picture on";
+    }
+    return std::nullopt;
+  }
   install_stop_signals();
 
   PosixStreams streams;
   SystemClock clock;
   TerminalBell bell;
   DevicePort port(*device);
-  CellRendering rendering(
-      choose_colour_mode(settings.terminal_colours, std::getenv("COLORTERM"), std::getenv("TERM")));
+  // Ask the terminal what it can show, unless symbols were asked for. Keys
+  // typed meanwhile go to the program.
+  std::string typed;
+  TerminalReport report;
+  if (settings.terminal_graphics != TerminalGraphics::Symbols) {
+    report = probe_terminal(device->fd(), probe_timeout_ms, typed);
+  }
+  PictureRendering rendering(
+      choose_terminal_picture(settings.terminal_graphics, report,
+                              cell_pixels_from(*device, report)),
+      choose_colour_mode(settings.terminal_colours, std::getenv("COLORTERM"), std::getenv("TERM")),
+      report, device->fd());
   int status = 0;
   {
     ThreadedHost host(clock, streams, bell, settings.speed);
@@ -66,6 +103,7 @@ std::optional<int> run_on_terminal(const VariantProfile& profile, const HostSett
     // program; the terminal's own keys are then read only for Ctrl+C.
     TerminalLoop loop(port, rendering, host.handover(), host.keys(), bell, host.speed_control(),
                       streams.input_is_console() ? KeysFrom::Terminal : KeysFrom::RedirectedInput);
+    loop.push_early_bytes(typed);
     host.start(profile, observer);
     loop.run(host.finished());
     status = host.join();

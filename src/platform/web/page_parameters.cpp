@@ -38,6 +38,7 @@ PageRefusal refused(std::string_view name, std::string_view value, std::string_v
 // Adds the keys of a comma-separated list of F:KEY; false when one is
 // malformed.
 bool add_keys(std::string_view list, RunScript& script) {
+  if (list.empty()) return false;
   std::size_t at = 0;
   while (at < list.size()) {
     const std::size_t colon = list.find(':', at);
@@ -74,7 +75,7 @@ std::variant<PageParameters, PageRefusal> parse_page_parameters(std::string_view
     const std::optional<std::string> decoded = percent_decoded(raw);
     const std::string value = decoded.value_or(std::string(raw));
     if (name == "speed") {
-      const auto speed = decoded ? web::parse_frame_speed(value) : std::nullopt;
+      const auto speed = decoded ? parse_frame_speed(value) : std::nullopt;
       if (!speed)
         return refused(name, value, "a whole number of frames a second, 1 to 1000000, or max");
       parameters.speed = *speed;

@@ -132,6 +132,19 @@ TEST(GifRecorder, FailuresNameTheReason) {
     EXPECT_FALSE(recorder.recording());
   }
   {
+    // An existing file kept when asked: the start fails and leaves it.
+    GifRecorder recorder;
+    const std::string path = temp_path("recorder_existing.gif");
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("keep", file);
+    std::fclose(file);
+    EXPECT_FALSE(recorder.start(path, default_palette_rgb(), ExistingFile::Keep));
+    EXPECT_EQ(recorder.failure_reason(), "File exists");
+    EXPECT_EQ(std::filesystem::file_size(path), 4u);
+    std::filesystem::remove(path);
+  }
+  {
     // Nothing recorded: no file is left.
     GifRecorder recorder;
     const std::string path = temp_path("recorder_empty.gif");

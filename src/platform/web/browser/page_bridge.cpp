@@ -15,12 +15,14 @@ EM_JS(void, js_started, (void* session), { Module.page.started(session); });
 EM_JS(void, js_present, (const void* rgba), { Module.page.present(rgba); });
 EM_JS(void, js_text_mode, (const void* rgba), { Module.page.textMode(rgba); });
 EM_JS(void, js_bell, (), { Module.page.bell(); });
+EM_JS(void, js_speed, (const char* text), { Module.page.speed(UTF8ToString(text)); });
 EM_JS(void, js_ended, (int status, const char* report), {
   Module.page.ended(status, UTF8ToString(report));
 })
 EM_JS(void, js_refused, (const char* message), { Module.page.refused(UTF8ToString(message)); });
 EM_JS(double, js_now_ms, (), { return performance.now(); });
 EM_ASYNC_JS(void, js_await_animation_frame, (), { await Module.page.animationFrame(); });
+EM_JS(double, js_animation_frame_ms, (), { return Module.page.animationFrameTime; });
 EM_ASYNC_JS(void, js_yield_briefly, (), { await Module.page.briefYield(); });
 // clang-format on
 #pragma clang diagnostic pop
@@ -41,6 +43,9 @@ void text_mode(const std::uint8_t* rgba) {
 void bell() {
   js_bell();
 }
+void speed(const char* text) {
+  js_speed(text);
+}
 void ended(int exit_status, const char* report) {
   js_ended(exit_status, report);
 }
@@ -50,8 +55,9 @@ void refused(const char* message) {
 double now_ms() {
   return js_now_ms();
 }
-void await_animation_frame() {
+double await_animation_frame() {
   js_await_animation_frame();
+  return js_animation_frame_ms();
 }
 void yield_briefly() {
   js_yield_briefly();

@@ -1,0 +1,59 @@
+// Recording what a window shows.
+#include "platform/record/live_recording.hpp"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "gfx/palette.hpp"
+
+namespace vtx {
+
+std::string recording_file_name(const std::tm& t) {
+  char name[64];
+  std::snprintf(name, sizeof name, "vortenix-%04d%02d%02d-%02d%02d%02d.gif", t.tm_year + 1900,
+                t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+  return name;
+}
+
+LiveRecording::LiveRecording() : recorder_(std::make_unique<GifRecorder>()) {}
+
+std::string LiveRecording::start(const std::string& dir_setting, const std::tm& local_time,
+                                 Clock::time_point now) {
+  const std::filesystem::path dir = dir_setting.empty() ? "." : dir_setting;
+  const std::string name = recording_file_name(local_time);
+  std::filesystem::path path = dir / name;
+  std::error_code error;
+  for (int n = 2; std::filesystem::exists(path, error); ++n) {
+    path = dir / (name.substr(0, name.size() - 4) + "-" + std::to_string(n) + ".gif");
+  }
+  // A file made since the look above is kept.
+  if (!recorder_->start(path.string(), default_palette_rgb(), ExistingFile::Keep)) {
+    return failure();
+  }
+  started_ = now;
+  return "recording into " + path.string();
+}
+
+std::uint32_t LiveRecording::hundredths_since_start(Clock::time_point now) const {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - started_).count();
+  return ms <= 0 ? 0u : static_cast<std::uint32_t>((static_cast<std::uint64_t>(ms) + 5) / 10);
+}
+
+std::string LiveRecording::add(const std::uint8_t* pixels, Clock::time_point now) {
+  if (!active()) return {};
+  if (recorder_->add_frame(pixels, hundredths_since_start(now))) return {};
+  return failure();
+}
+
+std::string LiveRecording::stop(Clock::time_point now) {
+  if (!active()) return {};
+  if (!recorder_->finish(hundredths_since_start(now))) return failure();
+  return "recording saved as " + recorder_->path();
+}
+
+std::string LiveRecording::failure() const {
+  return "the recording could not be saved as " + recorder_->path() + ": " +
+         recorder_->failure_reason();
+}
+
+}  // namespace vtx

@@ -1,0 +1,42 @@
+// The terminal's picture output.
+#include "platform/terminal/picture_output.hpp"
+
+#include <sys/ioctl.h>
+
+#include "console/font.hpp"
+
+namespace vtx {
+
+PictureOutput::PictureOutput(TerminalPicture kind, ColourMode colours, const TerminalReport& report,
+                             int fd)
+    : kind_(kind), report_(report), fd_(fd) {
+  if (kind == TerminalPicture::Symbols) {
+    cells_.emplace(colours, glyph_table());
+  } else {
+    pixels_.emplace(kind == TerminalPicture::Sixel ? PixelProtocol::Sixel : PixelProtocol::Kitty);
+  }
+}
+
+void PictureOutput::resize(int columns, int rows) {
+  if (cells_) {
+    cells_->resize(columns, rows);
+    return;
+  }
+  winsize ws{};
+  if (::ioctl(fd_, TIOCGWINSZ, &ws) != 0) ws = winsize{};
+  pixels_->resize(
+      columns, rows,
+      cell_pixels_or_default(cell_pixels(report_, columns, rows, ws.ws_xpixel, ws.ws_ypixel)));
+}
+
+void PictureOutput::invalidate() {
+  if (cells_) cells_->invalidate();
+  if (pixels_) pixels_->invalidate();
+}
+
+void PictureOutput::render(const Picture& picture, std::string& out) {
+  if (cells_) cells_->render(picture, out);
+  if (pixels_) pixels_->render(picture, out);
+}
+
+}  // namespace vtx

@@ -1,0 +1,425 @@
+// The web pages in a real browser: serves the built site on a free port of
+// 8100-8199, drives Debian's Chromium (headless) with puppeteer-core, and
+// checks what a person sees and what the simulator draws.
+//
+//   node tests/web/run.mjs --site build/web/site --sim build/release/vortenix-sim
+//
+// Prints one line per test and, last, "N passed, N failed"; exits 1 when a
+// test failed.
+import { spawn, spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const WIDTH = 640;
+const HEIGHT = 350;
+
+function option(name, fallback) {
+  const at = process.argv.indexOf(name);
+  return at >= 0 && at + 1 < process.argv.length ? process.argv[at + 1] : fallback;
+}
+const site = path.resolve(option('--site', 'build/web/site'));
+const sim = path.resolve(option('--sim', 'build/release/vortenix-sim'));
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function portIsFree(port) {
+  return new Promise((resolve) => {
+    const probe = net.createServer();
+    probe.once('error', () => resolve(false));
+    probe.listen(port, '127.0.0.1', () => probe.close(() => resolve(true)));
+  });
+}
+
+// python3 -m http.server on the first free port from a random start.
+async function startServer() {
+  const first = 8100 + Math.floor(Math.random() * 100);
+  for (let i = 0; i < 100; ++i) {
+    const port = 8100 + ((first - 8100 + i) % 100);
+    if (!(await portIsFree(port))) continue;
+    const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1'], {
+      cwd: site,
+      stdio: 'ignore',
+    });
+    for (let tries = 0; tries < 50; ++tries) {
+      await sleep(100);
+      if (server.exitCode !== null) break;
+      if (!(await portIsFree(port))) return { server, base: `http://127.0.0.1:${port}/` };
+    }
+    server.kill();
+  }
+  throw new Error('no free port in 8100-8199 for the web server');
+}
+
+// --- the simulator ---
+
+const work = mkdtempSync(path.join(os.tmpdir(), 'vortenix-web-'));
+
+// Runs vortenix-sim; its exit status and picture as RGB bytes (or null).
+function simulate(program, args) {
+  const file = path.join(work, `sim-${program}-${Math.random().toString(36).slice(2)}.ppm`);
+  const run = spawnSync(sim, [program, ...args, '--picture', file], { encoding: 'latin1' });
+  if (run.error) throw run.error;
+  let rgb = null;
+  try {
+    const bytes = readFileSync(file);
+    const header = `P6\n${WIDTH} ${HEIGHT}\n255\n`;
+    if (bytes.subarray(0, header.length).toString('latin1') !== header) {
+      throw new Error(`unexpected picture header from ${sim}`);
+    }
+    rgb = bytes.subarray(header.length);
+  } catch (error) {
+    if (error.code !== 'ENOENT') throw error;
+  }
+  return { status: run.status, rgb };
+}
+
+// --- the browser ---
+
+let browser;
+let base;
+
+// A fresh page that collects console errors, page errors and failed
+// requests (a missing favicon shows as one).
+async function openPage() {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1000, height: 800 });
+  const problems = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
+  page.on('response', (response) => {
+    if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
+  });
+  return { page, problems };
+}
+
+async function waitFor(what, condition, timeoutMs = 10000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await condition();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await sleep(20);
+  }
+}
+
+// The page's picture, RGBA.
+async function pictureOf(page) {
+  const encoded = await page.evaluate(() => {
+    const bytes = window.vortenixPicture();
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    return btoa(text);
+  });
+  return Buffer.from(encoded, 'base64');
+}
+
+const exitStatusOf = (page) => page.evaluate(() => window.vortenixExitStatus);
+
+// Pixels of an RGBA picture that are not black, inside a rectangle.
+function litPixels(rgba, x0, y0, x1, y1) {
+  let count = 0;
+  for (let y = y0; y < y1; ++y) {
+    for (let x = x0; x < x1; ++x) {
+      const i = (y * WIDTH + x) * 4;
+      if (rgba[i] || rgba[i + 1] || rgba[i + 2]) ++count;
+    }
+  }
+  return count;
+}
+
+// Lit pixels of a whole picture of RGB (3) or RGBA (4) bytes.
+function litPixelsOf(bytes, stride) {
+  let count = 0;
+  for (let i = 0; i < WIDTH * HEIGHT * stride; i += stride) {
+    if (bytes[i] || bytes[i + 1] || bytes[i + 2]) ++count;
+  }
+  return count;
+}
+
+function pixelAt(rgba, x, y) {
+  const i = (y * WIDTH + x) * 4;
+  return [rgba[i], rgba[i + 1], rgba[i + 2]];
+}
+
+// --- the tests ---
+
+const tests = [];
+const test = (name, body) => tests.push({ name, body });
+
+test('the index lists the three programs with their pictures', async () => {
+  const { page, problems } = await openPage();
+  await page.goto(`${base}index.html`, { waitUntil: 'networkidle0' });
+  const pictures = await page.evaluate(() =>
+    [...document.querySelectorAll('.programs img')].map((img) => [
+      img.getAttribute('src'),
+      img.naturalWidth,
+      img.naturalHeight,
+      img.closest('a').getAttribute('href'),
+    ]),
+  );
+  const expected = ['vortenix', 'vortenix-auto', 'vortenix-fill'].map((p) => [
+    `${p}.png`,
+    WIDTH,
+    HEIGHT,
+    `${p}.html`,
+  ]);
+  if (JSON.stringify(pictures) !== JSON.stringify(expected)) {
+    throw new Error(`index pictures: ${JSON.stringify(pictures)}`);
+  }
+  if (problems.length) throw new Error(problems.join('\n'));
+  await page.close();
+});
+
+test('vortenix-auto shows its prompt, starts on ENTER, draws, ends on a key', async () => {
+  const { page, problems } = await openPage();
+  await page.goto(`${base}vortenix-auto.html`, { waitUntil: 'networkidle0' });
+  // The prompt, 44 characters of 8 x 14, and the cursor mark after it in
+  // column 45: nothing else is lit.
+  const prompt = await waitFor('the prompt', async () => {
+    const rgba = await pictureOf(page);
+    return litPixels(rgba, 0, 0, 45 * 8, 14) > 300 ? rgba : null;
+  });
+  const lit = litPixels(prompt, 0, 0, WIDTH, HEIGHT);
+  if (lit !== litPixels(prompt, 0, 0, 45 * 8, 14)) throw new Error('lit pixels beyond the prompt');
+  // On the canvas too: text at the top left, black below it.
+  const canvas = await page.evaluate(() => {
+    const screen = document.getElementById('screen');
+    const context = screen.getContext('2d');
+    const lit = (x, y, w, h) => {
+      const data = context.getImageData(x, y, w, h).data;
+      let n = 0;
+      for (let i = 0; i < data.length; i += 4) if (data[i] > 64) ++n;
+      return n;
+    };
+    const rowHeight = screen.height / 25;
+    return {
+      prompt: lit(0, 0, Math.floor(screen.width / 2), Math.floor(rowHeight)),
+      below: lit(0, Math.ceil(rowHeight * 2), screen.width, Math.floor(screen.height / 2)),
+      aspect: screen.width / screen.height,
+    };
+  });
+  if (canvas.prompt < 300 || canvas.below !== 0) {
+    throw new Error(`the canvas does not show the prompt alone: ${JSON.stringify(canvas)}`);
+  }
+  if (Math.abs(canvas.aspect - 4 / 3) > 0.01) throw new Error(`canvas aspect ${canvas.aspect}`);
+
+  await page.keyboard.press('Enter');
+  // The border of colour 1 comes first, then the mesh grows.
+  await waitFor('the border', async () => {
+    const [r, g, b] = pixelAt(await pictureOf(page), 10, 200);
+    return r === 0 && g === 0 && b === 0xaa;
+  });
+  await sleep(150);
+  const early = litPixels(await pictureOf(page), 11, 11, 630, 340);
+  await sleep(400);
+  const later = litPixels(await pictureOf(page), 11, 11, 630, 340);
+  if (!(later > early && early > 0)) throw new Error(`the mesh does not grow: ${early}, ${later}`);
+  // The speed keys, as in the window.
+  const speedShown = () => page.evaluate(() => document.getElementById('speed').textContent);
+  if ((await speedShown()) !== '60 frames/s') throw new Error(`speed ${await speedShown()}`);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('F12');
+  await page.keyboard.up('Control');
+  if ((await speedShown()) !== '120 frames/s') throw new Error(`speed ${await speedShown()}`);
+  if ((await exitStatusOf(page)) !== undefined) throw new Error('ended too early');
+
+  // The screenshot button saves a PNG of the picture, sharp at 4:3.
+  const client = await page.createCDPSession();
+  await client.send('Browser.setDownloadBehavior', {
+    behavior: 'allow',
+    downloadPath: work,
+    eventsEnabled: true,
+  });
+  const saved = new Promise((resolve) =>
+    client.on('Browser.downloadProgress', (event) => {
+      if (event.state === 'completed') resolve(event.guid);
+    }),
+  );
+  const suggested = new Promise((resolve) =>
+    client.on('Browser.downloadWillBegin', (event) => resolve(event.suggestedFilename)),
+  );
+  await page.click('#screenshot');
+  const name = await suggested;
+  await saved;
+  if (!/^vortenix-auto-\d{8}-\d{6}\.png$/.test(name)) throw new Error(`screenshot ${name}`);
+  const png = readFileSync(path.join(work, (await saved) || name));
+  if (png.readUInt32BE(16) !== 1280 || png.readUInt32BE(20) !== 960) {
+    throw new Error('the screenshot is not 1280 x 960');
+  }
+
+  await page.keyboard.press('x');
+  await waitFor('the end', async () => (await exitStatusOf(page)) !== undefined);
+  const status = await exitStatusOf(page);
+  if (status !== 0) throw new Error(`exit status ${status}`);
+  const end = await page.evaluate(() => ({
+    shown: !document.getElementById('end').hidden,
+    text: document.getElementById('end-text').textContent,
+  }));
+  if (!end.shown || !end.text.includes('exit status 0')) {
+    throw new Error(`end text: ${JSON.stringify(end)}`);
+  }
+
+  // Start again: the prompt once more, and a second run that ends too.
+  await page.click('#again');
+  await waitFor('the prompt again', async () => {
+    if ((await exitStatusOf(page)) !== undefined) return false;
+    return litPixels(await pictureOf(page), 0, 0, 45 * 8, 14) > 300;
+  });
+  await page.keyboard.press('Enter');
+  await sleep(100);
+  await page.keyboard.press('Escape');
+  await waitFor('the second end', async () => (await exitStatusOf(page)) === 0);
+  if (problems.length) throw new Error(problems.join('\n'));
+  await page.close();
+});
+
+test('vortenix runs at 60 frames a second, pauses at frame 100, ends on E', async () => {
+  const { page, problems } = await openPage();
+  await page.goto(`${base}vortenix.html`, { waitUntil: 'networkidle0' });
+  await waitFor('the prompt', async () => litPixels(await pictureOf(page), 0, 0, 55 * 8, 14) > 300);
+  await page.keyboard.press('Enter');
+  const started = Date.now();
+  // "PRESS ANY KEY WHEN READY..." on row 25, the bottom 14 pixel rows (seen
+  // below the border's line at 340): a hundred frames at 60 a second take
+  // at least 1.65 seconds.
+  const bottomRow = async () => litPixels(await pictureOf(page), 0, 341, 29 * 8, 350) > 100;
+  await waitFor('the pause', bottomRow);
+  const elapsed = Date.now() - started;
+  if (elapsed < 1500) throw new Error(`frame 100 came after ${elapsed} ms`);
+  await page.keyboard.press('Space');
+  await waitFor('the end of the pause', async () => !(await bottomRow()));
+  await page.keyboard.press('e');
+  // "PRESS ANY KEY TO EXIT PROGRAM" in the same place.
+  await waitFor('the exit prompt', bottomRow);
+  if ((await exitStatusOf(page)) !== undefined) throw new Error('ended before the exit prompt');
+  await page.keyboard.press('Space');
+  await waitFor('the end', async () => (await exitStatusOf(page)) !== undefined);
+  const status = await exitStatusOf(page);
+  if (status !== 0) throw new Error(`exit status ${status}`);
+  if (problems.length) throw new Error(problems.join('\n'));
+  await page.close();
+});
+
+// The test parameter against the simulator: the same exit status and the
+// same picture, pixel for pixel.
+const scripted = [
+  ['vortenix', { frames: 300, keys: ['100:x', '200:x', '300:x'] }],
+  ['vortenix-auto', { frames: 300 }],
+  ['vortenix-fill', { frames: 300 }],
+  ['vortenix-auto', { frames: 1 }],
+  ['vortenix-fill', { frames: 151, clock: '23:59:59.95', tick: 7 }],
+  ['vortenix-auto', { frames: 40, keys: ['0:a', '0:b', '0:LEFT', '0:DEL', '0:ENTER'] }],
+  ['vortenix', { frames: 150 }],  // waits at its pause: status 3
+  ['vortenix', { keys: ['0:a', '0:CTRL+C'], report: '*Break*' }],  // at the prompt
+  ['vortenix-auto', { frames: 500, keys: ['250:,'] }],  // a comma ends it
+];
+for (const [program, script] of scripted) {
+  const query = [];
+  const args = [];
+  if (script.clock) {
+    query.push(`clock=${script.clock}`);
+    args.push('--clock', script.clock);
+  }
+  if (script.tick !== undefined) {
+    query.push(`tick=${script.tick}`);
+    args.push('--tick', String(script.tick));
+  }
+  if (script.frames !== undefined) {
+    query.push(`frames=${script.frames}`);
+    args.push('--frames', String(script.frames));
+  }
+  if (script.keys) {
+    query.push(`keys=${script.keys.join(',')}`);
+    for (const key of script.keys) args.push('--key', key);
+  }
+  const address = `${program}.html?${query.join('&')}`;
+  test(`${address} draws what vortenix-sim ${program} ${args.join(' ')} draws`, async () => {
+    const expected = simulate(program, args);
+    if (!expected.rgb || litPixelsOf(expected.rgb, 3) === 0) {
+      throw new Error('the simulator drew nothing to compare with');
+    }
+    const { page, problems } = await openPage();
+    await page.goto(`${base}${address}`);
+    await waitFor('the end', async () => (await exitStatusOf(page)) !== undefined, 30000);
+    const status = await exitStatusOf(page);
+    if (status !== expected.status) {
+      throw new Error(`exit status ${status}, the simulator's ${expected.status}`);
+    }
+    const rgba = await pictureOf(page);
+    let differences = 0;
+    let first = -1;
+    for (let i = 0; i < WIDTH * HEIGHT; ++i) {
+      for (let c = 0; c < 3; ++c) {
+        if (rgba[i * 4 + c] !== expected.rgb[i * 3 + c]) {
+          if (first < 0) first = i;
+          ++differences;
+          break;
+        }
+      }
+      if (rgba[i * 4 + 3] !== 255) throw new Error(`pixel ${i} is not opaque`);
+    }
+    if (differences) {
+      throw new Error(
+        `${differences} pixels differ, the first at ${first % WIDTH}, ${Math.floor(first / WIDTH)}`,
+      );
+    }
+    if (script.report) {
+      const report = await page.evaluate(() => document.getElementById('end-report').textContent);
+      if (report !== script.report) throw new Error(`report ${JSON.stringify(report)}`);
+    }
+    if (problems.length) throw new Error(problems.join('\n'));
+    await page.close();
+  });
+}
+
+test('a malformed page parameter is refused with exit status 2', async () => {
+  const { page, problems } = await openPage();
+  await page.goto(`${base}vortenix-auto.html?frames=12x`);
+  await waitFor('the refusal', async () => (await exitStatusOf(page)) !== undefined);
+  const status = await exitStatusOf(page);
+  const text = await page.evaluate(() => document.getElementById('end-text').textContent);
+  if (status !== 2 || !text.includes('frames=12x')) {
+    throw new Error(`status ${status}, text ${JSON.stringify(text)}`);
+  }
+  if (problems.length) throw new Error(problems.join('\n'));
+  await page.close();
+});
+
+// --- running them ---
+
+const { server, base: address } = await startServer();
+base = address;
+let passed = 0;
+let failed = 0;
+try {
+  browser = await puppeteer.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--headless=new', '--autoplay-policy=no-user-gesture-required'],
+  });
+  for (const { name, body } of tests) {
+    const started = Date.now();
+    try {
+      await body();
+      ++passed;
+      console.log(`ok   ${name} (${Date.now() - started} ms)`);
+    } catch (error) {
+      ++failed;
+      console.log(`FAIL ${name}\n     ${String(error.stack || error).replace(/\n/g, '\n     ')}`);
+    }
+  }
+} finally {
+  if (browser) await browser.close();
+  server.kill();
+  rmSync(work, { recursive: true, force: true });
+}
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
