@@ -150,10 +150,10 @@ void PictureWindow::show_speed(FrameSpeed speed) {
   show_recording(recording_shown_);
 }
 
-void PictureWindow::show_recording(bool recording) {
+void PictureWindow::show_recording(Recording recording) {
   recording_shown_ = recording;
   const std::string title =
-      name_ + " - " + speed_text(speed_shown_) + (recording ? " - recording" : "");
+      name_ + " - " + speed_text(speed_shown_) + (recording == Recording::On ? " - recording" : "");
   SDL_SetWindowTitle(window_, title.c_str());
 }
 

@@ -34,8 +34,9 @@ class PictureWindow {
 
   // The title: the program's name and the frame speed, and whether the
   // window is recording.
+  enum class Recording : std::uint8_t { Off, On };
   void show_speed(FrameSpeed speed);
-  void show_recording(bool recording);
+  void show_recording(Recording recording);
 
   void toggle_fullscreen();
   // After a resize: a window made smaller than the smallest size (where no
@@ -66,7 +67,7 @@ class PictureWindow {
   ScaleMode mode_;
   std::string name_;
   FrameSpeed speed_shown_;
-  bool recording_shown_ = false;
+  Recording recording_shown_ = Recording::Off;
   SDL_Texture* texture_ = nullptr;
   SDL_Texture* target_ = nullptr;
   WholeFactors target_factors_{0, 0};

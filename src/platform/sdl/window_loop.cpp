@@ -81,19 +81,20 @@ void WindowLoop::toggle_recording() {
   ::localtime_r(&wall_time, &local);
   note(recording_.start(settings_.screenshot_dir, local, now));
   if (recording_.active() && showing_picture_) note_recording(recording_.add(shown_.data(), now));
-  window_.show_recording(recording_.active());
+  window_.show_recording(recording_.active() ? PictureWindow::Recording::On
+                                             : PictureWindow::Recording::Off);
 }
 
 void WindowLoop::stop_recording() {
   if (!recording_.active()) return;
   note(recording_.stop(LiveRecording::Clock::now()));
-  window_.show_recording(false);
+  window_.show_recording(PictureWindow::Recording::Off);
 }
 
 void WindowLoop::note_recording(const std::string& failure) {
   if (failure.empty()) return;
   note(failure);
-  window_.show_recording(false);
+  window_.show_recording(PictureWindow::Recording::Off);
 }
 
 void WindowLoop::handle_event(const SDL_Event& event) {
