@@ -198,6 +198,9 @@
       );
     },
     briefYield() {
+      // A hidden page shows nothing: an unpaced run waits until it is seen
+      // again (animation frames stop meanwhile) instead of taking a core.
+      if (document.hidden) return page.animationFrame();
       return new Promise((resolve) => {
         briefYieldDone = resolve;
         channel.port2.postMessage(0);

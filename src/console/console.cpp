@@ -193,16 +193,18 @@ void Console::draw_glyph(int row, int column, std::uint8_t code) {
     // Each run of glyph pixels or blank pixels is one span store.
     const unsigned bits = glyph[static_cast<std::size_t>(line)];
     const std::size_t offset = pixel_offset(x, top + line);
-    constexpr unsigned width_px = glyph_width_px;
-    unsigned start = 0;
-    while (start < width_px) {
+    // Lengths are counted up from 1, never found by a subtraction, so that
+    // the compiler can see that a run is never empty or negative.
+    constexpr std::size_t width = glyph_width_px;
+    std::size_t start = 0;
+    while (start < width) {
       const bool on = (bits & (0x80u >> start)) != 0;
-      unsigned run_px = 1;
-      while (start + run_px < width_px && ((bits & (0x80u >> (start + run_px))) != 0) == on) {
-        ++run_px;
+      std::size_t length = 1;
+      while (start + length < width && ((bits & (0x80u >> (start + length))) != 0) == on) {
+        ++length;
       }
-      picture_.store_span(offset + start, run_px, on ? text_colour : Colour{0});
-      start += run_px;
+      picture_.store_span(offset + start, length, on ? text_colour : Colour{0});
+      start += length;
     }
   }
 }

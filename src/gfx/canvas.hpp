@@ -31,12 +31,16 @@ constexpr std::size_t pixel_offset(int x, int y) {
   return static_cast<std::size_t>(y) * std::size_t{screen_width_px} + static_cast<std::size_t>(x);
 }
 
+// Stores count (16 or more) bytes of colour from pixel: a memset, called
+// rather than inlined into every short store below.
+void store_long_run(std::uint8_t* pixel, std::size_t count, Colour colour);
+
 // Stores count bytes of colour from pixel. Short runs, the common case of
 // sloped lines, are written as two overlapping word stores instead of a
 // call of memset.
 inline void store_run(std::uint8_t* pixel, std::size_t count, Colour colour) {
   if (count >= 16) {
-    std::memset(pixel, colour, count);
+    store_long_run(pixel, count, colour);
     return;
   }
   const std::uint64_t word = 0x0101010101010101ull * colour;
@@ -68,6 +72,16 @@ class Canvas {
   void store_span(std::size_t offset, std::size_t count, Colour colour) {
     assert(offset <= pixels.size() && count <= pixels.size() - offset);
     store_run(pixels.data() + offset, count, colour);
+  }
+  // A span of Width to 2 Width pixels as two overlapping stores of Width
+  // bytes of word, which holds the colour in every byte; no test of count.
+  template <std::size_t Width>
+  void store_short_span(std::size_t offset, std::size_t count,
+                        const std::array<std::uint8_t, 16>& word) {
+    static_assert(Width >= 1 && Width <= 16);
+    assert(count >= Width && count <= 2 * Width && offset + count <= pixels.size());
+    std::memcpy(pixels.data() + offset, word.data(), Width);
+    std::memcpy(pixels.data() + offset + count - Width, word.data(), Width);
   }
   // count pixels down from offset, one a row.
   void store_column(std::size_t offset, std::size_t count, Colour colour) {

@@ -1,8 +1,11 @@
 // Segments, outline boxes and filled boxes: the end-point clipping, the
-// pixel stepping with the line style, and the box outlines and fills.
+// pixel stepping with a line style, the faster paths of style -1 (a run a
+// row for shallow segments, box outlines as clamped axis-parallel runs)
+// and the box fills.
 #include "gfx/line.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cassert>
 #include <cstddef>
@@ -108,36 +111,26 @@ inline void styled_plot(Canvas& canvas, std::size_t at, Colour colour, std::uint
   if ((style & 1u) != 0) canvas.store_pixel(at, colour);
 }
 
-// count + 1 pixels from at, each step adding step.
-template <bool Patterned>
-void step_straight(Canvas& canvas, std::size_t at, std::ptrdiff_t step, int count, Colour colour,
-                   std::uint16_t& style) {
+// count + 1 pixels from at, each step adding step, with the style.
+void styled_straight(Canvas& canvas, std::size_t at, std::ptrdiff_t step, int count, Colour colour,
+                     std::uint16_t& style) {
   for (int k = 0;; ++k) {
-    if constexpr (Patterned) {
-      styled_plot(canvas, at, colour, style);
-    } else {
-      canvas.store_pixel(at, colour);
-    }
+    styled_plot(canvas, at, colour, style);
     if (k == count) return;
     at += static_cast<std::size_t>(step);
   }
 }
 
-// major + 1 pixels from at: every step goes along the major axis, and
-// along the minor axis too when the error term is not negative.
-template <bool Patterned>
-void step_sloped(Canvas& canvas, std::size_t at, std::ptrdiff_t major_step,
-                 std::ptrdiff_t minor_step, int major, int minor, Colour colour,
-                 std::uint16_t& style) {
+// major + 1 pixels from at, with the style: every step goes along the major
+// axis, and along the minor axis too when the error term is not negative.
+void styled_sloped(Canvas& canvas, std::size_t at, std::ptrdiff_t major_step,
+                   std::ptrdiff_t minor_step, int major, int minor, Colour colour,
+                   std::uint16_t& style) {
   const int along_major = 4 * minor;
   const int along_both = 4 * (minor - major);
   int error = 4 * minor - major;
   for (int k = 0;; ++k) {
-    if constexpr (Patterned) {
-      styled_plot(canvas, at, colour, style);
-    } else {
-      canvas.store_pixel(at, colour);
-    }
+    styled_plot(canvas, at, colour, style);
     if (k == major) return;
     if (error < 0) {
       error += along_major;
@@ -149,29 +142,22 @@ void step_sloped(Canvas& canvas, std::size_t at, std::ptrdiff_t major_step,
   }
 }
 
-// Stores the Width bytes of word at pixel (Width 1, 2, 4, 8 or 16).
-template <std::size_t Width>
-inline void store_word(std::uint8_t* pixel, const std::uint8_t (&word)[16]) {
-  std::memcpy(pixel, word, Width);
-}
-
 // The rows of a shallow segment whose runs are per_row or per_row + 1 long
 // with Width <= per_row < 2 Width: each run is two overlapping stores of
-// Width bytes, whatever its length, so no row takes a branch of its own.
-// See solid_shallow for the rows; the last row is left to the caller.
+// Width bytes, whatever its length, so no row takes a branch of its own
+// (Width 0: runs of 32 pixels and more, each one memset). See solid_shallow
+// for the rows; the last row is left to the caller.
 template <std::size_t Width>
-std::size_t shallow_rows(std::uint8_t* picture, std::size_t at, std::ptrdiff_t row_step, int minor,
+std::size_t shallow_rows(Canvas& canvas, std::size_t at, std::ptrdiff_t row_step, int minor,
                          int per_row, int carry, int four_minor, int& length, int& rest,
                          Colour colour) {
-  std::uint8_t word[16];
-  std::memset(word, colour, sizeof word);
+  std::array<std::uint8_t, 16> word;
+  word.fill(colour);
   for (int j = 0;; ++j) {
-    std::uint8_t* const pixel = picture + at;
     if constexpr (Width == 0) {
-      std::memset(pixel, colour, static_cast<std::size_t>(length));
+      canvas.store_span(at, static_cast<std::size_t>(length), colour);
     } else {
-      store_word<Width>(pixel, word);
-      store_word<Width>(pixel + length - static_cast<int>(Width), word);
+      canvas.store_short_span<Width>(at, static_cast<std::size_t>(length), word);
     }
     at += static_cast<std::size_t>(length + row_step);
     if (j + 2 == minor) return at;
@@ -209,24 +195,23 @@ void solid_shallow(Canvas& canvas, std::size_t at, std::ptrdiff_t row_step, int 
     length = per_row + longer;
     rest += (longer != 0 ? four_minor : 0) - carry;
     const std::size_t first = at;
-    std::uint8_t* const picture = canvas.pixels.data();
     if (per_row < 2) {
-      at = shallow_rows<1>(picture, at, row_step, minor, per_row, carry, four_minor, length, rest,
+      at = shallow_rows<1>(canvas, at, row_step, minor, per_row, carry, four_minor, length, rest,
                            colour);
     } else if (per_row < 4) {
-      at = shallow_rows<2>(picture, at, row_step, minor, per_row, carry, four_minor, length, rest,
+      at = shallow_rows<2>(canvas, at, row_step, minor, per_row, carry, four_minor, length, rest,
                            colour);
     } else if (per_row < 8) {
-      at = shallow_rows<4>(picture, at, row_step, minor, per_row, carry, four_minor, length, rest,
+      at = shallow_rows<4>(canvas, at, row_step, minor, per_row, carry, four_minor, length, rest,
                            colour);
     } else if (per_row < 16) {
-      at = shallow_rows<8>(picture, at, row_step, minor, per_row, carry, four_minor, length, rest,
+      at = shallow_rows<8>(canvas, at, row_step, minor, per_row, carry, four_minor, length, rest,
                            colour);
     } else if (per_row < 32) {
-      at = shallow_rows<16>(picture, at, row_step, minor, per_row, carry, four_minor, length, rest,
+      at = shallow_rows<16>(canvas, at, row_step, minor, per_row, carry, four_minor, length, rest,
                             colour);
     } else {
-      at = shallow_rows<0>(picture, at, row_step, minor, per_row, carry, four_minor, length, rest,
+      at = shallow_rows<0>(canvas, at, row_step, minor, per_row, carry, four_minor, length, rest,
                            colour);
     }
     // The rows stored, counted back from where the next one starts.
@@ -238,8 +223,7 @@ void solid_shallow(Canvas& canvas, std::size_t at, std::ptrdiff_t row_step, int 
 }
 
 // A steep segment with style -1 (0 < minor <= major): one pixel a row, a
-// column further right whenever the error term is not negative, chosen
-// without a branch.
+// column further right whenever the error term is not negative.
 void solid_steep(Canvas& canvas, std::size_t at, std::ptrdiff_t row_step, int major, int minor,
                  Colour colour) {
   const int four_minor = 4 * minor;
@@ -254,40 +238,57 @@ void solid_steep(Canvas& canvas, std::size_t at, std::ptrdiff_t row_step, int ma
   }
 }
 
-// Draws the visible segment from p to q (both inside the picture) and
-// returns the style as it ends.
-template <bool Patterned>
-std::uint16_t trace_segment(Canvas& canvas, Point16 p, Point16 q, Colour colour,
-                            std::uint16_t style) {
+// The visible segment from p to q (both inside the picture), in the order
+// of drawing: a is the end with the smaller x (p when both x are equal).
+struct Trace {
+  Point16 a;
+  Point16 b;
+  int d;  // b.x - a.x, never negative
+  int e;  // |b.y - a.y|
+  std::ptrdiff_t row_step;
+  std::size_t start;  // the offset of a
+};
+
+Trace trace_of(Point16 p, Point16 q) {
   assert(p.x >= 0 && p.x < screen_width_px && p.y >= 0 && p.y < screen_height_px);
   assert(q.x >= 0 && q.x < screen_width_px && q.y >= 0 && q.y < screen_height_px);
-  // a: the end with the smaller x (p when both x are equal).
-  const Point16 a = q.x < p.x ? q : p;
-  const Point16 b = q.x < p.x ? p : q;
-  const int d = b.x - a.x;
-  const int e = b.y >= a.y ? b.y - a.y : a.y - b.y;
-  const std::ptrdiff_t row_step = b.y < a.y ? -screen_width_px : screen_width_px;
-  const std::size_t start = pixel_offset(a.x, a.y);
-  if constexpr (!Patterned) {
-    if (e == 0) {
-      canvas.store_span(start, static_cast<std::size_t>(d) + 1, colour);
-    } else if (e < d) {
-      solid_shallow(canvas, start, row_step, d, e, colour);
-    } else if (d == 0) {
-      // One colour throughout, so the column is stored from its top down.
-      canvas.store_column(pixel_offset(a.x, std::min(a.y, b.y)), static_cast<std::size_t>(e) + 1,
-                          colour);
-    } else {
-      solid_steep(canvas, start, row_step, e, d, colour);
-    }
-    return style;
-  }
-  if (e < d) {
-    step_sloped<Patterned>(canvas, start, 1, row_step, d, e, colour, style);
-  } else if (d == 0) {
-    step_straight<Patterned>(canvas, start, row_step, e, colour, style);
+  Trace t;
+  t.a = q.x < p.x ? q : p;
+  t.b = q.x < p.x ? p : q;
+  t.d = t.b.x - t.a.x;
+  t.e = t.b.y >= t.a.y ? t.b.y - t.a.y : t.a.y - t.b.y;
+  t.row_step = t.b.y < t.a.y ? -screen_width_px : screen_width_px;
+  t.start = pixel_offset(t.a.x, t.a.y);
+  return t;
+}
+
+// Style -1: every pixel is set and all have one colour, so the pixels can
+// be stored in any order: rows as runs, columns from the top.
+void trace_solid(Canvas& canvas, Point16 p, Point16 q, Colour colour) {
+  const Trace t = trace_of(p, q);
+  if (t.e == 0) {
+    canvas.store_span(t.start, static_cast<std::size_t>(t.d) + 1, colour);
+  } else if (t.e < t.d) {
+    solid_shallow(canvas, t.start, t.row_step, t.d, t.e, colour);
+  } else if (t.d == 0) {
+    canvas.store_column(pixel_offset(t.a.x, std::min(t.a.y, t.b.y)),
+                        static_cast<std::size_t>(t.e) + 1, colour);
   } else {
-    step_sloped<Patterned>(canvas, start, row_step, 1, e, d, colour, style);
+    solid_steep(canvas, t.start, t.row_step, t.e, t.d, colour);
+  }
+}
+
+// Any other style: pixel by pixel from a, the style rotating at each;
+// returns the style as it ends.
+std::uint16_t trace_patterned(Canvas& canvas, Point16 p, Point16 q, Colour colour,
+                              std::uint16_t style) {
+  const Trace t = trace_of(p, q);
+  if (t.e < t.d) {
+    styled_sloped(canvas, t.start, 1, t.row_step, t.d, t.e, colour, style);
+  } else if (t.d == 0) {
+    styled_straight(canvas, t.start, t.row_step, t.e, colour, style);
+  } else {
+    styled_sloped(canvas, t.start, t.row_step, 1, t.e, t.d, colour, style);
   }
   return style;
 }
@@ -343,9 +344,10 @@ std::uint16_t draw_segment(Canvas& canvas, const Viewport& viewport, Point16 p, 
   if (!clip_segment(viewport, p, q)) return style;
   assert(viewport.contains(p.x, p.y) && viewport.contains(q.x, q.y));
   if (style == every_pixel) {
-    return trace_segment<false>(canvas, p, q, colour, style);
+    trace_solid(canvas, p, q, colour);
+    return style;
   }
-  return trace_segment<true>(canvas, p, q, colour, style);
+  return trace_patterned(canvas, p, q, colour, style);
 }
 
 void draw_line(GraphicsScreen& screen, std::int16_t colour, std::int16_t style,

@@ -339,10 +339,10 @@ TEST(LineEditor, LineFromTheLastScreenRowWrapsOntoTheRegionsBottomRow) {
   auto s = std::make_unique<Session>(25, 1);
   s->keys.burst(text(std::string(85, 'a')) + home + text("Z"));
   s->keys.burst(Keys{right, enter});
-  EXPECT_EQ(s->edit(), "Z" + std::string(84, 'a'));
+  EXPECT_EQ(s->edit(), std::string("Z").append(84, 'a'));
   EXPECT_EQ(s->console.cursor_row, 25);
   EXPECT_EQ(s->console.cursor_column, 3);
-  EXPECT_TRUE(shows_text(s->screen, 25, 1, "Z" + std::string(79, 'a')));
+  EXPECT_TRUE(shows_text(s->screen, 25, 1, std::string("Z").append(79, 'a')));
   EXPECT_TRUE(shows_text(s->screen, 24, 1, "aaaaa "));
   EXPECT_TRUE(shows_text(s->screen, 23, 1, std::string(80, ' ')));
 }

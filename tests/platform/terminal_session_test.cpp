@@ -129,22 +129,40 @@ class TerminalSession : public testing::Test {
            c.find("48;2;0;0;170m") != std::string::npos;
   }
 
-  // The border box (10, 10)-(630, 340) as the 80 x 25 pane shows it: the
-  // lower halves of the first row's cells from the second column on, then
-  // on each row the left half of the second column's cell and the right
-  // half of the 79th column's, with nothing between.
+  // The border box (10, 10)-(630, 340) as the 80 x 25 pane shows it:
+  // block symbols in the first row from the second column on, then on each
+  // row one in the second column and one in the 79th, with nothing
+  // between (whichever symbols the terminal version picks).
   bool border_box_drawn() {
     std::istringstream text(capture_text());
-    std::vector<std::string> rows;
-    for (std::string row; std::getline(text, row);) rows.push_back(row);
-    if (rows.size() < 24) return false;
-    const std::string lower_half = "\u2584", left_half = "\u258C", right_half = "\u2590";
-    if (rows[0].find(lower_half + lower_half + lower_half) != 1) return false;
-    const std::string inside = " " + left_half + std::string(76, ' ') + right_half;
+    std::vector<std::u32string> rows;
+    for (std::string row; std::getline(text, row);) rows.push_back(code_points(row));
+    if (rows.size() < 24 || rows[0].size() < 72) return false;
+    for (std::size_t c = 1; c < 72; ++c) {
+      if (rows[0][c] == U' ') return false;
+    }
     for (std::size_t r = 1; r < 23; ++r) {
-      if (rows[r] != inside) return false;
+      const std::u32string& row = rows[r];
+      if (row.size() != 79 || row[0] != U' ' || row[1] == U' ' || row[78] == U' ') return false;
+      if (row.substr(2, 76) != std::u32string(76, U' ')) return false;
     }
     return true;
+  }
+
+  // The characters of UTF-8 text.
+  static std::u32string code_points(const std::string& text) {
+    std::u32string out;
+    for (std::size_t i = 0; i < text.size();) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      const int length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+      char32_t c = length == 1 ? byte : byte & (0x7F >> length);
+      for (int k = 1; k < length && i + k < text.size(); ++k) {
+        c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+      }
+      out += c;
+      i += static_cast<std::size_t>(length);
+    }
+    return out;
   }
 
   std::string socket_;

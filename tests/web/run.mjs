@@ -240,7 +240,7 @@ test('vortenix-auto shows its prompt, starts on ENTER, draws, ends on a key', as
   });
   const saved = new Promise((resolve) =>
     client.on('Browser.downloadProgress', (event) => {
-      if (event.state === 'completed') resolve(event.guid);
+      if (event.state === 'completed') resolve();
     }),
   );
   const suggested = new Promise((resolve) =>
@@ -250,7 +250,7 @@ test('vortenix-auto shows its prompt, starts on ENTER, draws, ends on a key', as
   const name = await suggested;
   await saved;
   if (!/^vortenix-auto-\d{8}-\d{6}\.png$/.test(name)) throw new Error(`screenshot ${name}`);
-  const png = readFileSync(path.join(work, (await saved) || name));
+  const png = readFileSync(path.join(work, name));
   if (png.readUInt32BE(16) !== 1280 || png.readUInt32BE(20) !== 960) {
     throw new Error('the screenshot is not 1280 x 960');
   }
@@ -308,6 +308,30 @@ test('vortenix runs at 60 frames a second, pauses at frame 100, ends on E', asyn
   await page.close();
 });
 
+test('a fatal error shows its report and the key prompt, then ends with its status', async () => {
+  const { page, problems } = await openPage();
+  await page.goto(`${base}vortenix.html?speed=max`, { waitUntil: 'networkidle0' });
+  await waitFor('the prompt', async () => litPixels(await pictureOf(page), 0, 0, 55 * 8, 14) > 300);
+  // Ctrl+T switches the soft-key line on: the pause prompt at frame 100
+  // cannot be placed on row 25 then.
+  await page.keyboard.down('Control');
+  await page.keyboard.press('t');
+  await page.keyboard.up('Control');
+  await page.keyboard.press('Enter');
+  await sleep(500);
+  if ((await exitStatusOf(page)) !== undefined) throw new Error('ended before the key prompt');
+  await page.keyboard.press('Space');
+  await waitFor('the end', async () => (await exitStatusOf(page)) !== undefined);
+  const status = await exitStatusOf(page);
+  const report = await page.evaluate(() => document.getElementById('end-report').textContent);
+  if (status !== 5) throw new Error(`exit status ${status}`);
+  if (!report.startsWith('Illegal function call in module VORTENIX at address 1000:00A0')) {
+    throw new Error(`report ${JSON.stringify(report)}`);
+  }
+  if (problems.length) throw new Error(problems.join('\n'));
+  await page.close();
+});
+
 // The test parameter against the simulator: the same exit status and the
 // same picture, pixel for pixel.
 const scripted = [
@@ -320,6 +344,14 @@ const scripted = [
   ['vortenix', { frames: 150 }],  // waits at its pause: status 3
   ['vortenix', { keys: ['0:a', '0:CTRL+C'], report: '*Break*' }],  // at the prompt
   ['vortenix-auto', { frames: 500, keys: ['250:,'] }],  // a comma ends it
+  [
+    'vortenix',
+    {
+      frames: 200,
+      keys: ['0:CTRL+T', '0:ENTER', '100:x'],
+      report: '\nIllegal function call in module VORTENIX at address 1000:00A0\n',
+    },
+  ],
 ];
 for (const [program, script] of scripted) {
   const query = [];
@@ -397,6 +429,8 @@ test('a malformed page parameter is refused with exit status 2', async () => {
 
 const { server, base: address } = await startServer();
 base = address;
+// The server ends with this process, however it ends.
+process.on('exit', () => server.kill());
 let passed = 0;
 let failed = 0;
 try {

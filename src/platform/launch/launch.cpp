@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "platform/common/host_settings.hpp"
+#include "platform/common/stop_signals.hpp"
 #include "platform/launch/headless_session.hpp"
 #include "platform/sdl/window_session.hpp"
 #include "platform/terminal/terminal_session.hpp"
@@ -23,6 +24,9 @@ constexpr int refused_setting_status = 2;
 }  // namespace
 
 int launch_program(const VariantProfile& profile, int, char**) {
+  // First of all (the mains call nothing before this): a stop signal from
+  // now on ends the run in order.
+  install_stop_signals();
   const std::variant<HostSettings, SettingRefusal> read = read_host_settings_from_environment();
   if (const auto* refusal = std::get_if<SettingRefusal>(&read)) {
     const std::string line = refusal->line + "\n";

@@ -34,8 +34,8 @@ class PictureWindow {
 
   // The title: the program's name and the frame speed, and whether the
   // window is recording.
-  enum class Recording : std::uint8_t { Off, On };
   void show_speed(FrameSpeed speed);
+  enum class Recording : std::uint8_t { Off, On };
   void show_recording(Recording recording);
 
   void toggle_fullscreen();

@@ -43,9 +43,8 @@ void WindowLoop::key_down(const SDL_KeyboardEvent& event) {
       return;
     case WindowCommand::SaveScreenshot:
       if (!event.repeat) {
-        const std::string path =
-            save_screenshot(shown_, settings_.screenshot, settings_.screenshot_dir);
-        note(path.empty() ? "the screenshot could not be saved" : "screenshot saved as " + path);
+        note(saved_picture_note(
+            "screenshot", save_screenshot(shown_, settings_.screenshot, settings_.screenshot_dir)));
       }
       translator_.key_down(HostKey{0, 0, key.modifiers});
       return;

@@ -20,7 +20,8 @@ TEST(Launch, ARefusedSettingEndsWithStatusTwoAndOneLine) {
 
 // When no display can be used, one line on standard error says why, and
 // nothing of the display libraries' own complaints reaches it. The
-// program then runs without a display, on standard input (empty here).
+// program then runs without a display, on standard input (empty here),
+// and says so when that input ends.
 TEST(Launch, OneLineSaysWhyNoDisplayCanBeUsed) {
   const std::string program = std::string(VORTENIX_BIN_DIR) + "/vortenix-auto";
   const struct {
@@ -43,7 +44,9 @@ TEST(Launch, OneLineSaysWhyNoDisplayCanBeUsed) {
         "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER " + c.environment +
         " setsid -w " + program + " </dev/null 2>&1 >/dev/null");
     EXPECT_EQ(result.status, 62) << c.environment;  // "Input past end of file"
-    EXPECT_EQ(result.output, "vortenix: " + c.line + "; running without a display\n")
+    EXPECT_EQ(result.output, "vortenix: " + c.line +
+                                 "; running without a display\n"
+                                 "vortenix: the keys come from standard input, which has ended\n")
         << c.environment;
   }
 }
