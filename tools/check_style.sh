@@ -25,8 +25,8 @@ done
 failed=0
 
 echo "check_style: clang-format"
-mapfile -d '' sources < <(find src tests tools bench fuzz -type f \( -name '*.cpp' -o -name '*.hpp' \) \
-  -print0 | sort -z)
+mapfile -d '' sources < <(find src tests tools bench fuzz -name node_modules -prune -o -type f \
+  \( -name '*.cpp' -o -name '*.hpp' \) -print0 | sort -z)
 if ! clang-format --dry-run -Werror "${sources[@]}"; then
   echo "check_style: clang-format: the files above differ from .clang-format (clang-format -i FILE)"
   failed=1

@@ -148,7 +148,7 @@ TEST_F(CellRendererTest, LinesOnePixelThinStayVisibleInTheirColour) {
   fill(88, 52, 96, 53, 1);     // across cell (11, 3), low in it
   fill(130, 42, 131, 56, 10);  // down cell (16, 3), in its third column
   glyph(1, 3, 'A', 14);
-  (*picture)[static_cast<std::size_t>((3 * 14 + 13) * screen_width_px + 8)] = 14;  // stray pixel
+  (*picture)[pixel_offset(8, 3 * 14 + 13)] = 14;  // stray pixel
   render();
   const TerminalCell across = renderer.cell(11, 3);
   EXPECT_NE(across.symbol, U' ');
@@ -168,7 +168,7 @@ TEST_F(CellRendererTest, TheCharacterUnderTheLineEditorsCursorShowsReversed) {
     for (int r = 0; r < glyph_height_px; ++r) {
       for (int b = 0; b < glyph_width_px; ++b) {
         if ((font()[shape][static_cast<std::size_t>(r)] >> (7 - b)) & 1) {
-          (*picture)[static_cast<std::size_t>(r * screen_width_px + column * 8 + b)] ^= 15;
+          (*picture)[pixel_offset(column * 8 + b, r)] ^= 15;
         }
       }
     }
@@ -254,7 +254,7 @@ TEST(TerminalColours, PaletteModeUsesTheNearest256Colour) {
   EXPECT_NE(out.find("\x1b[48;5;19m"), std::string::npos);  // blue 0,0,170 -> 0,0,175
   // Picture cells, too, get palette indices: red 170,0,0 -> 175,0,0 (124).
   for (int y = 0; y < 14; ++y) {
-    for (int x = 0; x < 4; ++x) (*picture)[static_cast<std::size_t>(y * screen_width_px + x)] = 4;
+    for (int x = 0; x < 4; ++x) (*picture)[pixel_offset(x, y)] = 4;
   }
   renderer.render(*picture, out);
   const TerminalCell& cell = renderer.cell(0, 0);
