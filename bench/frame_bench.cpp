@@ -63,7 +63,7 @@ BoundLists record_bound_lists(const vtx::VariantProfile& profile, std::uint64_t 
 
 // Seconds a frame for replaying the lists, a refresh frame weighted as often
 // as the program refreshes.
-double bound_seconds(const BoundLists& lists, std::uint8_t* picture, float refresh_period) {
+double bound_seconds(const BoundLists& lists, std::uint8_t* picture, float refresh_period_frames) {
   const auto replay_all = [&](int rounds) {
     for (int r = 0; r < rounds; ++r) {
       for (const StoreList& list : lists.frames) replay(list, picture);
@@ -80,7 +80,7 @@ double bound_seconds(const BoundLists& lists, std::uint8_t* picture, float refre
     benchmark::ClobberMemory();
   }
   const double refresh = seconds_since(start) / bound_rounds;
-  const double period = refresh_period;
+  const double period = refresh_period_frames;
   return ((period - 1) * frame + refresh) / period;
 }
 
@@ -114,7 +114,7 @@ std::vector<FrameFigure> frame_figures(const vtx::VariantProfile& profile, std::
     naive->run(frames);
     benchmark::DoNotOptimize(naive->picture().data());
     const double plain = seconds_since(start) / count;
-    const double bound = bound_seconds(lists, bound_picture->data(), profile.refresh_period);
+    const double bound = bound_seconds(lists, bound_picture->data(), profile.refresh_period_frames);
     frame_ns.push_back(frame * 1e9);
     naive_ns.push_back(plain * 1e9);
     bound_ns.push_back(bound * 1e9);

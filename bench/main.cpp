@@ -1,8 +1,8 @@
 // The benchmark suite: the whole frame of each program beside the plainest
 // loop that draws the same pictures and the bound of its own picture
-// stores, the presentation, the services one by one and the peak memory of
-// a long run. Prints one table (markdown) on standard output, headed by the
-// machine and its load.
+// stores, the presentation, the reading of a long line of redirected input,
+// the services one by one and the peak memory of a long run. Prints one
+// table (markdown) on standard output, headed by the machine and its load.
 //
 //   vortenix-bench [--frames N] [--repetitions N] [--frame-core C] [--memory-frames N]
 //                  [google benchmark flags]
@@ -30,6 +30,7 @@
 #include "frame_bench.hpp"
 #include "frame_driver.hpp"
 #include "presentation.hpp"
+#include "redirected_input.hpp"
 
 namespace {
 
@@ -157,6 +158,10 @@ int main(int argc, char** argv) {
   sched_setaffinity(0, sizeof all_cores, &all_cores);
 
   for (const auto& figure : vortenix_bench::presentation_figures()) {
+    add(figure.name, figure.value, 3, figure.unit);
+  }
+  std::fprintf(stderr, "a long line on redirected input...\n");
+  for (const auto& figure : vortenix_bench::redirected_input_figures()) {
     add(figure.name, figure.value, 3, figure.unit);
   }
 

@@ -148,7 +148,7 @@ NaiveFrames::NaiveFrames(const vtx::VariantProfile& profile) : profile_(profile)
 
 bool NaiveFrames::next_refreshes() const {
   const int counter = state_.frame_counter + 1 > 32766 ? 1 : state_.frame_counter + 1;
-  return counter % static_cast<int>(profile_.refresh_period) == 0;
+  return counter % static_cast<int>(profile_.refresh_period_frames) == 0;
 }
 
 template <typename Sink>
@@ -161,7 +161,7 @@ void NaiveFrames::frame(Sink& sink) {
   state_.frame_counter = static_cast<std::int16_t>(state_.frame_counter + 1);
   if (state_.frame_counter > 32766) state_.frame_counter = 1;
   // The refresh period is a whole number of frames for all three programs.
-  if (state_.frame_counter % static_cast<int>(profile_.refresh_period) == 0) {
+  if (state_.frame_counter % static_cast<int>(profile_.refresh_period_frames) == 0) {
     sink.clear();
     box(sink, 10, 10, 630, 340, static_cast<std::uint8_t>(state_.frame_colour));
   }

@@ -22,6 +22,7 @@
   const againButton = document.getElementById('again');
   const fullscreenButton = document.getElementById('fullscreen');
   const screenshotButton = document.getElementById('screenshot');
+  const speedText = document.getElementById('speed');
 
   // The picture at its own size, and enlarged by whole factors (nearest),
   // from which the screen is drawn smoothly at 4:3: sharp and even.
@@ -174,6 +175,9 @@
       redraw();
     },
     bell: ringBell,
+    speed(text) {
+      speedText.textContent = text;
+    },
     ended(status, report) {
       session = 0;
       showEnd(`${program} has ended with exit status ${status}.`, report);
@@ -194,6 +198,9 @@
       );
     },
     briefYield() {
+      // A hidden page shows nothing: an unpaced run waits until it is seen
+      // again (animation frames stop meanwhile) instead of taking a core.
+      if (document.hidden) return page.animationFrame();
       return new Promise((resolve) => {
         briefYieldDone = resolve;
         channel.port2.postMessage(0);

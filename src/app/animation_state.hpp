@@ -20,9 +20,13 @@ struct FixedTexts {
   TextString exit_key{"E"};
 };
 
+// The frame counter runs 1, 2, ..., frame_counter_limit and then starts
+// again at 1.
+inline constexpr std::int16_t frame_counter_limit = 32766;
+
 struct AnimationState {
   std::array<MovingPoint, 4> points{};  // P1..P4
-  std::int16_t frame_counter = 0;       // N, kept in 1..32766
+  std::int16_t frame_counter = 0;       // N, kept in 1..frame_counter_limit
   std::int16_t frame_colour = 0;        // C
   TextString last_key;                  // K (vortenix only)
   std::array<TextString, 4> tiles;      // tile0..tile3

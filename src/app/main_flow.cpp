@@ -64,7 +64,7 @@ void run_main_flow(RunContext& context, const VariantProfile& profile) {
     if (exit_rule_holds(context, profile)) break;
     for (MovingPoint& point : state.points) move_point(point);
     state.frame_counter = static_cast<std::int16_t>(state.frame_counter + 1);
-    if (state.frame_counter > 32766) state.frame_counter = 1;
+    if (state.frame_counter > frame_counter_limit) state.frame_counter = 1;
     periodic_step(context, profile);
     at_call_site(call_site::frame_colour,
                  [&] { pick_frame_colour(state, context.random, context.platform.clock); });

@@ -45,15 +45,15 @@ void refresh(RunContext& context) {
 
 }  // namespace
 
-bool period_test(std::int16_t n, float period) {
-  const Real floored = floor_real(divide_reals(int_to_real(n), static_cast<Real>(period)));
-  const Real quotient = divide_reals(int_to_real(n), static_cast<Real>(period));
+bool period_test(std::int16_t n, float period_frames) {
+  const Real floored = floor_real(divide_reals(int_to_real(n), static_cast<Real>(period_frames)));
+  const Real quotient = divide_reals(int_to_real(n), static_cast<Real>(period_frames));
   return compare_reals(floored, quotient) == RealOrder::Equal;
 }
 
 void periodic_step(RunContext& context, const VariantProfile& profile) {
   const bool holds = at_call_site(call_site::period_test, [&] {
-    return period_test(context.animation.frame_counter, profile.refresh_period);
+    return period_test(context.animation.frame_counter, profile.refresh_period_frames);
   });
   if (!holds) return;
   if (profile.pauses_before_refresh) pause_until_key(context);

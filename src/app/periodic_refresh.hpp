@@ -8,7 +8,7 @@
 namespace vtx {
 
 // True when n is a multiple of the period, tested with the real-number steps.
-bool period_test(std::int16_t n, float period);
+bool period_test(std::int16_t n, float period_frames);
 
 // Step 4 of a frame: when the period test holds, the pause (vortenix) and
 // the refresh in the previous frame's colour.

@@ -25,36 +25,36 @@ constexpr std::array<BoxEntry, 2> box_list_c{{
 }};
 
 const VariantProfile vortenix{
-    "vortenix",
-    "Press <ENTER> to start, ANY KEY TO CONTINUE, 'E' TO END",
-    ExitRule::KeyTextIsE,
-    true,
-    100.0f,
-    true,
-    true,
-    std::span<const BoxEntry>(box_list_a),
+    .name = "vortenix",
+    .start_prompt = "Press <ENTER> to start, ANY KEY TO CONTINUE, 'E' TO END",
+    .exit_rule = ExitRule::KeyTextIsE,
+    .reads_key_at_frame_end = true,
+    .refresh_period_frames = 100.0f,
+    .pauses_before_refresh = true,
+    .shows_exit_prompt = true,
+    .box_list = std::span<const BoxEntry>(box_list_a),
 };
 
 const VariantProfile vortenix_auto{
-    "vortenix-auto",
-    "Press any key to end; press <ENTER> to start",
-    ExitRule::KeyWaitingAtTop,
-    false,
-    150.0f,
-    false,
-    false,
-    std::span<const BoxEntry>(box_list_a).first(6),
+    .name = "vortenix-auto",
+    .start_prompt = "Press any key to end; press <ENTER> to start",
+    .exit_rule = ExitRule::KeyWaitingAtTop,
+    .reads_key_at_frame_end = false,
+    .refresh_period_frames = 150.0f,
+    .pauses_before_refresh = false,
+    .shows_exit_prompt = false,
+    .box_list = std::span<const BoxEntry>(box_list_a).first(6),
 };
 
 const VariantProfile vortenix_fill{
-    "vortenix-fill",
-    "Press any key to end; press <ENTER> to start",
-    ExitRule::KeyWaitingAtTop,
-    false,
-    150.0f,
-    false,
-    false,
-    std::span<const BoxEntry>(box_list_c),
+    .name = "vortenix-fill",
+    .start_prompt = "Press any key to end; press <ENTER> to start",
+    .exit_rule = ExitRule::KeyWaitingAtTop,
+    .reads_key_at_frame_end = false,
+    .refresh_period_frames = 150.0f,
+    .pauses_before_refresh = false,
+    .shows_exit_prompt = false,
+    .box_list = std::span<const BoxEntry>(box_list_c),
 };
 
 }  // namespace

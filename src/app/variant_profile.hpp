@@ -29,7 +29,7 @@ struct VariantProfile {
   std::string_view start_prompt;
   ExitRule exit_rule;
   bool reads_key_at_frame_end;
-  float refresh_period;
+  float refresh_period_frames;
   bool pauses_before_refresh;
   bool shows_exit_prompt;
   std::span<const BoxEntry> box_list;

@@ -27,7 +27,7 @@ constexpr std::uint8_t glyph_full_block = 0xDB;
 constexpr std::uint8_t glyph_lower_half_block = 0xDC;
 
 // Print zones are 14 columns wide; a zone move needs room for two of them.
-constexpr int zone_width = 14;
+constexpr int zone_width_columns = 14;
 
 // Strings this long start on a fresh line unless already in column 1.
 constexpr std::size_t long_text_bytes = 256;
@@ -94,12 +94,12 @@ void Console::print_text(const TextString& text, PrintSeparator separator) {
       line_end();
       return;
     case PrintSeparator::Zone: {
-      const int position = (cursor_column - 1) % zone_width;
+      const int position = (cursor_column - 1) % zone_width_columns;
       const int columns_left = columns - cursor_column + 1;
-      if (columns_left < 2 * zone_width - position) {
+      if (columns_left < 2 * zone_width_columns - position) {
         if (cursor_column != 1) line_end();
       } else {
-        for (int i = 0; i < zone_width - position; ++i) write_char(byte_space);
+        for (int i = 0; i < zone_width_columns - position; ++i) write_char(byte_space);
       }
       return;
     }
@@ -193,14 +193,18 @@ void Console::draw_glyph(int row, int column, std::uint8_t code) {
     // Each run of glyph pixels or blank pixels is one span store.
     const unsigned bits = glyph[static_cast<std::size_t>(line)];
     const std::size_t offset = pixel_offset(x, top + line);
-    int start = 0;
-    while (start < glyph_width_px) {
+    // Lengths are counted up from 1, never found by a subtraction, so that
+    // the compiler can see that a run is never empty or negative.
+    constexpr std::size_t width = glyph_width_px;
+    std::size_t start = 0;
+    while (start < width) {
       const bool on = (bits & (0x80u >> start)) != 0;
-      int end = start + 1;
-      while (end < glyph_width_px && ((bits & (0x80u >> end)) != 0) == on) ++end;
-      picture_.store_span(offset + static_cast<std::size_t>(start),
-                          static_cast<std::size_t>(end - start), on ? text_colour : Colour{0});
-      start = end;
+      std::size_t length = 1;
+      while (start + length < width && ((bits & (0x80u >> (start + length))) != 0) == on) {
+        ++length;
+      }
+      picture_.store_span(offset + start, length, on ? text_colour : Colour{0});
+      start += length;
     }
   }
 }

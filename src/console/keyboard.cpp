@@ -70,13 +70,19 @@ void Keyboard::flush() {
   keys_.flush();
 }
 
-int Keyboard::read_input_byte() {
-  int byte = streams_.read_input_byte();
-  if (skip_line_feed_ && byte != StandardStreams::input_stopped) {
-    skip_line_feed_ = false;
-    if (byte == '\n') byte = streams_.read_input_byte();
-  }
+int Keyboard::next_input_byte() {
+  const int byte = streams_.read_input_byte();
   if (byte == StandardStreams::input_stopped) end_for_host();
+  if (byte == StandardStreams::input_failed) raise_fatal_error(ErrorCode::DeviceIoError);
+  return byte;
+}
+
+int Keyboard::read_input_byte() {
+  int byte = next_input_byte();
+  if (skip_line_feed_) {
+    skip_line_feed_ = false;
+    if (byte == '\n') byte = next_input_byte();
+  }
   return byte;
 }
 

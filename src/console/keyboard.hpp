@@ -47,7 +47,8 @@ class Keyboard {
   // Redirected input only: the next byte (0..255), waiting for it, or -1
   // at the end of the input. A line feed right after a carriage return
   // that ended a line is skipped, so that the pair ends one line only.
-  // Ends the program when the host asks it to stop while reading.
+  // Ends the program when the host asks it to stop while reading, and
+  // stops it with "Device I/O error" when the input cannot be read.
   int read_input_byte();
   // Redirected input only: the next line without its end (a carriage
   // return, a line feed, or both in that order), of at most max_bytes
@@ -65,6 +66,8 @@ class Keyboard {
 
  private:
   [[noreturn]] void end_for_host();
+  // The stream's next byte or input_ended; ends the program otherwise.
+  int next_input_byte();
 
   KeySource& keys_;
   StandardStreams& streams_;

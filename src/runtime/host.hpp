@@ -68,11 +68,16 @@ class StandardStreams {
   virtual ~StandardStreams() = default;
   virtual bool input_is_console() const = 0;
   virtual bool output_is_console() const = 0;
+  // Returned by read_input_byte at the end of the input.
+  static constexpr int input_ended = -1;
   // Returned by read_input_byte when the host asks the program to end (a
   // stop signal) while it reads or waits for input.
   static constexpr int input_stopped = -2;
-  // The next byte of standard input (0..255), waiting for it; -1 at its
-  // end; input_stopped when the host asks the program to end.
+  // Returned by read_input_byte when the input cannot be read (a read
+  // error: not its end).
+  static constexpr int input_failed = -3;
+  // The next byte of standard input (0..255), waiting for it; else one of
+  // input_ended, input_stopped or input_failed.
   virtual int read_input_byte() = 0;
   // Writes to standard output; a failure comes back as a device error code.
   virtual ErrorCode write_output(std::string_view bytes) = 0;

@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "gfx/canvas.hpp"
 #include "gfx/circle.hpp"
 #include "gfx/paint_tiled.hpp"
 #include "gfx/palette.hpp"
@@ -40,14 +41,13 @@ void write_picture_if_asked(const Picture& picture, const std::string& name) {
   png_set_IHDR(png, info, screen_width_px, screen_height_px, 8, PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  std::array<std::uint8_t, screen_width_px * 3> row{};
+  std::array<std::uint8_t, std::size_t{screen_width_px} * 3> row{};
   for (int y = 0; y < screen_height_px; ++y) {
     for (int x = 0; x < screen_width_px; ++x) {
-      const Rgb c =
-          default_palette_rgb()[picture[static_cast<std::size_t>(y * screen_width_px + x)] & 15u];
-      row[static_cast<std::size_t>(3 * x)] = c.r;
-      row[static_cast<std::size_t>(3 * x + 1)] = c.g;
-      row[static_cast<std::size_t>(3 * x + 2)] = c.b;
+      const Rgb c = default_palette_rgb()[picture[pixel_offset(x, y)] & 15u];
+      row[3 * static_cast<std::size_t>(x)] = c.r;
+      row[3 * static_cast<std::size_t>(x) + 1] = c.g;
+      row[3 * static_cast<std::size_t>(x) + 2] = c.b;
     }
     png_write_row(png, row.data());
   }
@@ -76,7 +76,7 @@ int image_colour(const IntegerArray& image, int x, int y) {
   const int plane_bytes = (w + 7) / 8;
   int colour = 0;
   for (int p = 0; p < 4; ++p) {
-    const auto k = static_cast<std::size_t>(4 + (y * 4 + p) * plane_bytes + x / 8);
+    const std::size_t k = 4 + static_cast<std::size_t>((y * 4 + p) * plane_bytes + x / 8);
     const auto word = static_cast<std::uint16_t>(image[k / 2]);
     const int byte = k % 2 == 0 ? word & 0xFF : word >> 8;
     colour |= ((byte >> (7 - x % 8)) & 1) << p;

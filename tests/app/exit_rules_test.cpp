@@ -1,5 +1,5 @@
 // The programs' start prompt and exit rules, end to end: the real main
-// flow on the headless host with keys put in as frames begin, and the
+// flow on the headless host with scripted keys put in as frames begin, and the
 // built programs and the simulator run as processes.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -14,7 +14,7 @@
 #include "console/line_input.hpp"
 #include "gfx/screen_mode.hpp"
 #include "platform/headless/headless_host.hpp"
-#include "runtime/program_end.hpp"
+#include "platform/script/run_script.hpp"
 #include "runtime/startup.hpp"
 #include "support/command.hpp"
 #include "support/picture_fixture.hpp"
@@ -23,34 +23,6 @@ namespace vtx {
 namespace {
 
 using namespace vtx::test;
-
-// Puts keys into the buffer as frames begin and ends the run after a
-// number of frames.
-class KeysAtFrames final : public RunObserver {
- public:
-  KeysAtFrames(HeadlessHost& host, std::map<std::uint64_t, Keys> keys, std::uint64_t last_frame)
-      : host_(host), keys_(std::move(keys)), last_frame_(last_frame) {}
-
-  void frame_begins(std::uint64_t frame) override {
-    began = frame;
-    host_.note_progress();
-    const auto it = keys_.find(frame);
-    if (it == keys_.end()) return;
-    for (const KeyEvent& k : it->second) host_.push_key(k);
-  }
-  void frame_drawn(std::uint64_t frame) override {
-    drawn = frame;
-    if (frame >= last_frame_) end_program();
-  }
-
-  std::uint64_t began = 0;
-  std::uint64_t drawn = 0;
-
- private:
-  HeadlessHost& host_;
-  std::map<std::uint64_t, Keys> keys_;
-  std::uint64_t last_frame_;
-};
 
 struct FrameRun {
   int status;
@@ -61,12 +33,13 @@ struct FrameRun {
 
 FrameRun run_frames(const VariantProfile& profile, std::map<std::uint64_t, Keys> keys,
                     std::uint64_t last_frame = 30) {
+  const RunScript script{.frames = last_frame, .keys = std::move(keys)};
   HeadlessHost host;
+  prepare_scripted_host(script, host);
   host.set_empty_poll_limit(1000);
-  host.push_key(enter);
-  KeysAtFrames script(host, std::move(keys), last_frame);
-  const int status = run_program(profile, host.platform(), &script);
-  return {status, script.began, script.drawn, host.keys_left()};
+  ScriptedFrames frames(script, host);
+  const int status = run_program(profile, host.platform(), &frames);
+  return {status, frames.current_frame(), frames.frames_drawn(), host.keys_left()};
 }
 
 TEST(ExitRules, VortenixEndsOnEAtTheTopOfTheNextFrame) {
@@ -93,12 +66,13 @@ TEST(ExitRules, VortenixEndsOnEAtTheTopOfTheNextFrame) {
 }
 
 TEST(ExitRules, VortenixWaitsOnItsExitPromptWithoutAKey) {
+  const RunScript script{.frames = 30, .keys = {{3, {ch('e')}}}};
   HeadlessHost host;
+  prepare_scripted_host(script, host);
   host.set_empty_poll_limit(1000);
-  host.push_key(enter);
-  KeysAtFrames script(host, {{3, {ch('e')}}}, 30);
-  const int status = run_program(vortenix_profile(), host.platform(), &script);
-  EXPECT_EQ(script.drawn, 3u);
+  ScriptedFrames frames(script, host);
+  const int status = run_program(vortenix_profile(), host.platform(), &frames);
+  EXPECT_EQ(frames.frames_drawn(), 3u);
   EXPECT_TRUE(host.stopped_waiting());  // polled the exit prompt until the host gave up
   EXPECT_EQ(status, host.stop_exit_status());
 }
@@ -175,10 +149,11 @@ TEST(StartPrompt, CtrlCEndsWithBreak) {
     // Standard output redirected: the break text goes there, no key prompt.
     HeadlessHost host;
     for (const KeyEvent& k : text("ab") + stop + text("cd")) host.push_key(k);
-    KeysAtFrames script(host, {}, 5);
-    EXPECT_EQ(run_program(vortenix_profile(), host.platform(), &script), 0);
+    const RunScript script{.frames = 5};
+    ScriptedFrames frames(script, host);
+    EXPECT_EQ(run_program(vortenix_profile(), host.platform(), &frames), 0);
     EXPECT_EQ(host.output(), "*Break*");
-    EXPECT_EQ(script.began, 0u);  // no frame ran
+    EXPECT_EQ(frames.current_frame(), 0u);  // no frame ran
     EXPECT_EQ(host.keys_left(), 0u);
     EXPECT_TRUE(host.text_mode_restored());
   }
@@ -186,7 +161,7 @@ TEST(StartPrompt, CtrlCEndsWithBreak) {
 
 TEST(StartPrompt, CtrlCOnTheConsoleShowsBreakAfterTheTypedText) {
   HeadlessHost host;
-  host.set_output_is_console(true);
+  host.set_output_device(OutputDevice::Console);
   for (const KeyEvent& k : text("ab") + ctrl('C')) host.push_key(k);
   // No key answers the key prompt: the host stops the wait, with its status.
   EXPECT_EQ(run_program(vortenix_auto_profile(), host.platform()), host.stop_exit_status());

@@ -7,6 +7,7 @@
 #include "app/call_site.hpp"
 #include "app/main_flow.hpp"
 #include "support/picture_fixture.hpp"
+#include "support/program_end.hpp"
 
 namespace vtx {
 namespace {
@@ -65,15 +66,11 @@ TEST(FrameFigures, AFailingDrawingCallCarriesItsLocation) {
     // Still in text mode: taking a point fails.
     const auto screen = test::new_screen(test::ScreenStart::TextMode);
     const AnimationState s = frame_one_state();
-    try {
-      draw_frame_figures(*screen, s, c.box_list);
-      ADD_FAILURE() << "no error";
-    } catch (const ProgramEnd& end) {
-      EXPECT_EQ(end.code(), ErrorCode::IllegalFunctionCall);
-      ASSERT_TRUE(end.has_location());
-      EXPECT_EQ(end.location().segment, main_flow_segment);
-      EXPECT_EQ(end.location().offset, c.offset);
-    }
+    const std::optional<ProgramEnd> end = test::expect_program_end(
+        ErrorCode::IllegalFunctionCall, [&] { draw_frame_figures(*screen, s, c.box_list); });
+    ASSERT_TRUE(end && end->has_location());
+    EXPECT_EQ(end->location().segment, main_flow_segment);
+    EXPECT_EQ(end->location().offset, c.offset);
   }
 }
 

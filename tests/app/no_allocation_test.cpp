@@ -8,7 +8,7 @@
 
 #include "app/main_flow.hpp"
 #include "platform/headless/headless_host.hpp"
-#include "runtime/program_end.hpp"
+#include "platform/script/run_script.hpp"
 
 namespace {
 
@@ -36,37 +36,37 @@ void operator delete(void* p, std::size_t) noexcept {
 namespace vtx {
 namespace {
 
+// Counts the allocations of frames 1 to 1000 while the script runs them.
+// The script's own work (keys put into the buffer, which may allocate) is
+// not counted: only the program's code must not allocate.
 class CountFrames final : public RunObserver {
  public:
-  CountFrames(HeadlessHost& host, const VariantProfile& profile) : host_(host), profile_(profile) {}
+  explicit CountFrames(RunObserver& script) : script_(script) {}
 
   void frame_begins(std::uint64_t frame) override {
-    if (profile_.pauses_before_refresh && frame % 100 == 0) {
-      // The scripted key buffer may allocate; the program's own code may not.
-      counting = false;
-      host_.push_character(' ', 0x39);
-    }
+    counting = false;
+    script_.frame_begins(frame);
     if (frame >= 1) counting = true;
   }
 
   void frame_drawn(std::uint64_t frame) override {
-    if (frame >= 1000) {
-      counting = false;
-      end_program();
-    }
+    counting = false;
+    script_.frame_drawn(frame);
+    counting = frame >= 1;
   }
 
  private:
-  HeadlessHost& host_;
-  const VariantProfile& profile_;
+  RunObserver& script_;
 };
 
 TEST(FrameLoop, AllocatesNothing) {
   for (const VariantProfile* profile :
        {&vortenix_profile(), &vortenix_auto_profile(), &vortenix_fill_profile()}) {
+    const RunScript script = script_answering_pauses(*profile, 1000);
     HeadlessHost host;
-    host.push_character(13, 0x1C);
-    CountFrames observer(host, *profile);
+    prepare_scripted_host(script, host);
+    ScriptedFrames scripted(script, host);
+    CountFrames observer(scripted);
     allocations = 0;
     EXPECT_EQ(run_program(*profile, host.platform(), &observer), 0);
     counting = false;

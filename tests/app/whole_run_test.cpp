@@ -12,27 +12,10 @@
 
 #include "app/main_flow.hpp"
 #include "platform/headless/headless_host.hpp"
-#include "runtime/program_end.hpp"
+#include "platform/script/run_script.hpp"
 
 namespace vtx {
 namespace {
-
-class StopAfter final : public RunObserver {
- public:
-  StopAfter(HeadlessHost& host, const VariantProfile& profile, std::uint64_t last)
-      : host_(host), profile_(profile), last_(last) {}
-  void frame_begins(std::uint64_t frame) override {
-    if (profile_.pauses_before_refresh && frame % 100 == 0) host_.push_character(' ', 0x39);
-  }
-  void frame_drawn(std::uint64_t frame) override {
-    if (frame >= last_) end_program();
-  }
-
- private:
-  HeadlessHost& host_;
-  const VariantProfile& profile_;
-  std::uint64_t last_;
-};
 
 std::uint64_t fnv1a(const Picture& picture) {
   std::uint64_t h = 0xcbf29ce484222325ull;
@@ -44,10 +27,11 @@ std::uint64_t fnv1a(const Picture& picture) {
 }
 
 std::uint64_t picture_checksum(const VariantProfile& profile, std::uint64_t frames) {
+  const RunScript script = script_answering_pauses(profile, frames);
   HeadlessHost host;
-  host.push_character(13, 0x1C);
-  StopAfter stop(host, profile, frames);
-  EXPECT_EQ(run_program(profile, host.platform(), &stop), 0);
+  prepare_scripted_host(script, host);
+  ScriptedFrames scripted(script, host);
+  EXPECT_EQ(run_program(profile, host.platform(), &scripted), 0);
   EXPECT_TRUE(host.final_picture().has_value());
   return host.final_picture() ? fnv1a(*host.final_picture()) : 0;
 }

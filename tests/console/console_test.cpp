@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "console/font.hpp"
+#include "gfx/canvas.hpp"
 #include "gfx/screen_mode.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "runtime/error.hpp"
 #include "support/picture_fixture.hpp"
+#include "support/program_end.hpp"
 
 namespace vtx {
 namespace {
@@ -82,15 +84,6 @@ LocateArguments args(Argument row, Argument column, Argument visible = {}, Argum
   return LocateArguments{row, column, visible, start, stop};
 }
 
-ErrorCode fatal_code_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ProgramEnd& end) {
-    return end.code();
-  }
-  return ErrorCode::None;
-}
-
 TEST_F(ConsoleTest, GlyphCellsAreOpaqueOverThePicture) {
   const struct {
     std::uint8_t code;
@@ -153,8 +146,8 @@ TEST_F(ConsoleTest, ALineEndOnTheLastRowScrollsTheRegionWithThePicture) {
   for (int y = 0; y < screen_height_px; ++y) {
     for (int x = 0; x < screen_width_px; ++x) {
       Colour want = 0;
-      if (y < 322) want = before[static_cast<std::size_t>((y + 14) * 640 + x)];
-      if (y >= 336) want = before[static_cast<std::size_t>(y * 640 + x)];
+      if (y < 322) want = before[pixel_offset(x, y + 14)];
+      if (y >= 336) want = before[pixel_offset(x, y)];
       if (screen_.read_pixel(x, y) != want) ++wrong;
     }
   }
@@ -211,7 +204,7 @@ TEST_F(ConsoleTest, LocateTextAcceptsAndRefusesItsArguments) {
   for (const auto& c : cases) {
     put_cursor({3, 7});
     console_.soft_key_line = c.soft_key_line;
-    const ErrorCode code = fatal_code_of([&] { console_.locate_text(c.arguments); });
+    const ErrorCode code = test::error_of([&] { console_.locate_text(c.arguments); });
     EXPECT_EQ(code, c.accepted ? ErrorCode::None : ErrorCode::IllegalFunctionCall)
         << "case to " << c.after;
     EXPECT_EQ(cursor(), c.after);
@@ -229,10 +222,10 @@ TEST_F(ConsoleTest, LocateTextStoresTheCursorShapeBeforeCheckingThePlace) {
   EXPECT_EQ(console_.cursor_stop, 9);
   // A bad shape is refused before the place is looked at; a good shape is
   // kept even when the place is refused afterwards.
-  EXPECT_EQ(fatal_code_of([&] { console_.locate_text(args(4, 4, 3)); }),
+  EXPECT_EQ(test::error_of([&] { console_.locate_text(args(4, 4, 3)); }),
             ErrorCode::IllegalFunctionCall);
   EXPECT_EQ(cursor(), (Cursor{1, 1}));
-  EXPECT_EQ(fatal_code_of([&] { console_.locate_text(args(26, 4, 1, 3, 4)); }),
+  EXPECT_EQ(test::error_of([&] { console_.locate_text(args(26, 4, 1, 3, 4)); }),
             ErrorCode::IllegalFunctionCall);
   EXPECT_TRUE(console_.cursor_visible);
   EXPECT_EQ(console_.cursor_start, 3);
@@ -410,7 +403,7 @@ TEST_F(ConsoleTest, TheCursorMarkIsAnExclusiveOrBlockThatTakesItselfAway) {
       for (int x = 0; x < screen_width_px; ++x) {
         const bool marked =
             x / 8 == c.cell_column - 1 && y / 14 == c.at.row - 1 && y % 14 >= c.first_marked_line;
-        const Colour old = before[static_cast<std::size_t>(y * 640 + x)];
+        const Colour old = before[pixel_offset(x, y)];
         const Colour want = marked ? static_cast<Colour>(old ^ 15) : old;
         if (screen_.read_pixel(x, y) != want) ++wrong;
       }

@@ -8,6 +8,7 @@
 
 #include "key_script.hpp"
 #include "platform/headless/headless_host.hpp"
+#include "support/program_end.hpp"
 
 namespace vtx {
 namespace {
@@ -131,12 +132,8 @@ TEST(RedirectedInput, PollKeyGivesEveryByteThenEndsTheProgram) {
   EXPECT_EQ(keyboard.poll_key(), bytes({0}));
   EXPECT_EQ(keyboard.poll_key(), bytes({253}));
   EXPECT_EQ(keyboard.poll_key(), bytes({13}));
-  try {
-    keyboard.poll_key();
-    FAIL() << "no end at the end of the input";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.code(), ErrorCode::None);
-  }
+  // The end of the input ends the program.
+  test::expect_program_end(ErrorCode::None, [&] { keyboard.poll_key(); });
   EXPECT_EQ(host.keys_left(), 1u);
 }
 
@@ -183,6 +180,49 @@ TEST(RedirectedInput, LineFeedAfterTheLinesCarriageReturnIsNoKey) {
   EXPECT_EQ(keyboard.read_input_line(255)->view(), "");
   EXPECT_EQ(keyboard.poll_key(), TextString("x"));
   EXPECT_EQ(keyboard.poll_key(), bytes({10}));  // a lone line feed is a key
+}
+
+// Redirected input that gives its bytes, then fails to be read.
+class FailingInput final : public StandardStreams {
+ public:
+  explicit FailingInput(std::string bytes) : bytes_(std::move(bytes)) {}
+  bool input_is_console() const override { return false; }
+  bool output_is_console() const override { return false; }
+  int read_input_byte() override {
+    if (next_ < bytes_.size()) return static_cast<std::uint8_t>(bytes_[next_++]);
+    return input_failed;
+  }
+  ErrorCode write_output(std::string_view) override { return ErrorCode::None; }
+  void write_error(std::string_view) override {}
+
+ private:
+  std::string bytes_;
+  std::size_t next_ = 0;
+};
+
+TEST(RedirectedInput, AReadThatFailsIsADeviceIoErrorNotTheEnd) {
+  const struct {
+    const char* bytes;
+    bool line;  // read a line, else poll keys
+  } cases[] = {
+      {"", false}, {"ab", false}, {"", true}, {"abc", true}, {"x\r", false},
+  };
+  for (const auto& c : cases) {
+    HeadlessHost host;
+    FailingInput input(c.bytes);
+    Keyboard keyboard(host, input);
+    try {
+      if (c.line) {
+        for (;;) keyboard.read_input_line(255);
+      } else {
+        if (std::string_view(c.bytes) == "x\r") keyboard.read_input_line(255);
+        for (;;) keyboard.poll_key();
+      }
+      FAIL() << "the failing read did not end the program";
+    } catch (const ProgramEnd& end) {
+      EXPECT_EQ(end.code(), ErrorCode::DeviceIoError) << c.bytes << (c.line ? " line" : " keys");
+    }
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "key_script.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "support/picture_fixture.hpp"
+#include "support/program_end.hpp"
 
 namespace vtx {
 namespace {
@@ -338,10 +339,10 @@ TEST(LineEditor, LineFromTheLastScreenRowWrapsOntoTheRegionsBottomRow) {
   auto s = std::make_unique<Session>(25, 1);
   s->keys.burst(text(std::string(85, 'a')) + home + text("Z"));
   s->keys.burst(Keys{right, enter});
-  EXPECT_EQ(s->edit(), "Z" + std::string(84, 'a'));
+  EXPECT_EQ(s->edit(), std::string("Z").append(84, 'a'));
   EXPECT_EQ(s->console.cursor_row, 25);
   EXPECT_EQ(s->console.cursor_column, 3);
-  EXPECT_TRUE(shows_text(s->screen, 25, 1, "Z" + std::string(79, 'a')));
+  EXPECT_TRUE(shows_text(s->screen, 25, 1, std::string("Z").append(79, 'a')));
   EXPECT_TRUE(shows_text(s->screen, 24, 1, "aaaaa "));
   EXPECT_TRUE(shows_text(s->screen, 23, 1, std::string(80, ' ')));
 }
@@ -372,12 +373,7 @@ TEST(LineEditor, CtrlCAndCtrlBreakEndTheProgram) {
     auto s = std::make_unique<Session>(1, 11);
     s->keys.burst(text("hello") + home + stop + text("more") + enter);
     s->keyboard.lookahead.reset();
-    try {
-      s->edit();
-      ADD_FAILURE() << "editing went on after the break key";
-    } catch (const ProgramEnd& end) {
-      EXPECT_EQ(end.code(), ErrorCode::Break);
-    }
+    test::expect_program_end(ErrorCode::Break, [&] { s->edit(); });
     EXPECT_EQ(s->editor.line(), "hello");
     EXPECT_EQ(s->keys.waiting(), 0u);  // the buffer was emptied
     EXPECT_EQ(s->console.cursor_row, 1);

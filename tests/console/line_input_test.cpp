@@ -11,6 +11,7 @@
 #include "key_script.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "support/picture_fixture.hpp"
+#include "support/program_end.hpp"
 
 namespace vtx {
 namespace {
@@ -208,12 +209,8 @@ TEST(InputLine, RedirectedInputIsReadLineByLine) {
   EXPECT_TRUE(shows_text(run->screen, 3, 1, "? x,y"));
   EXPECT_TRUE(shows_text(run->screen, 5, 1, "Redo from start"));
   EXPECT_TRUE(shows_text(run->screen, 6, 1, "? last"));
-  try {
-    input_line(run->console, keyboard, request, targets);
-    FAIL() << "no error at the end of the input";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.code(), ErrorCode::InputPastEndOfFile);
-  }
+  test::expect_program_end(ErrorCode::InputPastEndOfFile,
+                           [&] { input_line(run->console, keyboard, request, targets); });
 }
 
 TEST(InputLine, RedirectedInputShowsControlBytesAsGlyphs) {

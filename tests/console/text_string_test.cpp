@@ -6,23 +6,17 @@
 #include <functional>
 
 #include "runtime/error.hpp"
+#include "support/program_end.hpp"
 
 namespace vtx {
 namespace {
+
+using test::error_of;
 
 TextString bytes(std::initializer_list<std::uint8_t> list) {
   TextString s;
   for (const std::uint8_t b : list) s.append_byte(b);
   return s;
-}
-
-ErrorCode error_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ProgramEnd& end) {
-    return end.code();
-  }
-  return ErrorCode::None;
 }
 
 TEST(TextString, CharacterCodeOutside0To255IsIllegal) {

@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <random>
 
 #include "runtime/error.hpp"
 #include "support/picture_fixture.hpp"
+#include "support/program_end.hpp"
 
 namespace vtx {
 namespace {
+
+using test::error_of;
 
 class BlockTest : public ::testing::Test {
  protected:
@@ -33,16 +37,6 @@ class BlockTest : public ::testing::Test {
     put_block(*screen_, array, start, action);
   }
 
-  template <typename Call>
-  static ErrorCode error_of(Call call) {
-    try {
-      call();
-    } catch (const ProgramEnd& end) {
-      return end.code();
-    }
-    return ErrorCode::None;
-  }
-
  private:
   std::unique_ptr<GraphicsScreen> screen_;
 };
@@ -58,7 +52,7 @@ int image_colour(const IntegerArray& array, std::size_t start, int w, int j, int
   const int plane_bytes = (w + 7) / 8;
   int colour = 0;
   for (int p = 0; p < 4; ++p) {
-    const std::size_t k = static_cast<std::size_t>(4 + (r * 4 + p) * plane_bytes + j / 8);
+    const std::size_t k = 4 + static_cast<std::size_t>((r * 4 + p) * plane_bytes + j / 8);
     colour |= ((byte_at(array, start, k) >> (7 - j % 8)) & 1) << p;
   }
   return colour;
@@ -264,7 +258,7 @@ TEST_F(BlockTest, PlacementMustFitWhollyOnTheScreen) {
 TEST_F(BlockTest, AnActionOutsideTheFiveIsRefusedAfterThePointIsTaken) {
   IntegerArray array(651, 0);
   capture(array, 0, {0, 0}, {40, 40});
-  for (const std::int16_t action : {-1, 5, 0x7FFF}) {
+  for (const std::int16_t action : std::initializer_list<std::int16_t>{-1, 5, 0x7FFF}) {
     const Picture before = screen().pixels;
     EXPECT_EQ(error_of([&] {
                 place(array, 0, {3, 5}, static_cast<PutAction>(action));

@@ -14,6 +14,7 @@
 
 #include "runtime/error.hpp"
 #include "support/picture_fixture.hpp"
+#include "support/program_end.hpp"
 
 namespace vtx {
 namespace {
@@ -46,12 +47,7 @@ class CircleTest : public ::testing::Test {
 
   ErrorCode error_of(float radius, std::int16_t colour) {
     screen_->set_first_point(100, 100);
-    try {
-      draw_circle(*screen_, radius, colour);
-    } catch (const ProgramEnd& end) {
-      return end.code();
-    }
-    return ErrorCode::None;
+    return test::error_of([&] { draw_circle(*screen_, radius, colour); });
   }
 
  private:

@@ -19,6 +19,7 @@
 #include "gfx/screen_mode.hpp"
 #include "runtime/error.hpp"
 #include "support/picture_fixture.hpp"
+#include "support/program_end.hpp"
 
 namespace vtx {
 namespace {
@@ -53,12 +54,7 @@ class DrawCommandsTest : public ::testing::Test {
   }
 
   ErrorCode failure_of(std::string_view commands) {
-    try {
-      run(commands);
-    } catch (const ProgramEnd& end) {
-      return end.code();
-    }
-    return ErrorCode::None;
+    return test::error_of([&] { run(commands); });
   }
 
   // Every pixel that is not 0, in raster order.
@@ -372,12 +368,9 @@ TEST_F(DrawCommandsTest, CommandsBeforeAFailureKeepTheirEffects) {
 TEST_F(DrawCommandsTest, TextModeFailsBeforeAnyCommand) {
   const auto text_mode = test::new_screen(test::ScreenStart::TextMode);
   for (const char* commands : {"", "C5"}) {
-    try {
-      run_draw_commands(*text_mode, TextString(commands));
-      ADD_FAILURE() << "no failure for \"" << commands << "\"";
-    } catch (const ProgramEnd& end) {
-      EXPECT_EQ(end.code(), ErrorCode::IllegalFunctionCall);
-    }
+    SCOPED_TRACE(commands);
+    test::expect_program_end(ErrorCode::IllegalFunctionCall,
+                             [&] { run_draw_commands(*text_mode, TextString(commands)); });
   }
   EXPECT_EQ(text_mode->drawing_colour, 0);
 }
@@ -486,12 +479,10 @@ TEST_F(DrawCommandsTest, BadReferencesFail) {
     SCOPED_TRACE(testing::PrintToString(c.commands));
     EXPECT_EQ(failure_of(c.commands), c.error);
   }
-  try {
+  // A reference without a table names no variable.
+  test::expect_program_end(ErrorCode::IllegalFunctionCall, [&] {
     run_draw_commands(screen(), TextString(with("U=", variables_.reference(number))), nullptr);
-    ADD_FAILURE() << "a reference without a table named a variable";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.code(), ErrorCode::IllegalFunctionCall);
-  }
+  });
 }
 
 TEST_F(DrawCommandsTest, ExecutesReferencedStringsAndGoesOnAfterTheReference) {
@@ -528,12 +519,9 @@ TEST_F(DrawCommandsTest, NestingTooDeepRunsOutOfStackSpace) {
   VariableTable table;
   for (std::uint16_t i = 0; i < handle; ++i) table.add_integer(0);
   table.add_string(TextString(with("R1X", self)));
-  try {
+  test::expect_program_end(ErrorCode::OutOfStackSpace, [&] {
     run_draw_commands(screen(), TextString(with("X", self)), &table);
-    ADD_FAILURE() << "endless nesting ended";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.code(), ErrorCode::OutOfStackSpace);
-  }
+  });
   EXPECT_EQ(pen().x, 320 + static_cast<int>(draw_command_nesting_limit));
 
   // Nesting up to the limit is fine.
@@ -547,12 +535,9 @@ TEST_F(DrawCommandsTest, NestingTooDeepRunsOutOfStackSpace) {
   EXPECT_EQ(pen(), (Point16{321, 175}));
   previous = TextString(with("X", chain.reference(chain.add_string(previous))));
   clear_screen(screen(), console_, -1);
-  try {
-    run_draw_commands(screen(), previous, &chain);
-    ADD_FAILURE() << "nesting beyond the limit ran";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.code(), ErrorCode::OutOfStackSpace);
-  }
+  // Nesting beyond the limit fails.
+  test::expect_program_end(ErrorCode::OutOfStackSpace,
+                           [&] { run_draw_commands(screen(), previous, &chain); });
 }
 
 }  // namespace

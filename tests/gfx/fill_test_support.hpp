@@ -70,15 +70,4 @@ inline std::vector<std::pair<int, int>> region_around(const GraphicsScreen& scre
   return region;
 }
 
-// The error a call ends the program with; None when it returns.
-template <typename F>
-ErrorCode error_of(F&& call) {
-  try {
-    std::forward<F>(call)();
-  } catch (const ProgramEnd& end) {
-    return end.code();
-  }
-  return ErrorCode::None;
-}
-
 }  // namespace vtx::fill_test

@@ -10,15 +10,16 @@
 #include <string>
 
 #include "fill_test_support.hpp"
+#include "support/program_end.hpp"
 
 namespace vtx {
 namespace {
 
 using fill_test::draw_box_outline;
-using fill_test::error_of;
 using fill_test::expected_pattern_colour;
 using fill_test::picture_screen;
 using fill_test::region_around;
+using test::error_of;
 
 // Guards every fill here, so that a fill which does not end fails its test
 // instead of hanging it.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "console/console.hpp"
@@ -13,18 +14,10 @@
 #include "runtime/error.hpp"
 #include "runtime/message_table.hpp"
 #include "support/picture_fixture.hpp"
+#include "support/program_end.hpp"
 
 namespace vtx {
 namespace {
-
-ErrorCode failure_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ProgramEnd& end) {
-    return end.code();
-  }
-  return ErrorCode::None;
-}
 
 bool rows_are(const GraphicsScreen& screen, int first_row, int end_row, Colour colour) {
   const auto begin = screen.pixels.begin();
@@ -87,15 +80,16 @@ TEST_F(GraphicsScreenTest, ModeSwitchSetsUpThePictureOnceAndASecondSwitchKeepsIt
 }
 
 TEST_F(GraphicsScreenTest, ModesOtherThanNineAreIllegal) {
-  for (const std::int16_t mode : {0, 1, 2, 7, 8, 10, 12, 13, 255, 256, -1, -32768}) {
-    EXPECT_EQ(failure_of([&] { set_screen_mode(screen(), console_, mode); }),
+  for (const std::int16_t mode :
+       std::initializer_list<std::int16_t>{0, 1, 2, 7, 8, 10, 12, 13, 255, 256, -1, -32768}) {
+    EXPECT_EQ(test::error_of([&] { set_screen_mode(screen(), console_, mode); }),
               ErrorCode::IllegalFunctionCall)
         << mode;
     EXPECT_EQ(screen().mode, 0) << mode;
   }
   set_screen_mode(screen(), console_, 9);
   screen().pixels.fill(2);
-  EXPECT_EQ(failure_of([&] { set_screen_mode(screen(), console_, 0); }),
+  EXPECT_EQ(test::error_of([&] { set_screen_mode(screen(), console_, 0); }),
             ErrorCode::IllegalFunctionCall);
   EXPECT_EQ(screen().mode, 9);
   EXPECT_TRUE(rows_are(screen(), 0, screen_height_px, 2));
@@ -103,7 +97,7 @@ TEST_F(GraphicsScreenTest, ModesOtherThanNineAreIllegal) {
 
 TEST_F(GraphicsScreenTest, ClearingTheWholePictureResetsPenColourAndPenCommands) {
   set_screen_mode(screen(), console_, 9);
-  for (const std::int16_t which : {-1, 0, 1}) {
+  for (const std::int16_t which : std::initializer_list<std::int16_t>{-1, 0, 1}) {
     scribble();
     clear_screen(screen(), console_, which);
     EXPECT_TRUE(rows_are(screen(), 0, screen_height_px, 0)) << which;
@@ -135,9 +129,10 @@ TEST_F(GraphicsScreenTest, ClearingTheScrollRegionKeepsRow25AndThePen) {
 
 TEST_F(GraphicsScreenTest, OtherClearArgumentsAreIllegalAndChangeNothing) {
   set_screen_mode(screen(), console_, 9);
-  for (const std::int16_t which : {3, -2, 4, 255, -32768, 32767}) {
+  for (const std::int16_t which :
+       std::initializer_list<std::int16_t>{3, -2, 4, 255, -32768, 32767}) {
     scribble();
-    const ErrorCode code = failure_of([&] { clear_screen(screen(), console_, which); });
+    const ErrorCode code = test::error_of([&] { clear_screen(screen(), console_, which); });
     EXPECT_EQ(code, ErrorCode::IllegalFunctionCall) << which;
     EXPECT_EQ(error_message(code), "Illegal function call");
     EXPECT_TRUE(rows_are(screen(), 0, screen_height_px, 7)) << which;
@@ -181,14 +176,14 @@ TEST_F(GraphicsScreenTest, TakingAPointMovesThePenAndTellsWhetherItIsInside) {
 
 TEST_F(GraphicsScreenTest, TakingAPointInTextModeIsIllegal) {
   screen().set_first_point(10, 20);
-  EXPECT_EQ(failure_of([&] { screen().take_first_point(); }), ErrorCode::IllegalFunctionCall);
+  EXPECT_EQ(test::error_of([&] { screen().take_first_point(); }), ErrorCode::IllegalFunctionCall);
   // The point was consumed and moved the pen before the failure.
   EXPECT_EQ(screen().pen, (Point16{10, 20}));
   EXPECT_FALSE(screen().first_slot.has_value());
   screen().set_second_point(30, 40);
-  EXPECT_EQ(failure_of([&] { screen().take_second_point(); }), ErrorCode::IllegalFunctionCall);
+  EXPECT_EQ(test::error_of([&] { screen().take_second_point(); }), ErrorCode::IllegalFunctionCall);
   // With nothing in the slot no point is taken.
-  EXPECT_EQ(failure_of([&] { screen().take_first_point(); }), ErrorCode::None);
+  EXPECT_EQ(test::error_of([&] { screen().take_first_point(); }), ErrorCode::None);
 }
 
 TEST_F(GraphicsScreenTest, PixelPrimitivesReplaceColours) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <random>
@@ -19,6 +20,7 @@
 #include "runtime/error.hpp"
 #include "runtime/message_table.hpp"
 #include "support/picture_fixture.hpp"
+#include "support/program_end.hpp"
 
 namespace vtx {
 namespace {
@@ -144,15 +146,6 @@ class LineTest : public ::testing::Test {
       }
     }
     EXPECT_EQ(lit_pixels(colour), raster_order(expected));
-  }
-
-  static ErrorCode failure_of(const std::function<void()>& action) {
-    try {
-      action();
-    } catch (const ProgramEnd& end) {
-      return end.code();
-    }
-    return ErrorCode::None;
   }
 
   test::PictureFixture picture_;
@@ -397,8 +390,8 @@ TEST_F(LineTest, ColourIsResolvedAndBecomesTheDrawingColour) {
 }
 
 TEST_F(LineTest, UnknownShapesFailAfterThePointsAreTaken) {
-  for (const std::int16_t shape : {3, -1, 0x7FFF}) {
-    const ErrorCode code = failure_of([&] { draw({1, 2}, {30, 40}, 12, -1, shape); });
+  for (const std::int16_t shape : std::initializer_list<std::int16_t>{3, -1, 0x7FFF}) {
+    const ErrorCode code = test::error_of([&] { draw({1, 2}, {30, 40}, 12, -1, shape); });
     EXPECT_EQ(code, ErrorCode::IllegalFunctionCall) << shape;
     EXPECT_EQ(error_message(code), "Illegal function call");
     EXPECT_EQ(screen().pen, (Point16{30, 40}));
@@ -410,13 +403,16 @@ TEST_F(LineTest, UnknownShapesFailAfterThePointsAreTaken) {
 
 TEST_F(LineTest, FarReachingClippingOverflows) {
   // The dividend 2 * r * t has 30 significant bits, the divisor dx 15.
-  EXPECT_EQ(failure_of([&] { draw({-17000, 0}, {639, 17638}, 13, -1, 0); }), ErrorCode::Overflow);
+  EXPECT_EQ(test::error_of([&] {
+              draw({-17000, 0}, {639, 17638}, 13, -1, 0);
+            }),
+            ErrorCode::Overflow);
   // dy = -32768 over dx = 1: 16 bits against 1.
-  EXPECT_EQ(failure_of([&] { draw({-1, 32767}, {0, -1}, 13, -1, 0); }), ErrorCode::Overflow);
+  EXPECT_EQ(test::error_of([&] { draw({-1, 32767}, {0, -1}, 13, -1, 0); }), ErrorCode::Overflow);
   EXPECT_EQ(error_message(ErrorCode::Overflow), "Overflow");
   EXPECT_EQ(screen().pen, (Point16{0, -1}));
   // Just inside the limit: 14 more bits are allowed.
-  EXPECT_EQ(failure_of([&] { draw({-1, 16384}, {0, 0}, 13, -1, 0); }), ErrorCode::None);
+  EXPECT_EQ(test::error_of([&] { draw({-1, 16384}, {0, 0}, 13, -1, 0); }), ErrorCode::None);
   EXPECT_EQ(lit_pixels(13), (PixelList{{0, 0}}));
 }
 
@@ -516,7 +512,7 @@ TEST_F(LineTest, AnySixteenBitEndsDrawTheModelOrOverflow) {
     const Pixel p{coordinate(random), coordinate(random)};
     const Pixel q{coordinate(random), coordinate(random)};
     const auto colour = static_cast<Colour>(round % 15 + 1);
-    const ErrorCode code = failure_of([&] { draw(p, q, colour, -1, 0); });
+    const ErrorCode code = test::error_of([&] { draw(p, q, colour, -1, 0); });
     if (code == ErrorCode::Overflow) {
       ++overflows;
     } else {
@@ -556,7 +552,7 @@ TEST_F(LineTest, AnySixteenBitBoxesDrawTheModel) {
     const Pixel q{coordinate(640), coordinate(350)};
     const auto colour = static_cast<Colour>(round % 15 + 1);
     const auto style = static_cast<std::uint16_t>(round % 4 == 3 ? pick(0, 0xFFFF) : 0xFFFF);
-    ASSERT_EQ(failure_of([&] { draw(p, q, colour, static_cast<std::int16_t>(style), 1); }),
+    ASSERT_EQ(test::error_of([&] { draw(p, q, colour, static_cast<std::int16_t>(style), 1); }),
               ErrorCode::None);
     std::uint16_t register_model = style;
     model_segment(model, {p.first, q.second}, q, colour, register_model);

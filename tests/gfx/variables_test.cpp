@@ -9,6 +9,7 @@
 
 #include "gfx/draw_command_reader.hpp"
 #include "runtime/error.hpp"
+#include "support/program_end.hpp"
 
 namespace vtx {
 namespace {
@@ -65,12 +66,7 @@ Variable string(const char* value) {
 }
 
 ErrorCode failure_of_number(const Variable& variable) {
-  try {
-    number_from_variable(variable);
-  } catch (const ProgramEnd& end) {
-    return end.code();
-  }
-  return ErrorCode::None;
+  return test::error_of([&] { number_from_variable(variable); });
 }
 
 TEST(VariableNumberTest, RealsRoundToEvenAndGiveTheirLow16BitsWithTheSignBit) {

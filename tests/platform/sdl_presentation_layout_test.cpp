@@ -46,19 +46,28 @@ TEST(SdlPresentationLayout, IntegerScalingKeepsWholeFactorsNearFourByThree) {
   for (const auto& c : cases) EXPECT_EQ(integer_rect(c.w, c.h), c.expected) << c.w << "x" << c.h;
 }
 
-TEST(SdlPresentationLayout, StartingSizeIsAWholeMultipleOf640By480) {
+TEST(SdlPresentationLayout, StartingSizeIsTheLargestFourByThreeThatFitsWithItsFrame) {
   const struct {
     std::optional<WindowSize> display;
     WindowSize expected;
   } cases[] = {
       {std::nullopt, {640, 480}},
-      {WindowSize{1600, 1200}, {1280, 960}},
-      {WindowSize{1920, 1050}, {1280, 960}},
-      {WindowSize{1366, 728}, {640, 480}},
-      {WindowSize{500, 400}, {640, 480}},
-      {WindowSize{3840, 2130}, {2560, 1920}},
+      {WindowSize{1344, 1024}, {1280, 960}},  // 1312 x 960 of room
+      {WindowSize{1600, 1200}, {1512, 1134}},
+      {WindowSize{1920, 1050}, {1312, 984}},  // a panel takes 30 rows
+      {WindowSize{1366, 768}, {936, 702}},
+      {WindowSize{1366, 728}, {884, 663}},
+      {WindowSize{1024, 600}, {712, 534}},
+      {WindowSize{672, 544}, {640, 480}},  // just enough room
+      {WindowSize{500, 400}, {640, 480}},  // never below the smallest
+      {WindowSize{3840, 2130}, {2752, 2064}},
   };
-  for (const auto& c : cases) EXPECT_EQ(initial_window_size(c.display), c.expected);
+  for (const auto& c : cases) {
+    const WindowSize size = initial_window_size(c.display);
+    EXPECT_EQ(size, c.expected) << (c.display ? c.display->w : 0) << "x"
+                                << (c.display ? c.display->h : 0);
+    EXPECT_EQ(size.w * 3, size.h * 4);
+  }
 }
 
 TEST(SdlPresentationLayout, ScaleSettings) {

@@ -1,11 +1,15 @@
 // Screenshots: the 4:3 image, the file name, the PNG files.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/sdl/screenshot.hpp"
 
@@ -97,8 +101,10 @@ TEST_F(SdlScreenshotFiles, SavesCorrectedAndRawPicturesWithoutOverwriting) {
   auto picture = std::make_unique<Picture>();
   picture->fill(1);
   (*picture)[0] = 15;
-  const std::string first = save_screenshot(*picture, ScreenshotShape::FourByThree, dir_);
-  ASSERT_FALSE(first.empty());
+  const SavedPicture first_saved = save_screenshot(*picture, ScreenshotShape::FourByThree, dir_);
+  ASSERT_EQ(first_saved.failure, "");
+  const std::string& first = first_saved.path;
+  EXPECT_EQ(saved_picture_note("screenshot", first_saved), "screenshot saved as " + first);
   EXPECT_EQ(std::filesystem::path(first).parent_path(), dir_);
   const ReadImage corrected = read_png(first);
   EXPECT_EQ(corrected.width, 1280);
@@ -106,8 +112,9 @@ TEST_F(SdlScreenshotFiles, SavesCorrectedAndRawPicturesWithoutOverwriting) {
   EXPECT_EQ(rgb_at(corrected.rgb, 1280, 0, 0), (Rgb{255, 255, 255}));
   EXPECT_EQ(rgb_at(corrected.rgb, 1280, 640, 480), (Rgb{0, 0, 0xAA}));
 
-  const std::string second = save_screenshot(*picture, ScreenshotShape::Raw, dir_);
-  ASSERT_FALSE(second.empty());
+  const SavedPicture second_saved = save_screenshot(*picture, ScreenshotShape::Raw, dir_);
+  ASSERT_EQ(second_saved.failure, "");
+  const std::string& second = second_saved.path;
   EXPECT_NE(second, first);
   const ReadImage raw = read_png(second);
   EXPECT_EQ(raw.width, 640);
@@ -119,9 +126,41 @@ TEST_F(SdlScreenshotFiles, SavesCorrectedAndRawPicturesWithoutOverwriting) {
             2);
 }
 
-TEST_F(SdlScreenshotFiles, AFolderThatCannotBeWrittenGivesNoPath) {
+TEST_F(SdlScreenshotFiles, APictureThatCannotBeSavedIsToldWithItsPathAndReason) {
   auto picture = std::make_unique<Picture>();
-  EXPECT_EQ(save_screenshot(*picture, ScreenshotShape::FourByThree, dir_ + "/missing/folder"), "");
+  const std::string folder = dir_ + "/missing/folder";
+  const SavedPicture saved = save_screenshot(*picture, ScreenshotShape::FourByThree, folder);
+  EXPECT_EQ(std::filesystem::path(saved.path).parent_path(), folder);
+  EXPECT_EQ(saved.failure, "No such file or directory");
+  EXPECT_EQ(saved_picture_note("screenshot", saved),
+            "the screenshot could not be saved as " + saved.path + ": No such file or directory");
+}
+
+TEST_F(SdlScreenshotFiles, AFileThatCannotBeFinishedIsRemoved) {
+  // In a child process whose files may not grow beyond 1000 bytes: the
+  // write fails after the file was made.
+  const std::string path = dir_ + "/cut.png";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1000, 1000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    auto cut = std::make_unique<Picture>();
+    const std::string failure = write_png(path, *cut, ScreenshotShape::FourByThree);
+    ::_exit(failure == "File too large" ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(SdlScreenshotFiles, AnExistingFileIsNotOverwritten) {
+  const std::string path = dir_ + "/taken.png";
+  { std::ofstream(path) << "earlier"; }
+  auto picture = std::make_unique<Picture>();
+  EXPECT_EQ(write_png(path, *picture, ScreenshotShape::Raw), "File exists");
+  EXPECT_EQ(std::filesystem::file_size(path), 7u);
 }
 
 }  // namespace

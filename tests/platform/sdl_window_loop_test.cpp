@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,11 @@
 namespace vtx {
 namespace {
 
+// The index of the first pixel of row y in a frame width pixels wide.
+std::size_t row_start(int y, int width) {
+  return static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+}
+
 class SdlWindowLoop : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -29,6 +35,8 @@ class SdlWindowLoop : public ::testing::Test {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     window_ = PictureWindow::open("test", mode());
     ASSERT_NE(window_, nullptr) << SDL_GetError();
+    // The smallest window, whatever the invisible display's size.
+    SDL_SetWindowSize(window_->window(), 640, 480);
     loop_ = std::make_unique<WindowLoop>(*window_, handover_, keys_, bell_, speed_, settings_);
   }
   void TearDown() override {
@@ -292,6 +300,58 @@ TEST_F(SdlWindowLoop, PresentsOnlyWhenThePictureChanged) {
   EXPECT_EQ(loop_->presented_frames(), 5u);
 }
 
+// A presentation that takes 50 ms, three frames of a 60 Hz display, as
+// software rendering does on a busy machine.
+class SlowWindowLoop final : public WindowLoop {
+ public:
+  using WindowLoop::WindowLoop;
+
+ protected:
+  void present_frame() override {
+    WindowLoop::present_frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+};
+
+TEST_F(SdlWindowLoop, AKeyArrivesWithin100MsWhilePresentingIsSlow) {
+  SlowWindowLoop loop(*window_, handover_, keys_, bell_, speed_, settings_);
+  std::atomic<bool> finished{false};
+  auto pixels = std::make_unique<Picture>();
+  handover_.attach(pixels->data());
+  // The program's thread changes the picture all the time, so every tick
+  // has a new one to present.
+  std::thread program([&] {
+    for (std::uint8_t n = 0; !finished.load(); ++n) {
+      (*pixels)[n] = n;
+      handover_.service();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  using Steady = std::chrono::steady_clock;
+  std::vector<double> delays_ms;
+  std::thread typist([&] {
+    for (int i = 0; i < 5; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(230));
+      SDL_Event e{};
+      e.type = SDL_TEXTINPUT;
+      std::strcpy(e.text.text, "k");
+      const auto pushed = Steady::now();
+      SDL_PushEvent(&e);
+      const std::optional<KeyEvent> key = keys_.wait_key();
+      delays_ms.push_back(
+          std::chrono::duration<double, std::milli>(Steady::now() - pushed).count());
+      if (!key) break;
+    }
+    finished.store(true);
+  });
+  loop.run(finished);
+  typist.join();
+  program.join();
+  ASSERT_EQ(delays_ms.size(), 5u);
+  for (const double d : delays_ms) EXPECT_LT(d, 100.0);
+  EXPECT_GE(loop.presented_frames(), 5u);
+}
+
 // A picture with a frame of colour 1 one pixel inside the edge, colour 15
 // in the top-left pixel and colour 12 in the bottom-right one.
 std::unique_ptr<Picture> marked_picture() {
@@ -356,9 +416,9 @@ TEST_F(SdlWindowLoopInteger, IntegerScalingShowsWholePixels) {
   int h = 0;
   const std::vector<std::uint32_t> frame = read_frame(w, h);
   // 640 x 350 at 1 x 1, centred: rows 65 to 414.
-  EXPECT_EQ(frame[64 * w], black);
-  EXPECT_EQ(frame[65 * w], white);
-  EXPECT_EQ(frame[165 * w + 1], blue);
+  EXPECT_EQ(frame[row_start(64, w)], black);
+  EXPECT_EQ(frame[row_start(65, w)], white);
+  EXPECT_EQ(frame[row_start(165, w) + 1], blue);
   EXPECT_EQ(frame[165 * w + 2], black);
   EXPECT_EQ(frame[66 * w + 2], blue);
   EXPECT_EQ(frame[414 * w + w - 1], light_red);

@@ -17,6 +17,8 @@
 // display, keeps its global allocations until the process ends (only a
 // shutdown call that no library may make frees them). Leak checks of the
 // sanitizer build leave that library out; everything else is still checked.
+// The hook's name is the sanitizer runtime's.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,readability-identifier-naming)
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libdbus-1.so\n";
 }

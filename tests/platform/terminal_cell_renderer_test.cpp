@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/font.hpp"
+#include "gfx/canvas.hpp"
 #include "platform/terminal/cell_renderer.hpp"
 #include "platform/terminal/colour_choice.hpp"
 #include "platform/terminal/utf8_output.hpp"
@@ -38,8 +39,7 @@ class CellRendererTest : public testing::Test {
  protected:
   void fill(int x0, int y0, int x1, int y1, Colour c) {
     for (int y = y0; y < y1; ++y) {
-      for (int x = x0; x < x1; ++x)
-        (*picture)[static_cast<std::size_t>(y * screen_width_px + x)] = c;
+      for (int x = x0; x < x1; ++x) (*picture)[pixel_offset(x, y)] = c;
     }
   }
   // Draws a glyph of the test font into text cell (column, row), 0-based.
@@ -47,8 +47,7 @@ class CellRendererTest : public testing::Test {
     for (int r = 0; r < glyph_height_px; ++r) {
       for (int b = 0; b < glyph_width_px; ++b) {
         const bool on = (font()[code][static_cast<std::size_t>(r)] >> (7 - b)) & 1;
-        (*picture)[static_cast<std::size_t>((row * 14 + r) * screen_width_px + column * 8 + b)] =
-            on ? c : 0;
+        (*picture)[pixel_offset(column * 8 + b, row * 14 + r)] = on ? c : 0;
       }
     }
   }
@@ -149,7 +148,7 @@ TEST_F(CellRendererTest, LinesOnePixelThinStayVisibleInTheirColour) {
   fill(88, 52, 96, 53, 1);     // across cell (11, 3), low in it
   fill(130, 42, 131, 56, 10);  // down cell (16, 3), in its third column
   glyph(1, 3, 'A', 14);
-  (*picture)[static_cast<std::size_t>((3 * 14 + 13) * screen_width_px + 8)] = 14;  // stray pixel
+  (*picture)[pixel_offset(8, 3 * 14 + 13)] = 14;  // stray pixel
   render();
   const TerminalCell across = renderer.cell(11, 3);
   EXPECT_NE(across.symbol, U' ');
@@ -169,7 +168,7 @@ TEST_F(CellRendererTest, TheCharacterUnderTheLineEditorsCursorShowsReversed) {
     for (int r = 0; r < glyph_height_px; ++r) {
       for (int b = 0; b < glyph_width_px; ++b) {
         if ((font()[shape][static_cast<std::size_t>(r)] >> (7 - b)) & 1) {
-          (*picture)[static_cast<std::size_t>(r * screen_width_px + column * 8 + b)] ^= 15;
+          (*picture)[pixel_offset(column * 8 + b, r)] ^= 15;
         }
       }
     }
@@ -255,11 +254,12 @@ TEST(TerminalColours, PaletteModeUsesTheNearest256Colour) {
   EXPECT_NE(out.find("\x1b[48;5;19m"), std::string::npos);  // blue 0,0,170 -> 0,0,175
   // Picture cells, too, get palette indices: red 170,0,0 -> 175,0,0 (124).
   for (int y = 0; y < 14; ++y) {
-    for (int x = 0; x < 4; ++x) (*picture)[static_cast<std::size_t>(y * screen_width_px + x)] = 4;
+    for (int x = 0; x < 4; ++x) (*picture)[pixel_offset(x, y)] = 4;
   }
   renderer.render(*picture, out);
   const TerminalCell& cell = renderer.cell(0, 0);
-  EXPECT_TRUE(cell.symbol == U'\u258C' || cell.symbol == U'\u2590') << std::hex << static_cast<std::uint32_t>(cell.symbol);
+  EXPECT_TRUE(cell.symbol == U'\u258C' || cell.symbol == U'\u2590')
+      << std::hex << static_cast<std::uint32_t>(cell.symbol);
   EXPECT_EQ(cell.symbol == U'\u258C' ? cell.foreground : cell.background, 124u);
   EXPECT_EQ(cell.symbol == U'\u258C' ? cell.background : cell.foreground, 19u);
 }
@@ -304,8 +304,7 @@ TEST(CellRendererFont, TextInTheProgramsFontReadsBackAsText) {
       for (int b = 0; b < glyph_width_px; ++b) {
         const bool on =
             (glyphs[static_cast<std::size_t>(code)][static_cast<std::size_t>(r)] >> (7 - b)) & 1;
-        (*picture)[static_cast<std::size_t>((row * 14 + r) * screen_width_px + column * 8 + b)] =
-            on ? 7 : 0;
+        (*picture)[pixel_offset(column * 8 + b, row * 14 + r)] = on ? 7 : 0;
       }
     }
   }

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "console/font.hpp"
 #include "support/command.hpp"
@@ -107,7 +108,9 @@ class TerminalSession : public testing::Test {
 
   // The exit status once the program has ended, or -1.
   int exit_status() {
-    wait_for([&] { return fs::exists(dir_ / "after"); });
+    // The shell writes the settings after the status: wait until they are
+    // there, not only their file.
+    wait_for([&] { return !read_file(dir_ / "after").empty(); });
     const std::string s = read_file(dir_ / "status");
     if (s.rfind("status=", 0) != 0) return -1;
     return std::atoi(s.c_str() + 7);
@@ -124,6 +127,42 @@ class TerminalSession : public testing::Test {
     const std::string c = capture_colours();
     return c.find("38;2;0;0;170m") != std::string::npos ||
            c.find("48;2;0;0;170m") != std::string::npos;
+  }
+
+  // The border box (10, 10)-(630, 340) as the 80 x 25 pane shows it:
+  // block symbols in the first row from the second column on, then on each
+  // row one in the second column and one in the 79th, with nothing
+  // between (whichever symbols the terminal version picks).
+  bool border_box_drawn() {
+    std::istringstream text(capture_text());
+    std::vector<std::u32string> rows;
+    for (std::string row; std::getline(text, row);) rows.push_back(code_points(row));
+    if (rows.size() < 24 || rows[0].size() < 72) return false;
+    for (std::size_t c = 1; c < 72; ++c) {
+      if (rows[0][c] == U' ') return false;
+    }
+    for (std::size_t r = 1; r < 23; ++r) {
+      const std::u32string& row = rows[r];
+      if (row.size() != 79 || row[0] != U' ' || row[1] == U' ' || row[78] == U' ') return false;
+      if (row.substr(2, 76) != std::u32string(76, U' ')) return false;
+    }
+    return true;
+  }
+
+  // The characters of UTF-8 text.
+  static std::u32string code_points(const std::string& text) {
+    std::u32string out;
+    for (std::size_t i = 0; i < text.size();) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      const int length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+      char32_t c = length == 1 ? byte : byte & (0x7F >> length);
+      for (int k = 1; k < length && i + k < text.size(); ++k) {
+        c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+      }
+      out += c;
+      i += static_cast<std::size_t>(length);
+    }
+    return out;
   }
 
   std::string socket_;
@@ -259,8 +298,11 @@ TEST_F(TerminalSession, BreakAtThePromptShowsTheKeyPromptAndRepeatsTheReport) {
 }
 
 TEST_F(TerminalSession, RedirectedInputGivesTheKeysWhileTheTerminalShowsThePicture) {
-  // ENTER for the start prompt, then the input ends: the orderly end.
-  start("vortenix-auto", "", "(printf '\\\\r'; sleep 1)");
+  // ENTER for the start prompt; while the program waits for the next byte
+  // the terminal shows its picture, the border box; the x ends it.
+  start("vortenix-auto", "", "(printf '\\\\r'; sleep 2; printf x)");
+  EXPECT_TRUE(wait_for([&] { return border_box_drawn(); }, 1500ms)) << capture_text();
+  EXPECT_EQ(read_file(dir_ / "status"), "");  // still waiting for the x
   EXPECT_EQ(exit_status(), 0);
   expect_settings_restored();
 }

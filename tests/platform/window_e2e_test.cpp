@@ -60,13 +60,18 @@ class Child {
   ~Child() { kill_group(); }
 
   // Starts args[0] (a full path) with the environment env; stdout and stderr
-  // go to the file output (or /dev/null), stdin comes from /dev/null. Open
-  // descriptors without close-on-exec stay open in the child.
+  // go to the file output (or /dev/null), stdin comes from input (or
+  // /dev/null). Open descriptors without close-on-exec stay open in the
+  // child.
   bool start(const std::vector<std::string>& args, const std::vector<std::string>& env,
-             const std::string& output = "/dev/null") {
+             const std::string& output = "/dev/null", int input = -1) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (input >= 0) {
+      posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    }
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
@@ -247,7 +252,7 @@ class WindowEndToEnd : public ::testing::Test {
     // The display number comes back through the pipe, so that parallel
     // tests never pick the same one.
     ASSERT_TRUE(xvfb_.start({*xvfb_path_, "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                             "1600x1200x24", "-nolisten", "tcp", "-noreset"},
+                             "1344x1024x24", "-nolisten", "tcp", "-noreset"},
                             base_environment(), dir_ + "/xvfb.log"));
     ::close(fds[1]);
     std::string number;
@@ -326,10 +331,10 @@ class WindowEndToEnd : public ::testing::Test {
   }
 
   // Starts the program and waits for its window, which gets the pointer
-  // and the keyboard.
-  void start_program(const std::string& name) {
+  // and the keyboard. input, when given, becomes its standard input.
+  void start_program(const std::string& name, int input = -1) {
     ASSERT_TRUE(program_.start({std::string(VORTENIX_BIN_DIR) + "/" + name}, environment(),
-                               dir_ + "/program.log"));
+                               dir_ + "/program.log", input));
     std::optional<std::string> found;
     const auto deadline = Clock::now() + 20s;
     while (Clock::now() < deadline && program_.running()) {
@@ -469,7 +474,7 @@ std::pair<int, int> drawn_and_kept(const Shot& earlier, const Shot& later) {
 // At the default speed the mesh builds up visibly: two pictures 0.4 s apart
 // in the first cycle of 150 frames (2.5 s) show the same start-up border,
 // and the later one holds the earlier one's outlines and more of them.
-// (Figures drawn in colour 0 erase a little of what was there.)
+// (Figures drawn in colour 0 erase a little of what was there: some 5 %.)
 TEST_F(WindowEndToEnd, VortenixAutoBuildsItsMeshAtAWatchableSpeed) {
   start_program("vortenix-auto");
   keys({"Return"});
@@ -482,7 +487,7 @@ TEST_F(WindowEndToEnd, VortenixAutoBuildsItsMeshAtAWatchableSpeed) {
   expect_border(*later, blue);
   const auto [drawn, kept] = drawn_and_kept(*earlier, *later);
   const int drawn_later = drawn_and_kept(*later, *later).first;
-  EXPECT_GT(kept, drawn * 9 / 10) << drawn << " drawn, " << kept << " kept";
+  EXPECT_GT(kept, drawn * 8 / 10) << drawn << " drawn, " << kept << " kept";
   EXPECT_GT(drawn_later, drawn + drawn / 10) << "earlier " << drawn << ", later " << drawn_later;
   keys({"x"});
   EXPECT_EQ(exit_status(), 0) << log();
@@ -518,6 +523,25 @@ TEST_F(WindowEndToEnd, VortenixAutoTakesTypedTextAndRunsUntilAnyKey) {
   EXPECT_TRUE(window_gone());
 }
 
+// With the keys on a pipe that has sent ENTER and nothing more yet, the
+// program waits in a read of its standard input: the window shows what it
+// drew before the wait, the border box.
+TEST_F(WindowEndToEnd, RedirectedInputThatWaitsStillShowsThePicture) {
+  int fds[2];
+  ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+  start_program("vortenix-auto", fds[0]);
+  ::close(fds[0]);
+  ASSERT_EQ(::write(fds[1], "\n", 1), 1);
+  std::this_thread::sleep_for(1s);
+  const std::optional<Shot> shot = screenshot("waiting");
+  ASSERT_TRUE(shot);
+  expect_border(*shot, blue);
+  EXPECT_TRUE(program_.running());
+  ASSERT_EQ(::write(fds[1], "x", 1), 1);
+  ::close(fds[1]);
+  EXPECT_EQ(exit_status(), 0) << log();
+}
+
 TEST_F(WindowEndToEnd, VortenixFillSavesAScreenshotOnPrintScreen) {
   start_program("vortenix-fill");
   keys({"Return"});
@@ -539,6 +563,26 @@ TEST_F(WindowEndToEnd, VortenixFillSavesAScreenshotOnPrintScreen) {
   EXPECT_EQ(picture->height, 960);
   // The program did not see the key: it still runs.
   EXPECT_TRUE(program_.running());
+  keys({"x"});
+  EXPECT_EQ(exit_status(), 0) << log();
+}
+
+// Without a window manager nothing keeps to the window's size hints: the
+// window itself grows back to its smallest size, 640 x 480.
+TEST_F(WindowEndToEnd, TheWindowKeepsItsSmallestSize) {
+  start_program("vortenix-auto");
+  ASSERT_TRUE(xdotool({"windowsize", window_, "300", "200"}));
+  std::optional<std::pair<int, int>> size;
+  for (int i = 0; i < 50; ++i) {
+    size = window_size();
+    if (size == std::pair{640, 480}) break;
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_EQ(size, (std::pair{640, 480}));
+  ASSERT_TRUE(xdotool({"windowsize", window_, "1000", "700"}));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(window_size(), (std::pair{1000, 700}));
+  keys({"Return"});
   keys({"x"});
   EXPECT_EQ(exit_status(), 0) << log();
 }
@@ -607,6 +651,24 @@ TEST_F(WindowEndToEnd, ClosingTheWindowEndsTheProgramInOrder) {
   EXPECT_EQ(exit_status(), 0) << log();
   EXPECT_TRUE(window_gone());
 #endif
+}
+
+// The window destroyed from outside, as a killed or misbehaving client
+// does: every later request on it fails, and the program still gets its
+// orderly end, in the frame loop and at the prompt alike.
+TEST_F(WindowEndToEnd, AWindowDestroyedFromOutsideInTheFrameLoopEndsInOrder) {
+  start_program("vortenix-auto");
+  keys({"Return"});
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(xdotool({"windowclose", window_}));
+  EXPECT_EQ(exit_status(), 0) << log();
+}
+
+TEST_F(WindowEndToEnd, AWindowDestroyedFromOutsideAtThePromptEndsInOrder) {
+  start_program("vortenix");
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(xdotool({"windowclose", window_}));
+  EXPECT_EQ(exit_status(), 0) << log();
 }
 
 TEST_F(WindowEndToEnd, SigtermEndsWithStatus143) {

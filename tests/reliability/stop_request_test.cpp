@@ -11,6 +11,7 @@
 #include "gfx/screen_mode.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "support/picture_fixture.hpp"
+#include "support/program_end.hpp"
 
 namespace vtx {
 namespace {
@@ -41,14 +42,9 @@ int end_status(const std::function<void(Keyboard&, Console&)>& read, const std::
   test::PictureFixture picture(test::ScreenStart::PictureMode, &host);
   Console& console = picture.console();
   Keyboard keyboard(host, input);
-  try {
-    read(keyboard, console);
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.code(), ErrorCode::None);
-    return end.host_exit_status();
-  }
-  ADD_FAILURE() << "the reading did not end the program";
-  return -1;
+  const std::optional<ProgramEnd> end =
+      test::expect_program_end(ErrorCode::None, [&] { read(keyboard, console); });
+  return end ? end->host_exit_status() : -1;
 }
 
 TEST(StopRequest, EndsTheProgramWithTheHostsStatusWhereverInputIsRead) {

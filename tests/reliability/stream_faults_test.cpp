@@ -94,6 +94,61 @@ TEST(StreamFaults, EachReadOfAnEndedInputEndsAsAllowed) {
   }
 }
 
+TEST(StreamFaults, AnInputThatCannotBeReadIsADeviceIoErrorAtEachRead) {
+  const struct {
+    const char* program;
+    const char* where;
+    InputSetup input;
+    std::string bytes;
+  } cases[] = {
+      // Reading a folder fails at once: the start prompt.
+      {"vortenix", "start prompt, folder", InputSetup::Folder, ""},
+      {"vortenix-auto", "start prompt, folder", InputSetup::Folder, ""},
+      {"vortenix-fill", "start prompt, folder", InputSetup::Folder, ""},
+      {"vortenix-auto", "start prompt, reset", InputSetup::Reset, ""},
+      // The frame loop's exit test, and the read at the end of a frame.
+      {"vortenix-auto", "frame loop, reset", InputSetup::Reset, "\r\n"},
+      {"vortenix-fill", "frame loop, reset", InputSetup::Reset, "\r"},
+      {"vortenix", "end-of-frame read, reset", InputSetup::Reset, "\r\nab"},
+  };
+  for (const auto& c : cases) {
+    ProcessRequest request;
+    request.program = c.program;
+    request.input = c.input;
+    request.input_bytes = c.bytes;
+    request.time_bound = std::chrono::milliseconds(10000);
+    const ProcessOutcome o = run_program_process(request);
+    EXPECT_TRUE(o.exited && o.exit_status == 57)
+        << c.program << " at the " << c.where << ": " << describe(o);
+    EXPECT_EQ(o.output.rfind("\nDevice I/O error in module VORTENIX at address ", 0), 0u)
+        << c.program << " at the " << c.where << ": " << o.output;
+    EXPECT_EQ(o.error_output.rfind(
+                  "vortenix: the keys come from standard input, which cannot be read (", 0),
+              0u)
+        << c.program << " at the " << c.where << ": " << o.error_output;
+  }
+}
+
+TEST(StreamFaults, WithNothingShownTheHostTellsThatTheInputHasEnded) {
+  const struct {
+    const char* bytes;
+    int status;
+    const char* output;
+  } cases[] = {
+      {"", 62, "\nInput past end of file in module VORTENIX at address 1000:0020\n"},
+      {"\r\n", 0, ""},
+  };
+  for (const auto& c : cases) {
+    ProcessRequest request;
+    request.program = "vortenix-auto";
+    request.input_bytes = c.bytes;
+    const ProcessOutcome o = run_program_process(request);
+    EXPECT_TRUE(o.exited && o.exit_status == c.status) << describe(o);
+    EXPECT_EQ(o.output, c.output);
+    EXPECT_EQ(o.error_output, "vortenix: the keys come from standard input, which has ended\n");
+  }
+}
+
 TEST(StreamFaults, StopSignalsEndARunningProgramWith128PlusTheSignal) {
   const struct {
     const char* where;
@@ -120,6 +175,29 @@ TEST(StreamFaults, StopSignalsEndARunningProgramWith128PlusTheSignal) {
             << describe(o);
         EXPECT_LT(o.seconds, 5.0) << program << " " << place.where;
       }
+    }
+  }
+}
+
+TEST(StreamFaults, AStopSignalRightAfterTheStartEndsInOrder) {
+  // From the moment the program's own code has put its handlers in place
+  // (the first thing it does): while the settings are read, the host is
+  // chosen and the start prompt is set up. Before that moment the system
+  // is still loading the program's libraries, and a signal then has its
+  // default action; nothing has been changed yet that would need undoing.
+  const int delays_us[] = {0, 100, 200, 500, 1000, 2000, 3000, 5000, 10000, 20000, 30000};
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int delay_us : delays_us) {
+      ProcessRequest request;
+      request.program = "vortenix-auto";
+      request.input = InputSetup::KeptOpen;
+      request.time_bound = std::chrono::milliseconds(10000);
+      request.early_signal = signal_number;
+      request.early_signal_delay = std::chrono::microseconds(delay_us);
+      const ProcessOutcome o = run_program_process(request);
+      EXPECT_TRUE(o.exited && o.exit_status == 128 + signal_number)
+          << "signal " << signal_number << " after " << delay_us << " us: " << describe(o);
+      EXPECT_EQ(o.output, "") << "signal " << signal_number << " after " << delay_us << " us";
     }
   }
 }

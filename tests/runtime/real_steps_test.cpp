@@ -7,18 +7,12 @@
 
 #include "app/periodic_refresh.hpp"
 #include "runtime/error.hpp"
+#include "support/program_end.hpp"
 
 namespace vtx {
 namespace {
 
-ErrorCode error_of(void (*call)()) {
-  try {
-    call();
-  } catch (const ProgramEnd& end) {
-    return end.code();
-  }
-  return ErrorCode::None;
-}
+using test::error_of;
 
 TEST(RealSteps, FloorAndRoundToNearestEven) {
   const struct {

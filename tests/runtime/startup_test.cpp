@@ -66,18 +66,15 @@ int run_failing(HeadlessHost& host, ErrorCode code) {
   return start_program(host.platform(), [code](RunContext& context) {
     set_screen_mode(context.screen, context.console, 9);
     context.platform.display.show_graphics(context.screen.pixels.data());
-    try {
-      raise_fatal_error(code);
-    } catch (ProgramEnd& end) {
-      end.stamp_location(ErrorLocation{0x1000, 0x0042});
-      throw;
-    }
+    ProgramEnd end(code);
+    end.stamp_location(ErrorLocation{0x1000, 0x0042});
+    throw end;
   });
 }
 
 TEST(CommonEnding, RedirectedOutputGetsTheReportAndNoKeyPrompt) {
   HeadlessHost host;
-  host.set_output_is_console(false);
+  host.set_output_device(OutputDevice::Redirected);
   EXPECT_EQ(run_failing(host, ErrorCode::IllegalFunctionCall), 5);
   EXPECT_EQ(host.output(), "\nIllegal function call in module VORTENIX at address 1000:0042\n");
   EXPECT_TRUE(host.text_mode_restored());
@@ -86,7 +83,7 @@ TEST(CommonEnding, RedirectedOutputGetsTheReportAndNoKeyPrompt) {
 
 TEST(CommonEnding, ConsoleWaitsForOneKeyBeforeThePictureGoes) {
   HeadlessHost host;
-  host.set_output_is_console(true);
+  host.set_output_device(OutputDevice::Console);
   // A key typed before the prompt is flushed, so the prompt waits for a new
   // one; with none to come the headless host ends the wait.
   host.push_character('x');
@@ -95,7 +92,7 @@ TEST(CommonEnding, ConsoleWaitsForOneKeyBeforeThePictureGoes) {
   EXPECT_EQ(run_failing(host, ErrorCode::Overflow), 128 + 15);
   // A window closed at the prompt asks for status 0: the error's stays.
   HeadlessHost closed;
-  closed.set_output_is_console(true);
+  closed.set_output_device(OutputDevice::Console);
   closed.set_stop_exit_status(0);
   EXPECT_EQ(run_failing(closed, ErrorCode::Overflow), 6);
   EXPECT_EQ(host.output(), "");
@@ -114,7 +111,7 @@ TEST(CommonEnding, ConsoleWaitsForOneKeyBeforeThePictureGoes) {
 
 TEST(CommonEnding, OrderlyEndShowsNothingAndPutsTheDisplayBack) {
   HeadlessHost host;
-  host.set_output_is_console(false);
+  host.set_output_device(OutputDevice::Redirected);
   const int status = start_program(host.platform(), [](RunContext& context) {
     set_screen_mode(context.screen, context.console, 9);
     context.platform.display.show_graphics(context.screen.pixels.data());
@@ -127,7 +124,7 @@ TEST(CommonEnding, OrderlyEndShowsNothingAndPutsTheDisplayBack) {
 
 TEST(CommonEnding, BreakWritesItsTextWithoutALineEnd) {
   HeadlessHost host;
-  host.set_output_is_console(false);
+  host.set_output_device(OutputDevice::Redirected);
   const int status = start_program(host.platform(), [](RunContext& context) {
     set_screen_mode(context.screen, context.console, 9);
     end_on_break();

@@ -45,7 +45,7 @@ std::vector<Lit> lit_pixels_of(const std::string& path) {
   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   const std::string header = "P6\n640 350\n255\n";
   std::vector<Lit> lit;
-  if (bytes.size() != header.size() + 640 * 350 * 3 || !bytes.starts_with(header)) {
+  if (bytes.size() != header.size() + std::size_t{640} * 350 * 3 || !bytes.starts_with(header)) {
     ADD_FAILURE() << "not a 640 x 350 picture: " << path;
     return lit;
   }

@@ -144,6 +144,24 @@ function litPixelsOf(bytes, stride) {
   return count;
 }
 
+// The pixels where an RGBA picture (opaque) and an RGB one differ.
+function differingPixels(rgba, rgb) {
+  let count = 0;
+  let first = -1;
+  for (let i = 0; i < WIDTH * HEIGHT; ++i) {
+    const same =
+      rgba[i * 4] === rgb[i * 3] &&
+      rgba[i * 4 + 1] === rgb[i * 3 + 1] &&
+      rgba[i * 4 + 2] === rgb[i * 3 + 2] &&
+      rgba[i * 4 + 3] === 255;
+    if (!same) {
+      if (first < 0) first = i;
+      ++count;
+    }
+  }
+  return { count, first };
+}
+
 function pixelAt(rgba, x, y) {
   const i = (y * WIDTH + x) * 4;
   return [rgba[i], rgba[i + 1], rgba[i + 2]];
@@ -211,6 +229,21 @@ test('vortenix-auto shows its prompt, starts on ENTER, draws, ends on a key', as
   }
   if (Math.abs(canvas.aspect - 4 / 3) > 0.01) throw new Error(`canvas aspect ${canvas.aspect}`);
 
+  // Keys typed into the prompt's line editor give what the simulator's
+  // keys give: the page's picture while it waits equals the simulator's
+  // when it stops waiting.
+  await page.keyboard.press('a');
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('KeyB');
+  await page.keyboard.up('Shift');
+  await page.keyboard.press('Backspace');
+  await page.keyboard.press('F1');
+  const typed = simulate('vortenix-auto', ['--key', '0:a', '--key', '0:B', '--key', '0:BACKSPACE',
+    '--key', '0:F1']);
+  await waitFor('the typed line', async () => {
+    return differingPixels(await pictureOf(page), typed.rgb).count === 0;
+  }, 3000);
+
   await page.keyboard.press('Enter');
   // The border of colour 1 comes first, then the mesh grows.
   await waitFor('the border', async () => {
@@ -222,7 +255,38 @@ test('vortenix-auto shows its prompt, starts on ENTER, draws, ends on a key', as
   await sleep(400);
   const later = litPixels(await pictureOf(page), 11, 11, 630, 340);
   if (!(later > early && early > 0)) throw new Error(`the mesh does not grow: ${early}, ${later}`);
+  // The speed keys, as in the window.
+  const speedShown = () => page.evaluate(() => document.getElementById('speed').textContent);
+  if ((await speedShown()) !== '60 frames/s') throw new Error(`speed ${await speedShown()}`);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('F12');
+  await page.keyboard.up('Control');
+  if ((await speedShown()) !== '120 frames/s') throw new Error(`speed ${await speedShown()}`);
   if ((await exitStatusOf(page)) !== undefined) throw new Error('ended too early');
+
+  // The screenshot button saves a PNG of the picture, sharp at 4:3.
+  const client = await page.createCDPSession();
+  await client.send('Browser.setDownloadBehavior', {
+    behavior: 'allow',
+    downloadPath: work,
+    eventsEnabled: true,
+  });
+  const saved = new Promise((resolve) =>
+    client.on('Browser.downloadProgress', (event) => {
+      if (event.state === 'completed') resolve();
+    }),
+  );
+  const suggested = new Promise((resolve) =>
+    client.on('Browser.downloadWillBegin', (event) => resolve(event.suggestedFilename)),
+  );
+  await page.click('#screenshot');
+  const name = await suggested;
+  await saved;
+  if (!/^vortenix-auto-\d{8}-\d{6}\.png$/.test(name)) throw new Error(`screenshot ${name}`);
+  const png = readFileSync(path.join(work, name));
+  if (png.readUInt32BE(16) !== 1280 || png.readUInt32BE(20) !== 960) {
+    throw new Error('the screenshot is not 1280 x 960');
+  }
 
   await page.keyboard.press('x');
   await waitFor('the end', async () => (await exitStatusOf(page)) !== undefined);
@@ -277,6 +341,30 @@ test('vortenix runs at 60 frames a second, pauses at frame 100, ends on E', asyn
   await page.close();
 });
 
+test('a fatal error shows its report and the key prompt, then ends with its status', async () => {
+  const { page, problems } = await openPage();
+  await page.goto(`${base}vortenix.html?speed=max`, { waitUntil: 'networkidle0' });
+  await waitFor('the prompt', async () => litPixels(await pictureOf(page), 0, 0, 55 * 8, 14) > 300);
+  // Ctrl+T switches the soft-key line on: the pause prompt at frame 100
+  // cannot be placed on row 25 then.
+  await page.keyboard.down('Control');
+  await page.keyboard.press('t');
+  await page.keyboard.up('Control');
+  await page.keyboard.press('Enter');
+  await sleep(500);
+  if ((await exitStatusOf(page)) !== undefined) throw new Error('ended before the key prompt');
+  await page.keyboard.press('Space');
+  await waitFor('the end', async () => (await exitStatusOf(page)) !== undefined);
+  const status = await exitStatusOf(page);
+  const report = await page.evaluate(() => document.getElementById('end-report').textContent);
+  if (status !== 5) throw new Error(`exit status ${status}`);
+  if (!report.startsWith('Illegal function call in module VORTENIX at address 1000:00A0')) {
+    throw new Error(`report ${JSON.stringify(report)}`);
+  }
+  if (problems.length) throw new Error(problems.join('\n'));
+  await page.close();
+});
+
 // The test parameter against the simulator: the same exit status and the
 // same picture, pixel for pixel.
 const scripted = [
@@ -289,6 +377,14 @@ const scripted = [
   ['vortenix', { frames: 150 }],  // waits at its pause: status 3
   ['vortenix', { keys: ['0:a', '0:CTRL+C'], report: '*Break*' }],  // at the prompt
   ['vortenix-auto', { frames: 500, keys: ['250:,'] }],  // a comma ends it
+  [
+    'vortenix',
+    {
+      frames: 200,
+      keys: ['0:CTRL+T', '0:ENTER', '100:x'],
+      report: '\nIllegal function call in module VORTENIX at address 1000:00A0\n',
+    },
+  ],
 ];
 for (const [program, script] of scripted) {
   const query = [];
@@ -322,22 +418,10 @@ for (const [program, script] of scripted) {
     if (status !== expected.status) {
       throw new Error(`exit status ${status}, the simulator's ${expected.status}`);
     }
-    const rgba = await pictureOf(page);
-    let differences = 0;
-    let first = -1;
-    for (let i = 0; i < WIDTH * HEIGHT; ++i) {
-      for (let c = 0; c < 3; ++c) {
-        if (rgba[i * 4 + c] !== expected.rgb[i * 3 + c]) {
-          if (first < 0) first = i;
-          ++differences;
-          break;
-        }
-      }
-      if (rgba[i * 4 + 3] !== 255) throw new Error(`pixel ${i} is not opaque`);
-    }
-    if (differences) {
+    const { count, first } = differingPixels(await pictureOf(page), expected.rgb);
+    if (count) {
       throw new Error(
-        `${differences} pixels differ, the first at ${first % WIDTH}, ${Math.floor(first / WIDTH)}`,
+        `${count} pixels differ, the first at ${first % WIDTH}, ${Math.floor(first / WIDTH)}`,
       );
     }
     if (script.report) {
@@ -366,6 +450,8 @@ test('a malformed page parameter is refused with exit status 2', async () => {
 
 const { server, base: address } = await startServer();
 base = address;
+// The server ends with this process, however it ends.
+process.on('exit', () => server.kill());
 let passed = 0;
 let failed = 0;
 try {

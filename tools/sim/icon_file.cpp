@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gfx/canvas.hpp"
 #include "gfx/palette.hpp"
 
 namespace vtx {
@@ -47,8 +48,7 @@ bool write_icon_file(const std::string& path, const Picture& picture, int size_p
       std::array<double, 3> sum{};
       for (int sy = y0; sy < y1; ++sy) {
         for (int sx = x0; sx < x1; ++sx) {
-          const auto& c =
-              linear[picture[static_cast<std::size_t>(sy * screen_width_px + sx)] & 15u];
+          const auto& c = linear[picture[pixel_offset(sx, sy)] & 15u];
           for (int k = 0; k < 3; ++k) sum[k] += c[k];
         }
       }

@@ -12,6 +12,12 @@
 
 namespace vtx {
 
+// Where the headless standard output goes, as the run-time sees it.
+enum class OutputDevice : std::uint8_t {
+  Console,     // the report of the end also waits for a key
+  Redirected,  // a file or a pipe
+};
+
 class HeadlessHost final : public PictureSink,
                            public KeySource,
                            public Clock,
@@ -43,7 +49,8 @@ class HeadlessHost final : public PictureSink,
     input_ = std::move(bytes);
     input_position_ = 0;
   }
-  void set_output_is_console(bool is_console) { output_console_ = is_console; }
+  // Standard output is redirected until this says otherwise.
+  void set_output_device(OutputDevice device) { output_console_ = device == OutputDevice::Console; }
   // Makes every write to standard output fail with this device error.
   void fail_output_with(ErrorCode code) { output_failure_ = code; }
   // After this many empty key polls in a row (0: never) the host asks the

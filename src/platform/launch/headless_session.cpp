@@ -1,8 +1,10 @@
 // Running with nothing shown.
 #include "platform/launch/headless_session.hpp"
 
+#include <cstring>
+#include <string>
+
 #include "app/main_flow.hpp"
-#include "platform/common/key_buffer.hpp"
 #include "platform/common/posix_streams.hpp"
 #include "platform/common/stop_signals.hpp"
 #include "platform/common/system_clock.hpp"
@@ -36,15 +38,49 @@ class SignalStoppedKeys final : public KeySource {
   HeadlessHost& host_;
 };
 
+// The process's standard streams, which say once on standard error that
+// the keys' input has ended or failed: with nothing shown, the report that
+// may follow is all the user sees of the run.
+class NotingStreams final : public StandardStreams {
+ public:
+  explicit NotingStreams(PosixStreams& streams) : streams_(streams) {}
+
+  bool input_is_console() const override { return streams_.input_is_console(); }
+  bool output_is_console() const override { return streams_.output_is_console(); }
+  int read_input_byte() override {
+    const int byte = streams_.read_input_byte();
+    if (byte >= 0 || noted_) return byte;
+    if (byte == input_ended) {
+      noted_ = true;
+      streams_.write_error("vortenix: the keys come from standard input, which has ended\n");
+    } else if (byte == input_failed) {
+      noted_ = true;
+      streams_.write_error("vortenix: the keys come from standard input, which cannot be read (" +
+                           std::string(std::strerror(streams_.input_error_number())) + ")\n");
+    }
+    return byte;
+  }
+  ErrorCode write_output(std::string_view bytes) override { return streams_.write_output(bytes); }
+  void write_error(std::string_view bytes) override { streams_.write_error(bytes); }
+
+ private:
+  PosixStreams& streams_;
+  bool noted_ = false;
+};
+
 }  // namespace
 
-int run_without_display(const VariantProfile& profile, const HostSettings&, bool note) {
+int run_without_display(const VariantProfile& profile, const HostSettings&,
+                        std::string_view why_not) {
   install_stop_signals();
   HeadlessHost host;
   SignalStoppedKeys keys(host);
-  PosixStreams streams(true);
+  PosixStreams posix_streams(StopSignalCheck::WhileReading);
+  NotingStreams streams(posix_streams);
   SystemClock clock;
-  if (note) streams.write_error("vortenix: no display could be opened; running without one\n");
+  if (!why_not.empty()) {
+    streams.write_error("vortenix: " + std::string(why_not) + "; running without a display\n");
+  }
   if (streams.input_is_console()) {
     // There is no keyboard without a display: a wait for a key ends the run.
     streams.write_error(

@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "platform/common/host_settings.hpp"
+#include "platform/common/stop_signals.hpp"
 #include "platform/launch/headless_session.hpp"
 #include "platform/sdl/window_session.hpp"
 #include "platform/terminal/terminal_session.hpp"
@@ -23,6 +24,9 @@ constexpr int refused_setting_status = 2;
 }  // namespace
 
 int launch_program(const VariantProfile& profile, int, char**) {
+  // First of all (the mains call nothing before this): a stop signal from
+  // now on ends the run in order.
+  install_stop_signals();
   const std::variant<HostSettings, SettingRefusal> read = read_host_settings_from_environment();
   if (const auto* refusal = std::get_if<SettingRefusal>(&read)) {
     const std::string line = refusal->line + "\n";
@@ -31,14 +35,24 @@ int launch_program(const VariantProfile& profile, int, char**) {
   }
   const HostSettings& settings = std::get<HostSettings>(read);
   const DisplayChoice choice = settings.display;
-  if (choice == DisplayChoice::None) return run_without_display(profile, settings, false);
+  if (choice == DisplayChoice::None) return run_without_display(profile, settings, "");
+  // Why each display that was tried could not be used.
+  std::string why_not;
+  const auto add_reason = [&](const std::string& reason) {
+    if (!why_not.empty()) why_not += "; ";
+    why_not += reason;
+  };
   if (choice == DisplayChoice::Automatic || choice == DisplayChoice::Window) {
-    if (const auto status = run_in_window(profile, settings)) return *status;
+    std::string reason;
+    if (const auto status = run_in_window(profile, settings, nullptr, &reason)) return *status;
+    add_reason("no window: " + reason);
   }
   if (choice == DisplayChoice::Automatic || choice == DisplayChoice::Terminal) {
-    if (const auto status = run_on_terminal(profile, settings)) return *status;
+    std::string reason;
+    if (const auto status = run_on_terminal(profile, settings, nullptr, &reason)) return *status;
+    add_reason("no terminal: " + reason);
   }
-  return run_without_display(profile, settings, true);
+  return run_without_display(profile, settings, why_not);
 }
 
 }  // namespace vtx

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "app/animation_state.hpp"
 #include "platform/script/key_names.hpp"
 #include "runtime/program_end.hpp"
 
@@ -74,12 +75,25 @@ void prepare_scripted_host(const RunScript& script, HeadlessHost& host) {
   }
 }
 
+RunScript script_answering_pauses(const VariantProfile& profile, std::uint64_t frames) {
+  RunScript script;
+  script.frames = frames;
+  if (!profile.pauses_before_refresh) return script;
+  const auto period_frames = static_cast<std::uint64_t>(profile.refresh_period_frames);
+  for (std::uint64_t frame = 1; frame <= frames; ++frame) {
+    const std::uint64_t counter = (frame - 1) % static_cast<std::uint64_t>(frame_counter_limit) + 1;
+    if (counter % period_frames == 0) script.keys[frame].push_back(KeyEvent{' ', 0x39});
+  }
+  return script;
+}
+
 void ScriptedFrames::frame_begins(std::uint64_t frame) {
   frame_begun_ = frame;
   host_.note_progress();
-  const auto it = script_.keys.find(frame);
-  if (it != script_.keys.end()) {
-    for (const KeyEvent& key : it->second) host_.push_key(key);
+  while (next_keys_ != script_.keys.end() && next_keys_->first < frame) ++next_keys_;
+  if (next_keys_ != script_.keys.end() && next_keys_->first == frame) {
+    for (const KeyEvent& key : next_keys_->second) host_.push_key(key);
+    ++next_keys_;
   }
 }
 

@@ -1,7 +1,8 @@
 // A scripted run of a program on the headless host: the clock's first
 // reading and step, the keys put into the buffer as given frames begin, and
-// the frame after which the run stops. The simulator and the web page's
-// test parameter both run programs this way, so that their pictures agree.
+// the frame after which the run stops. The simulator, the web page's test
+// parameter, the whole-run tests and the benchmarks all run programs this
+// way, so that their pictures agree.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/variant_profile.hpp"
 #include "console/key_event.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "runtime/host.hpp"
@@ -22,7 +24,7 @@ struct RunScript {
   TimeOfDay clock{12, 0, 0, 0};         // the first clock reading
   std::uint32_t tick_hundredths = 1;    // added at every later reading
   // Keys put into the buffer as frame F begins (0: before start-up).
-  std::map<std::uint64_t, std::vector<KeyEvent>> keys;
+  std::map<std::uint64_t, std::vector<KeyEvent>> keys{};
 };
 
 // Empty key polls in a row after which a scripted run counts as waiting for
@@ -47,6 +49,10 @@ struct ScriptKey {
 // F:KEY, with a key name of key_names.hpp.
 std::optional<ScriptKey> parse_script_key(std::string_view text);
 
+// A run of the given number of frames whose every pause (vortenix's, at each
+// refresh period) is answered with a space as the frame begins.
+RunScript script_answering_pauses(const VariantProfile& profile, std::uint64_t frames);
+
 // Sets the host's clock and empty-poll limit and puts in the keys of frame
 // 0 (ENTER when the script gives none, which answers the start prompt).
 void prepare_scripted_host(const RunScript& script, HeadlessHost& host);
@@ -55,7 +61,9 @@ void prepare_scripted_host(const RunScript& script, HeadlessHost& host);
 // end_program, once the last frame asked for has been drawn.
 class ScriptedFrames final : public RunObserver {
  public:
-  ScriptedFrames(const RunScript& script, HeadlessHost& host) : script_(script), host_(host) {}
+  // The script must outlive the run.
+  ScriptedFrames(const RunScript& script, HeadlessHost& host)
+      : script_(script), host_(host), next_keys_(script.keys.upper_bound(0)) {}
 
   void frame_begins(std::uint64_t frame) override;
   void frame_drawn(std::uint64_t frame) override;
@@ -68,6 +76,9 @@ class ScriptedFrames final : public RunObserver {
  private:
   const RunScript& script_;
   HeadlessHost& host_;
+  // The first keys of a frame not yet begun: frames begin in order, so no
+  // frame needs a search.
+  std::map<std::uint64_t, std::vector<KeyEvent>>::const_iterator next_keys_;
   std::uint64_t frames_drawn_ = 0;
   std::uint64_t frame_begun_ = 0;
 };

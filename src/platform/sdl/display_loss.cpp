@@ -12,9 +12,12 @@ namespace vtx {
 
 namespace {
 
-// The X library's handler type: it takes the display and must not return.
+// The X library's handler types: the lost connection's takes the display
+// and must not return; the protocol error's takes the display and the error.
 using IoErrorHandler = int (*)(void*);
 using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+using ErrorHandler = int (*)(void*, void*);
+using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
 
 // The run being watched; one at a time, set only by the main thread.
 KeyBuffer* watched_keys = nullptr;
@@ -25,6 +28,8 @@ const int* watched_status = nullptr;
 constexpr auto ending_grace = std::chrono::seconds(3);
 
 extern "C" int display_lost(void*) {
+  constexpr char note[] = "vortenix: the connection to the graphical display was lost\n";
+  [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, note, sizeof note - 1);
   if (watched_keys && watched_finished && watched_status) {
     // Called on the main thread, inside a window call; the program's thread
     // needs nothing from it to end.
@@ -39,6 +44,22 @@ extern "C" int display_lost(void*) {
     if (watched_finished->load(std::memory_order_acquire)) _exit(*watched_status);
   }
   _exit(1);
+}
+
+// A request the X server refused, once the window library's own checks
+// have passed it on. The usual one: the window was destroyed from outside
+// (xdotool windowclose, a killed client), and every later request on it
+// fails. The X library's default ends the process at once with status 1;
+// instead the program gets its orderly end, as when its window is closed,
+// and the requests on the dead window meanwhile (its closing included) are
+// ignored.
+extern "C" int request_refused(void*, void*) {
+  if (watched_keys) watched_keys->request_stop(0);
+  return 0;
+}
+
+SetErrorHandler x_set_error_handler() {
+  return reinterpret_cast<SetErrorHandler>(dlsym(RTLD_DEFAULT, "XSetErrorHandler"));
 }
 
 SetIoErrorHandler x_set_io_error_handler() {
@@ -68,6 +89,15 @@ DisplayLossWatch::~DisplayLossWatch() {
   watched_keys = nullptr;
   watched_finished = nullptr;
   watched_status = nullptr;
+}
+
+void handle_refused_requests() {
+  // Loaded here, before the window library loads it: the library then
+  // takes this handler for the one it started with, calls it from its own
+  // and puts it back when it quits, when the server's last answers come.
+  // The library stays loaded to the end of the process.
+  if (!dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL)) return;
+  if (const SetErrorHandler set = x_set_error_handler()) set(request_refused);
 }
 
 }  // namespace vtx

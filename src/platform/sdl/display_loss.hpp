@@ -1,7 +1,8 @@
-// A lost connection to the X display (the server ended or went away). The
-// X library ends the process from inside whatever call noticed it; instead
-// the program gets its orderly end, as when its window is closed, and the
-// process then ends with the program's exit status.
+// A lost connection to the X display (the server ended or went away), or
+// the window destroyed from outside. The X library ends the process from
+// inside whatever call noticed it; instead the program gets its orderly
+// end, as when its window is closed, and the process then ends with the
+// program's exit status.
 #pragma once
 
 #include <atomic>
@@ -24,5 +25,12 @@ class DisplayLossWatch {
   void* previous_handler_ = nullptr;
   bool installed_ = false;
 };
+
+// Requests the X server refuses, as all of them on a window destroyed from
+// outside: while a DisplayLossWatch watches a program, the program gets
+// its orderly end; the refused requests themselves are ignored, those of
+// the window's closing too. Call before the window library starts; does
+// nothing without the X library.
+void handle_refused_requests();
 
 }  // namespace vtx

@@ -28,7 +28,7 @@ std::unique_ptr<PictureWindow> PictureWindow::open(const std::string& title, Sca
       SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
                        size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
   if (!window) return nullptr;
-  SDL_SetWindowMinimumSize(window, 640, 480);
+  SDL_SetWindowMinimumSize(window, minimum_window_size.w, minimum_window_size.h);
   SDL_Renderer* renderer =
       SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -150,11 +150,21 @@ void PictureWindow::show_speed(FrameSpeed speed) {
   show_recording(recording_shown_);
 }
 
-void PictureWindow::show_recording(bool recording) {
+void PictureWindow::show_recording(Recording recording) {
   recording_shown_ = recording;
   const std::string title =
-      name_ + " - " + speed_text(speed_shown_) + (recording ? " - recording" : "");
+      name_ + " - " + speed_text(speed_shown_) + (recording == Recording::On ? " - recording" : "");
   SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void PictureWindow::keep_minimum_size() {
+  if (fullscreen()) return;
+  int w = 0;
+  int h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (w >= minimum_window_size.w && h >= minimum_window_size.h) return;
+  SDL_SetWindowSize(window_, std::max(w, minimum_window_size.w),
+                    std::max(h, minimum_window_size.h));
 }
 
 bool PictureWindow::fullscreen() const {

@@ -35,9 +35,13 @@ class PictureWindow {
   // The title: the program's name and the frame speed, and whether the
   // window is recording.
   void show_speed(FrameSpeed speed);
-  void show_recording(bool recording);
+  enum class Recording : std::uint8_t { Off, On };
+  void show_recording(Recording recording);
 
   void toggle_fullscreen();
+  // After a resize: a window made smaller than the smallest size (where no
+  // window manager keeps to the size hints) grows back to it.
+  void keep_minimum_size();
   bool fullscreen() const;
   // The renderer lost its render targets, or the device and all textures.
   void targets_lost();
@@ -63,7 +67,7 @@ class PictureWindow {
   ScaleMode mode_;
   std::string name_;
   FrameSpeed speed_shown_;
-  bool recording_shown_ = false;
+  Recording recording_shown_ = Recording::Off;
   SDL_Texture* texture_ = nullptr;
   SDL_Texture* target_ = nullptr;
   WholeFactors target_factors_{0, 0};

@@ -72,8 +72,12 @@ PixelRect integer_rect(int width, int height) {
 
 WindowSize initial_window_size(std::optional<WindowSize> usable_display) {
   if (!usable_display) return {};
-  const int k = std::max(1, std::min(usable_display->w / 640, usable_display->h / 480));
-  return {640 * k, 480 * k};
+  const int room_w = usable_display->w - window_frame_allowance.w;
+  const int room_h = usable_display->h - window_frame_allowance.h;
+  // 4k x 3k: exactly 4:3.
+  const int k = std::min(room_w / 4, room_h / 3);
+  if (k < minimum_window_size.w / 4) return minimum_window_size;
+  return {4 * k, 3 * k};
 }
 
 }  // namespace vtx

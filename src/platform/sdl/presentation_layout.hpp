@@ -47,13 +47,26 @@ WholeFactors sharp_prescale(const PixelRect& target, int max_factor);
 // picture's own shape that fits.
 PixelRect integer_rect(int width, int height);
 
-// The size of the window at start: the largest whole multiple of 640 x 480
-// that fits in the usable display area, and never below 640 x 480.
 struct WindowSize {
   int w = 640;
   int h = 480;
   friend bool operator==(const WindowSize&, const WindowSize&) = default;
 };
+
+// The smallest window: 640 x 480 keeps every column of the picture (its
+// one-pixel lines, the 8-pixel-wide glyphs) on a column of its own, the
+// rows 1.37 times their height; smaller, linear scaling merges columns
+// and thin lines and text fade out.
+inline constexpr WindowSize minimum_window_size{640, 480};
+
+// Room left around the window in the usable display area for a window
+// manager's frame: title bars are some 20 to 40 pixels high, borders a few
+// pixels wide.
+inline constexpr WindowSize window_frame_allowance{32, 64};
+
+// The size of the window at start: the largest exactly 4:3 size that fits
+// in the usable display area with room for the frame, never below the
+// smallest window; the smallest when the area is not known.
 WindowSize initial_window_size(std::optional<WindowSize> usable_display);
 
 }  // namespace vtx

@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,12 +55,16 @@ std::string screenshot_file_name(const std::tm& t) {
   return name;
 }
 
-bool write_screenshot(const std::string& path, const Picture& picture, ScreenshotShape shape) {
+std::string write_png(const std::string& path, const Picture& picture, ScreenshotShape shape) {
+  // A new file only ("x"): what could not be finished is then ours to remove.
+  std::FILE* file = std::fopen(path.c_str(), "wbx");
+  if (!file) return std::strerror(errno);
   const std::array<Rgb, 16>& rgb = default_palette_rgb();
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   int ok = 0;
+  errno = 0;
   if (shape == ScreenshotShape::Raw) {
     std::uint8_t colour_map[16 * 3];
     for (std::size_t i = 0; i < 16; ++i) {
@@ -71,22 +76,26 @@ bool write_screenshot(const std::string& path, const Picture& picture, Screensho
     image.height = screen_height_px;
     image.format = PNG_FORMAT_RGB_COLORMAP;
     image.colormap_entries = 16;
-    ok = png_image_write_to_file(&image, path.c_str(), 0, picture.data(), screen_width_px,
-                                 colour_map);
+    ok = png_image_write_to_stdio(&image, file, 0, picture.data(), screen_width_px, colour_map);
   } else {
     const std::vector<std::uint8_t> pixels = screenshot_rgb(picture, rgb);
     image.width = screenshot_width_px;
     image.height = screenshot_height_px;
     image.format = PNG_FORMAT_RGB;
-    ok = png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), screenshot_width_px * 3,
-                                 nullptr);
+    ok = png_image_write_to_stdio(&image, file, 0, pixels.data(), screenshot_width_px * 3, nullptr);
   }
+  std::string failure;
+  if (!ok) failure = errno != 0 ? std::strerror(errno) : image.message;
   png_image_free(&image);
-  return ok != 0;
+  // The last bytes reach the file only now: a full disk shows here.
+  if (std::fflush(file) != 0 && failure.empty()) failure = std::strerror(errno);
+  if (std::fclose(file) != 0 && failure.empty()) failure = std::strerror(errno);
+  if (!failure.empty()) std::remove(path.c_str());
+  return failure;
 }
 
-std::string save_screenshot(const Picture& picture, ScreenshotShape shape,
-                            const std::string& dir_setting) {
+SavedPicture save_screenshot(const Picture& picture, ScreenshotShape shape,
+                             const std::string& dir_setting) {
   const std::filesystem::path dir = dir_setting.empty() ? "." : dir_setting;
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -97,8 +106,14 @@ std::string save_screenshot(const Picture& picture, ScreenshotShape shape,
   for (int n = 2; std::filesystem::exists(path, error); ++n) {
     path = dir / (name.substr(0, name.size() - 4) + "-" + std::to_string(n) + ".png");
   }
-  if (!write_screenshot(path.string(), picture, shape)) return {};
-  return path.string();
+  SavedPicture saved{path.string(), {}};
+  saved.failure = write_png(saved.path, picture, shape);
+  return saved;
+}
+
+std::string saved_picture_note(std::string_view what, const SavedPicture& saved) {
+  if (saved.failure.empty()) return std::string(what) + " saved as " + saved.path;
+  return "the " + std::string(what) + " could not be saved as " + saved.path + ": " + saved.failure;
 }
 
 }  // namespace vtx

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gfx/graphics_screen.hpp"
@@ -23,13 +24,26 @@ std::vector<std::uint8_t> screenshot_rgb(const Picture& picture, const std::arra
 // "vortenix-YYYYMMDD-HHMMSS.png" for this local time.
 std::string screenshot_file_name(const std::tm& local_time);
 
-// Writes the picture as a PNG file; false when the file cannot be written.
-bool write_screenshot(const std::string& path, const Picture& picture, ScreenshotShape shape);
+// Writes the picture as a new PNG file (never over an existing one).
+// Empty when it was written, else why not, in the system's words ("No
+// such file or directory"); a file that could not be finished is removed.
+std::string write_png(const std::string& path, const Picture& picture, ScreenshotShape shape);
+
+// A picture file the program tried to save: where, and why it could not
+// be (empty when it was).
+struct SavedPicture {
+  std::string path;
+  std::string failure;
+};
 
 // Saves a screenshot named by the time into dir (empty: the current
 // folder), never overwriting an earlier one of the same second (a "-2",
-// "-3", ... goes before ".png"). Returns the path written, or empty when
-// nothing could be.
-std::string save_screenshot(const Picture& picture, ScreenshotShape shape, const std::string& dir);
+// "-3", ... goes before ".png").
+SavedPicture save_screenshot(const Picture& picture, ScreenshotShape shape, const std::string& dir);
+
+// The note for standard error about a saved picture, what naming its kind
+// ("screenshot"): "screenshot saved as PATH", or "the screenshot could not
+// be saved as PATH: REASON".
+std::string saved_picture_note(std::string_view what, const SavedPicture& saved);
 
 }  // namespace vtx

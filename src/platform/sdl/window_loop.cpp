@@ -43,9 +43,8 @@ void WindowLoop::key_down(const SDL_KeyboardEvent& event) {
       return;
     case WindowCommand::SaveScreenshot:
       if (!event.repeat) {
-        const std::string path =
-            save_screenshot(shown_, settings_.screenshot, settings_.screenshot_dir);
-        note(path.empty() ? "the screenshot could not be saved" : "screenshot saved as " + path);
+        note(saved_picture_note(
+            "screenshot", save_screenshot(shown_, settings_.screenshot, settings_.screenshot_dir)));
       }
       translator_.key_down(HostKey{0, 0, key.modifiers});
       return;
@@ -81,19 +80,20 @@ void WindowLoop::toggle_recording() {
   ::localtime_r(&wall_time, &local);
   note(recording_.start(settings_.screenshot_dir, local, now));
   if (recording_.active() && showing_picture_) note_recording(recording_.add(shown_.data(), now));
-  window_.show_recording(recording_.active());
+  window_.show_recording(recording_.active() ? PictureWindow::Recording::On
+                                             : PictureWindow::Recording::Off);
 }
 
 void WindowLoop::stop_recording() {
   if (!recording_.active()) return;
   note(recording_.stop(LiveRecording::Clock::now()));
-  window_.show_recording(false);
+  window_.show_recording(PictureWindow::Recording::Off);
 }
 
 void WindowLoop::note_recording(const std::string& failure) {
   if (failure.empty()) return;
   note(failure);
-  window_.show_recording(false);
+  window_.show_recording(PictureWindow::Recording::Off);
 }
 
 void WindowLoop::handle_event(const SDL_Event& event) {
@@ -119,6 +119,9 @@ void WindowLoop::handle_event(const SDL_Event& event) {
           translator_.focus_lost();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          window_.keep_minimum_size();
+          dirty_ = true;
+          break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
@@ -171,11 +174,16 @@ void WindowLoop::tick() {
   handover_.request();
 
   if (dirty_) {
-    window_.render();
-    window_.present();
+    present_frame();
     dirty_ = false;
     ++presented_;
+    if (observer_) observer_->frame_presented();
   }
+}
+
+void WindowLoop::present_frame() {
+  window_.render();
+  window_.present();
 }
 
 void WindowLoop::run(const std::atomic<bool>& finished) {
@@ -183,11 +191,20 @@ void WindowLoop::run(const std::atomic<bool>& finished) {
   const auto period = std::chrono::nanoseconds(1'000'000'000 / window_.refresh_hz());
   auto next_tick = clock::now();
   while (!finished.load(std::memory_order_acquire)) {
+    // Every event that came meanwhile, after every tick too: a slow
+    // presentation must not keep the keys from the program.
+    pump_events();
     const auto now = clock::now();
     if (now >= next_tick) {
       tick();
+      const auto after = clock::now();
       next_tick += period;
-      if (next_tick <= now) next_tick = now + period;  // fell behind: no burst
+      // A tick slower than the display's frame (software rendering on a
+      // busy machine): the next one comes half a frame after this one
+      // ended, leaving time for the events and the program's thread; the
+      // pictures drawn meanwhile are dropped, as the next tick takes only
+      // the latest.
+      if (next_tick < after) next_tick = after + period / 2;
       continue;
     }
     const auto wait_ms =
@@ -195,7 +212,6 @@ void WindowLoop::run(const std::atomic<bool>& finished) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms < 1 ? 1 : wait_ms)) != 0) {
       handle_event(event);
-      pump_events();
     }
   }
   stop_recording();

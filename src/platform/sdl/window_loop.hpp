@@ -18,11 +18,13 @@
 #include "platform/sdl/bell_sound.hpp"
 #include "platform/sdl/key_translation.hpp"
 #include "platform/sdl/picture_window.hpp"
+#include "runtime/run_context.hpp"
 
 namespace vtx {
 
 class WindowLoop {
  public:
+  virtual ~WindowLoop() = default;
   WindowLoop(PictureWindow& window, PictureHandover& handover, KeyBuffer& keys, WindowBell& bell,
              SpeedControl& speed, const HostSettings& settings)
       : window_(window),
@@ -43,6 +45,12 @@ class WindowLoop {
   void run(const std::atomic<bool>& finished);
 
   std::uint64_t presented_frames() const { return presented_; }
+  // Told of every presentation (benchmarks).
+  void set_observer(RunObserver* observer) { observer_ = observer; }
+
+ protected:
+  // Draws and shows the frame (a test may make it slow).
+  virtual void present_frame();
 
  private:
   void key_down(const SDL_KeyboardEvent& event);
@@ -66,6 +74,7 @@ class WindowLoop {
   bool showing_picture_ = false;
   bool dirty_ = true;
   std::uint64_t presented_ = 0;
+  RunObserver* observer_ = nullptr;
 };
 
 }  // namespace vtx

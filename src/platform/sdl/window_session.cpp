@@ -12,14 +12,17 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/common/stop_signals.hpp"
 #include "platform/common/system_clock.hpp"
 #include "platform/common/threaded_host.hpp"
 #include "platform/sdl/bell_sound.hpp"
 #include "platform/sdl/display_loss.hpp"
+#include "platform/sdl/library_noise.hpp"
 #include "platform/sdl/picture_window.hpp"
 #include "platform/sdl/window_loop.hpp"
 #include "platform/sdl/window_streams.hpp"
@@ -33,38 +36,56 @@ bool real_display_driver(std::string_view driver, const HostSettings& settings) 
   return settings.sdl_allow_dummy && (driver == "dummy" || driver == "offscreen");
 }
 
-// Whether a graphical session is there to try at all (trying without one
-// only makes the display libraries complain on standard error).
-bool display_named(const HostSettings& settings) {
-  const auto set = [](const char* name) {
+// The graphical displays the environment names, as "DISPLAY=:0" or
+// "DISPLAY=:0, WAYLAND_DISPLAY=wayland-0"; empty when it names none.
+std::string displays_named() {
+  std::string named;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
     const char* value = std::getenv(name);
-    return value && *value;
-  };
-  return set("DISPLAY") || set("WAYLAND_DISPLAY") || settings.sdl_allow_dummy;
+    if (!value || !*value) continue;
+    if (!named.empty()) named += ", ";
+    named += std::string(name) + "=" + value;
+  }
+  return named;
+}
+
+// Keeps the reason why no window could be used, when one is asked for.
+std::nullopt_t no_window(std::string* why_not, std::string reason) {
+  if (why_not) *why_not = std::move(reason);
+  return std::nullopt;
 }
 
 }  // namespace
 
 std::optional<int> run_in_window(const VariantProfile& profile, const HostSettings& settings,
-                                 RunObserver* observer) {
-  if (!display_named(settings)) return std::nullopt;
+                                 RunObserver* observer, std::string* why_not) {
+  // Trying without a graphical session only makes the display libraries
+  // complain.
+  const std::string named = displays_named();
+  if (named.empty() && !settings.sdl_allow_dummy) {
+    return no_window(why_not, "no graphical display is named (DISPLAY and WAYLAND_DISPLAY unset)");
+  }
   install_stop_signals();
   // The program's own handlers turn stop signals into its orderly end.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  quiet_display_libraries();
+  handle_refused_requests();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     SDL_Quit();
-    return std::nullopt;
+    return no_window(why_not, "the graphical display (" + named + ") cannot be opened");
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || !real_display_driver(driver, settings)) {
+    // The window library fell back to an invisible driver.
     SDL_Quit();
-    return std::nullopt;
+    return no_window(why_not, "the graphical display (" + named + ") cannot be opened");
   }
   std::unique_ptr<PictureWindow> window =
       PictureWindow::open(std::string(profile.name), scale_mode_of(settings.scale));
   if (!window) {
+    const std::string error = SDL_GetError();
     SDL_Quit();
-    return std::nullopt;
+    return no_window(why_not, "no window can be made on the display (" + error + ")");
   }
   SDL_StartTextInput();
 
@@ -77,6 +98,7 @@ std::optional<int> run_in_window(const VariantProfile& profile, const HostSettin
     ThreadedHost host(clock, streams, bell, settings.speed);
     window->show_speed(settings.speed);
     WindowLoop loop(*window, host.handover(), host.keys(), bell, host.speed_control(), settings);
+    loop.set_observer(observer);
     host.start(profile, observer);
     {
       const DisplayLossWatch watch(host.keys(), host.finished(), host.status());

@@ -291,8 +291,8 @@ void CellRenderer::render(const Picture& picture, std::string& out) {
   }
 }
 
-void CellRenderer::append_colour(std::string& out, bool foreground, TerminalColour colour) const {
-  out += foreground ? "38;" : "48;";
+void CellRenderer::append_colour(std::string& out, ColourLayer layer, TerminalColour colour) const {
+  out += layer == ColourLayer::Foreground ? "38;" : "48;";
   if (mode_ == ColourMode::TrueColour) {
     out += "2;";
     append_number(out, (colour >> 16) & 0xFF);
@@ -330,9 +330,9 @@ void CellRenderer::emit(std::string& out) {
       const bool new_foreground = cell.symbol != U' ' && cell.foreground != foreground;
       if (new_background || new_foreground) {
         out += "\x1b[";
-        if (new_background) append_colour(out, false, cell.background);
+        if (new_background) append_colour(out, ColourLayer::Background, cell.background);
         if (new_background && new_foreground) out += ';';
-        if (new_foreground) append_colour(out, true, cell.foreground);
+        if (new_foreground) append_colour(out, ColourLayer::Foreground, cell.foreground);
         out += 'm';
         background = cell.background;
         if (new_foreground) foreground = cell.foreground;

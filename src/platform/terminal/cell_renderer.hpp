@@ -78,7 +78,8 @@ class CellRenderer {
   TerminalCell& next_at(int column, int row) {
     return next_[static_cast<std::size_t>(row * layout_.columns + column)];
   }
-  void append_colour(std::string& out, bool foreground, TerminalColour colour) const;
+  enum class ColourLayer : std::uint8_t { Foreground, Background };
+  void append_colour(std::string& out, ColourLayer layer, TerminalColour colour) const;
   void emit(std::string& out);
 
   ColourMode mode_;

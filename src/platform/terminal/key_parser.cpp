@@ -208,9 +208,21 @@ struct Step {
   std::optional<KeyEvent> key;
 };
 
-// A control sequence after "ESC [" or "ESC O" starting at s[start]:
+// What came before a control sequence.
+enum class Introducer : std::uint8_t {
+  Csi,  // "ESC ["
+  Ss3,  // "ESC O"
+};
+enum class AltPrefix : std::uint8_t {
+  None,
+  Esc,  // one more ESC before the introducer: Alt with the key
+};
+
+// A control sequence after its introducer, starting at s[start]:
 // parameters (digits and ';') then one final byte.
-Step parse_sequence(std::string_view s, std::size_t start, bool ss3, bool alt_prefix) {
+Step parse_sequence(std::string_view s, std::size_t start, Introducer introducer,
+                    AltPrefix alt_prefix) {
+  const bool ss3 = introducer == Introducer::Ss3;
   int parameters[4] = {0, 0, 0, 0};
   int count = 0;
   bool any_digit = false;
@@ -247,7 +259,7 @@ Step parse_sequence(std::string_view s, std::size_t start, bool ss3, bool alt_pr
   }
   const int used = (any_digit || count > 0) ? count + 1 : 0;
   Modifiers m = modifiers_of(used >= 2 ? parameters[1] : (ss3 && used == 1 ? parameters[0] : 1));
-  m.alt = m.alt || alt_prefix;
+  m.alt = m.alt || alt_prefix == AltPrefix::Esc;
   if (ss3 && used == 0) {
     if (const auto k = keypad_key(final_byte)) {
       step.key = *k;
@@ -292,9 +304,9 @@ KeyEvent single_key(unsigned char c) {
   return {c, ascii_scan(c)};
 }
 
-// The front of s, which holds at least one byte. finish: no more bytes will
-// come for an unfinished sequence (its wait is over).
-Step parse_front(std::string_view s, bool finish) {
+// The front of s, which holds at least one byte.
+Step parse_front(std::string_view s, EscapeWait wait) {
+  const bool finish = wait == EscapeWait::Over;
   const auto c = static_cast<unsigned char>(s[0]);
   if (c >= 0x80) {
     Step step = parse_utf8(s);
@@ -304,10 +316,10 @@ Step parse_front(std::string_view s, bool finish) {
   if (c != esc) return {1, single_key(c)};
   if (s.size() == 1) return finish ? Step{1, control_key(esc)} : Step{};
   const auto next = static_cast<unsigned char>(s[1]);
-  bool alt_prefix = false;
+  AltPrefix alt_prefix = AltPrefix::None;
   std::size_t introducer = 1;
   if (next == esc && s.size() >= 3 && (s[2] == '[' || s[2] == 'O')) {
-    alt_prefix = true;  // Alt with a key that sends a sequence
+    alt_prefix = AltPrefix::Esc;  // Alt with a key that sends a sequence
     introducer = 2;
   } else if (next == esc && s.size() == 2 && !finish) {
     return {};
@@ -319,7 +331,8 @@ Step parse_front(std::string_view s, bool finish) {
       // ESC and '[' or 'O' alone: Alt with that key.
       return {2, alt_key(static_cast<unsigned char>(kind))};
     }
-    Step step = parse_sequence(s, introducer + 1, kind == 'O', alt_prefix);
+    Step step = parse_sequence(s, introducer + 1, kind == 'O' ? Introducer::Ss3 : Introducer::Csi,
+                               alt_prefix);
     if (step.consumed == 0 && finish) step.consumed = s.size();  // cut off: dropped
     return step;
   }
@@ -339,13 +352,13 @@ void KeyParser::push(std::string_view bytes, std::int64_t now_ms, std::vector<Ke
     }
     pending_[length_++] = c;
     const std::size_t before = length_;
-    parse(out, false);
+    parse(out, EscapeWait::Running);
     if (length_ != before) started_ms_ = now_ms;
   }
 }
 
 void KeyParser::expire(std::int64_t now_ms, std::vector<KeyEvent>& out) {
-  if (length_ != 0 && now_ms - started_ms_ >= escape_wait_ms) parse(out, true);
+  if (length_ != 0 && now_ms - started_ms_ >= escape_wait_ms) parse(out, EscapeWait::Over);
 }
 
 std::optional<std::int64_t> KeyParser::deadline() const {
@@ -353,11 +366,10 @@ std::optional<std::int64_t> KeyParser::deadline() const {
   return started_ms_ + escape_wait_ms;
 }
 
-void KeyParser::parse(std::vector<KeyEvent>& out, bool finish) {
+void KeyParser::parse(std::vector<KeyEvent>& out, EscapeWait wait) {
   std::size_t start = 0;
   while (start < length_) {
-    const Step step =
-        parse_front(std::string_view(pending_.data() + start, length_ - start), finish);
+    const Step step = parse_front(std::string_view(pending_.data() + start, length_ - start), wait);
     if (step.consumed == 0) break;
     if (step.key) out.push_back(*step.key);
     start += step.consumed;

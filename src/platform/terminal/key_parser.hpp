@@ -14,6 +14,12 @@
 
 namespace vtx {
 
+// Whether more bytes may still come for an unfinished sequence.
+enum class EscapeWait : std::uint8_t {
+  Running,  // they may: an unfinished sequence waits
+  Over,     // they will not: an unfinished sequence is decided now
+};
+
 class KeyParser {
  public:
   // How long a lone ESC (or ESC and one more byte) waits for the rest of a
@@ -28,7 +34,7 @@ class KeyParser {
   std::optional<std::int64_t> deadline() const;
 
  private:
-  void parse(std::vector<KeyEvent>& out, bool finish);
+  void parse(std::vector<KeyEvent>& out, EscapeWait wait);
 
   static constexpr std::size_t max_pending = 32;
   std::array<char, max_pending> pending_{};

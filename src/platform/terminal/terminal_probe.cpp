@@ -63,16 +63,16 @@ std::size_t answer_end(std::string_view s) {
 
 void TerminalAnswerReader::push(std::string_view bytes) {
   pending_.append(bytes);
-  scan(false);
+  scan(MoreBytes::MayCome);
 }
 
 void TerminalAnswerReader::finish() {
-  scan(true);
+  scan(MoreBytes::WillNotCome);
   typed_ += pending_;
   pending_.clear();
 }
 
-void TerminalAnswerReader::scan(bool at_end) {
+void TerminalAnswerReader::scan(MoreBytes more) {
   std::size_t start = 0;
   while (start < pending_.size()) {
     const std::string_view rest = std::string_view(pending_).substr(start);
@@ -83,7 +83,7 @@ void TerminalAnswerReader::scan(bool at_end) {
     }
     const std::size_t end = answer_end(rest);
     if (end == 0) {
-      if (!at_end) break;
+      if (more == MoreBytes::MayCome) break;
       typed_ += rest;  // cut off: the bytes were typed after all
       start = pending_.size();
       break;

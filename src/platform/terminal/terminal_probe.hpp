@@ -46,8 +46,12 @@ class TerminalAnswerReader {
   void finish();
 
  private:
+  enum class MoreBytes : std::uint8_t {
+    MayCome,      // an answer cut off may still be completed
+    WillNotCome,  // an answer cut off was typed bytes after all
+  };
   // Looks at pending_ from its start: an answer, typed bytes, or more needed.
-  void scan(bool at_end);
+  void scan(MoreBytes more);
   // Records what a complete escape sequence answers; false when it is no
   // answer (a key's sequence).
   bool take_answer(std::string_view answer);

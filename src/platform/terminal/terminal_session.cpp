@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/common/posix_streams.hpp"
 #include "platform/common/stop_signals.hpp"
@@ -66,9 +67,17 @@ CellPixels cell_pixels_from(const TerminalDevice& device, const TerminalReport& 
 }  // namespace
 
 std::optional<int> run_on_terminal(const VariantProfile& profile, const HostSettings& settings,
-                                   RunObserver* observer) {
+                                   RunObserver* observer, std::string* why_not) {
   std::optional<TerminalDevice> device = TerminalDevice::open();
-  if (!device) return std::nullopt;
+  if (!device) {
+    if (why_not) {
+      const char* term = std::getenv("TERM");
+      *why_not = term && std::string_view(term) == "dumb"
+                     ? "the terminal cannot show the picture (TERM=dumb)"
+                     : "there is no terminal to show the picture on";
+    }
+    return std::nullopt;
+  }
   install_stop_signals();
 
   PosixStreams streams;
@@ -95,6 +104,7 @@ std::optional<int> run_on_terminal(const VariantProfile& profile, const HostSett
     TerminalLoop loop(port, rendering, host.handover(), host.keys(), bell, host.speed_control(),
                       streams.input_is_console() ? KeysFrom::Terminal : KeysFrom::RedirectedInput);
     loop.push_early_bytes(typed);
+    loop.set_observer(observer);
     host.start(profile, observer);
     loop.run(host.finished());
     status = host.join();

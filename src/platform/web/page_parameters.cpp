@@ -75,7 +75,7 @@ std::variant<PageParameters, PageRefusal> parse_page_parameters(std::string_view
     const std::optional<std::string> decoded = percent_decoded(raw);
     const std::string value = decoded.value_or(std::string(raw));
     if (name == "speed") {
-      const auto speed = decoded ? web::parse_frame_speed(value) : std::nullopt;
+      const auto speed = decoded ? parse_frame_speed(value) : std::nullopt;
       if (!speed)
         return refused(name, value, "a whole number of frames a second, 1 to 1000000, or max");
       parameters.speed = *speed;

@@ -9,13 +9,13 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/common/host_settings.hpp"
 #include "platform/script/run_script.hpp"
-#include "platform/web/frame_speed.hpp"
 
 namespace vtx {
 
 struct PageParameters {
-  web::FrameSpeed speed;
+  FrameSpeed speed;
   // Set when any of clock, tick, frames or keys is given.
   std::optional<RunScript> script;
 };

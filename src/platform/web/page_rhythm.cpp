@@ -13,22 +13,47 @@ constexpr double display_frame_ms = 1000.0 / 60.0;
 
 }  // namespace
 
-PageRhythm::PageRhythm(web::FrameSpeed speed, PageRun run, double now_ms)
-    : speed_(run == PageRun::Scripted ? web::FrameSpeed{0} : speed),
-      run_(run),
-      slice_start_ms_(now_ms) {}
+PageRhythm::PageRhythm(FrameSpeed speed, PageRun run, double now_ms)
+    : run_(run),
+      pacer_(run == PageRun::Scripted ? FrameSpeed{0} : speed,
+             [this] {
+               return FramePacer::Nanoseconds(
+                   static_cast<std::int64_t>(std::llround(clock_ms_ * 1e6)));
+             }),
+      slice_start_ms_(now_ms),
+      frame_time_ms_(now_ms),
+      speed_set_ms_(now_ms) {}
 
 PageStep PageRhythm::slice_step(double now_ms) const {
   return now_ms - slice_start_ms_ >= slice_ms ? PageStep::YieldBriefly : PageStep::Continue;
 }
 
+void PageRhythm::begin_frame(double time_ms) {
+  clock_ms_ = time_ms;
+  pacer_.frame_begins();
+  const FramePacer::Nanoseconds frame_period(1'000'000'000 / speed().frames_per_second);
+  if (pacer_.wait() >= frame_period) {
+    // The schedule started again with this frame. Animation frames come at
+    // the display's rate; a schedule started at one would have its frames
+    // fall due right on the later ones when the speed is a multiple or a
+    // fraction of that rate, and jitter would decide between two counts.
+    // Started a quarter of a display frame (or of a frame, when shorter)
+    // earlier, the animation frames sample it between its frames.
+    const double frame_ms = 1000.0 / speed().frames_per_second;
+    clock_ms_ = time_ms - 0.25 * std::min(display_frame_ms, frame_ms);
+    pacer_.restart();
+    pacer_.frame_begins();
+    clock_ms_ = time_ms;
+  }
+}
+
 PageStep PageRhythm::frame_drawn(double now_ms) {
   ++frames_drawn_;
-  if (speed_.unpaced()) return slice_step(now_ms);
-  ++frames_;
-  if (frames_ >= due_ || now_ms - slice_start_ms_ >= paced_slice_ms) {
-    return PageStep::AwaitAnimationFrame;
-  }
+  if (speed().unpaced()) return slice_step(now_ms);
+  if (now_ms - slice_start_ms_ >= paced_slice_ms) return PageStep::AwaitAnimationFrame;
+  clock_ms_ = schedule_ms(now_ms);
+  if (pacer_.wait() > FramePacer::Nanoseconds(0)) return PageStep::AwaitAnimationFrame;
+  begin_frame(clock_ms_);
   return PageStep::Continue;
 }
 
@@ -37,44 +62,42 @@ PageStep PageRhythm::key_poll_empty(double now_ms) {
   // Polls with no frame between them are a loop that waits for a key.
   const bool waiting = frames_drawn_ == frames_at_empty_poll_;
   frames_at_empty_poll_ = frames_drawn_;
-  if (!waiting) return speed_.unpaced() ? slice_step(now_ms) : PageStep::Continue;
-  restart_pacing_ = true;
+  if (!waiting) return speed().unpaced() ? slice_step(now_ms) : PageStep::Continue;
+  pacer_.restart();
   return PageStep::AwaitAnimationFrame;
 }
 
 void PageRhythm::key_wait_empty() {
-  restart_pacing_ = true;
+  pacer_.restart();
 }
 
-bool PageRhythm::resumed(double now_ms, PageStep after) {
+bool PageRhythm::resumed(PageStep after, double now_ms, double frame_ms) {
   slice_start_ms_ = now_ms;
-  if (speed_.unpaced() || after != PageStep::AwaitAnimationFrame) return true;
-  const double frame_ms = 1000.0 / speed_.frames_per_second;
-  // Each animation frame samples the frame clock at the display's rate. A
-  // quarter of a frame's phase keeps the samples off the frames' edges, so
-  // that a speed of once, twice or half the display's rate gives the same
-  // number of frames at every animation frame.
-  constexpr double phase = 0.25;
-  if (restart_pacing_) {
-    // One frame is due now.
-    origin_ms_ = now_ms - (static_cast<double>(frames_ + 1) + phase) * frame_ms;
-    restart_pacing_ = false;
-  }
-  const double due = std::floor((now_ms - origin_ms_) / frame_ms);
-  const auto due_frames = static_cast<std::uint64_t>(std::max(due, 0.0));
-  // Frames missed beyond a tenth of a second are dropped, not run later.
-  const std::uint64_t backlog_limit = std::max<std::uint64_t>(2, speed_.frames_per_second / 10);
-  if (due_frames > frames_ + backlog_limit) {
-    origin_ms_ = now_ms - (static_cast<double>(frames_ + backlog_limit) + phase) * frame_ms;
-    due_ = frames_ + backlog_limit;
-  } else {
-    due_ = due_frames;
-  }
-  return due_ > frames_;
+  frame_time_ms_ = frame_ms;
+  if (speed().unpaced() || after != PageStep::AwaitAnimationFrame) return true;
+  clock_ms_ = frame_ms;
+  if (pacer_.wait() > FramePacer::Nanoseconds(0)) return false;
+  begin_frame(frame_ms);
+  return true;
 }
 
 bool PageRhythm::show_before_brief_yield(double now_ms) const {
   return now_ms - shown_ms_ >= display_frame_ms;
+}
+
+FrameSpeed PageRhythm::step_speed(SpeedStep step, double now_ms) {
+  if (run_ == PageRun::Scripted) return speed();
+  std::optional<double> measured;
+  if (now_ms > speed_set_ms_) {
+    measured = static_cast<double>(frames_drawn_ - frames_at_speed_set_) * 1000.0 /
+               (now_ms - speed_set_ms_);
+  }
+  const FrameSpeed next = step == SpeedStep::Faster ? FramePacer::faster(speed())
+                                                    : FramePacer::slower(speed(), measured);
+  pacer_.set_speed(next);
+  frames_at_speed_set_ = frames_drawn_;
+  speed_set_ms_ = now_ms;
+  return next;
 }
 
 }  // namespace vtx

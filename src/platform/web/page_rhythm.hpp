@@ -5,18 +5,20 @@
 // at every frame drawn and at every key poll that finds no key.
 //
 // Paced (1 to 1000000 frames a second): at every animation frame of the
-// browser the frames that are due by then run, and the page waits for the
-// next animation frame. A wait for a key does not count: the frames start
-// again from the next animation frame, and a page that fell behind (a
-// hidden tab, a slow machine) drops the frames it missed instead of
-// running them in a burst. Unpaced ("max") and scripted runs draw for a
-// slice of time, then yield only briefly, showing the picture at most once
-// per display frame.
+// browser the frames that the frame schedule (FramePacer) has due by then
+// run, and the page waits for the next animation frame. A wait for a key
+// starts the schedule again, and a page that fell behind (a hidden tab, a
+// slow machine) drops the frames it missed instead of running them in a
+// burst. Unpaced ("max") and scripted runs draw for a slice of time, then
+// yield only briefly, showing the picture at most once per display frame.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
-#include "platform/web/frame_speed.hpp"
+#include "platform/common/frame_pacer.hpp"
+#include "platform/common/host_settings.hpp"
+#include "platform/common/speed_control.hpp"
 
 namespace vtx {
 
@@ -39,7 +41,10 @@ class PageRhythm {
   // are due: a speed the machine cannot reach must not freeze the page.
   static constexpr double paced_slice_ms = 12.0;
 
-  PageRhythm(web::FrameSpeed speed, PageRun run, double now_ms);
+  PageRhythm(FrameSpeed speed, PageRun run, double now_ms);
+  // The frame schedule reads this object's clock.
+  PageRhythm(const PageRhythm&) = delete;
+  PageRhythm& operator=(const PageRhythm&) = delete;
 
   // The program has drawn a frame.
   PageStep frame_drawn(double now_ms);
@@ -48,31 +53,43 @@ class PageRhythm {
   // A wait for a key found none: the page waits for an animation frame.
   void key_wait_empty();
   // The page has given the browser its turn (after the step it was given;
-  // after an animation frame, now_ms is that frame's time):
-  // true when the program may run on, false when it must wait for the next
-  // animation frame (a paced run with no frame due yet).
-  bool resumed(double now_ms, PageStep after);
+  // after an animation frame, frame_ms is that frame's time, which comes a
+  // little before now): true when the program may run on, false when it
+  // must wait for the next animation frame (a paced run with no frame due
+  // yet).
+  bool resumed(PageStep after, double now_ms, double frame_ms);
 
   // Whether the picture should be shown before a brief yield: not more
   // often than the display can show it.
   bool show_before_brief_yield(double now_ms) const;
   void shown(double now_ms) { shown_ms_ = now_ms; }
 
+  FrameSpeed speed() const { return pacer_.speed(); }
+  // The speed keys: half or twice the speed (from max, half the rate
+  // measured since the speed was last set). A scripted run keeps its own.
+  FrameSpeed step_speed(SpeedStep step, double now_ms);
+
  private:
   PageStep slice_step(double now_ms) const;
+  // The next frame begins at the animation frame of time_ms.
+  void begin_frame(double time_ms);
 
-  web::FrameSpeed speed_;
   PageRun run_;
+  double clock_ms_ = 0;  // what the frame schedule reads
+  FramePacer pacer_;
   double slice_start_ms_;
+  // The frame schedule's time: the animation frame's, and the time drawn
+  // since (without the browser's delay before the page's turn, which would
+  // only add jitter).
+  double schedule_ms(double now_ms) const { return frame_time_ms_ + (now_ms - slice_start_ms_); }
+  double frame_time_ms_;  // the animation frame the frames now run for
   double shown_ms_ = -1e9;
-  // Paced runs: frame number `frames_` is due at origin + frames_ / speed.
-  double origin_ms_ = 0;
-  std::uint64_t frames_ = 0;
-  std::uint64_t due_ = 0;  // frames due by the current animation frame
-  bool restart_pacing_ = true;
   // Key polls: the frame count at the last empty poll.
   std::uint64_t frames_drawn_ = 0;
   std::uint64_t frames_at_empty_poll_ = UINT64_MAX;
+  // For the rate measured at max.
+  std::uint64_t frames_at_speed_set_ = 0;
+  double speed_set_ms_;
 };
 
 }  // namespace vtx

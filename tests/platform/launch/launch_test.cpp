@@ -18,5 +18,38 @@ TEST(Launch, ARefusedSettingEndsWithStatusTwoAndOneLine) {
             "(unset: the first that opens)\n");
 }
 
+// When no display can be used, one line on standard error says why, and
+// nothing of the display libraries' own complaints reaches it. The
+// program then runs without a display, on standard input (empty here),
+// and says so when that input ends.
+TEST(Launch, OneLineSaysWhyNoDisplayCanBeUsed) {
+  const std::string program = std::string(VORTENIX_BIN_DIR) + "/vortenix-auto";
+  const struct {
+    std::string environment;
+    std::string line;
+  } cases[] = {
+      {"VORTENIX_DISPLAY=window",
+       "no window: no graphical display is named (DISPLAY and WAYLAND_DISPLAY unset)"},
+      {"VORTENIX_DISPLAY=window DISPLAY=:97531 WAYLAND_DISPLAY=wayland-97531",
+       "no window: the graphical display (DISPLAY=:97531, WAYLAND_DISPLAY=wayland-97531) cannot "
+       "be opened"},
+      {"TERM=dumb",
+       "no window: no graphical display is named (DISPLAY and WAYLAND_DISPLAY unset); no "
+       "terminal: the terminal cannot show the picture (TERM=dumb)"},
+  };
+  for (const auto& c : cases) {
+    // Without a controlling terminal (setsid), with standard error alone
+    // collected.
+    const test::CommandResult result = test::run_command(
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER " + c.environment +
+        " setsid -w " + program + " </dev/null 2>&1 >/dev/null");
+    EXPECT_EQ(result.status, 62) << c.environment;  // "Input past end of file"
+    EXPECT_EQ(result.output, "vortenix: " + c.line +
+                                 "; running without a display\n"
+                                 "vortenix: the keys come from standard input, which has ended\n")
+        << c.environment;
+  }
+}
+
 }  // namespace
 }  // namespace vtx

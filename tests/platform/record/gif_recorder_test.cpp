@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "gfx/canvas.hpp"
 #include "support/gif_frames.hpp"
 
 namespace vtx {
@@ -19,7 +20,7 @@ std::string temp_path(const std::string& name) {
 }
 
 void set(Picture& picture, int x, int y, std::uint8_t colour) {
-  picture[static_cast<std::size_t>(y * screen_width_px + x)] = colour;
+  picture[pixel_offset(x, y)] = colour;
 }
 
 struct Area {

@@ -14,15 +14,16 @@ constexpr double display_frame_ms = 1000.0 / 60.0;
 // of the program taking frame_cost_ms, and counts the frames drawn in each.
 std::vector<int> frames_per_animation_frame(std::uint32_t speed, int animation_frames,
                                             double frame_cost_ms = 0.01, double jitter_ms = 0.0) {
-  PageRhythm rhythm(web::FrameSpeed{speed}, PageRun::Interactive, 0.0);
+  PageRhythm rhythm(FrameSpeed{speed}, PageRun::Interactive, 0.0);
   double now = 0;
   std::vector<int> counts;
-  // The program's first frame runs at once; then it waits.
-  EXPECT_EQ(rhythm.frame_drawn(now), PageStep::AwaitAnimationFrame);
+  // The program's first frames run at once; then it waits.
+  while (rhythm.frame_drawn(now) == PageStep::Continue) {
+  }
   for (int i = 1; i <= animation_frames; ++i) {
     now = i * display_frame_ms + ((i % 2) ? jitter_ms : -jitter_ms);
     int drawn = 0;
-    if (!rhythm.resumed(now, PageStep::AwaitAnimationFrame)) {
+    if (!rhythm.resumed(PageStep::AwaitAnimationFrame, now, now)) {
       counts.push_back(drawn);
       continue;
     }
@@ -56,7 +57,9 @@ TEST(PageRhythm, PacedFramesFollowTheAnimationFrames) {
 TEST(PageRhythm, SlowSpeedsSkipAnimationFrames) {
   // At 30 frames a second every other animation frame draws none.
   const std::vector<int> thirty = frames_per_animation_frame(30, 60);
-  for (std::size_t i = 0; i < thirty.size(); ++i) EXPECT_EQ(thirty[i], i % 2 == 0 ? 1 : 0) << i;
+  for (std::size_t i = 0; i + 1 < thirty.size(); ++i) {
+    EXPECT_EQ(thirty[i] + thirty[i + 1], 1) << i;
+  }
   EXPECT_EQ(total(frames_per_animation_frame(1, 600), 1), 10);
 }
 
@@ -70,26 +73,27 @@ TEST(PageRhythm, AFastSpeedStillLetsTheBrowserIn) {
 }
 
 TEST(PageRhythm, AStalledPageDropsTheFramesItMissed) {
-  PageRhythm rhythm(web::FrameSpeed{60}, PageRun::Interactive, 0.0);
+  PageRhythm rhythm(FrameSpeed{60}, PageRun::Interactive, 0.0);
   rhythm.frame_drawn(0.0);
-  EXPECT_TRUE(rhythm.resumed(display_frame_ms, PageStep::AwaitAnimationFrame));
+  EXPECT_TRUE(rhythm.resumed(PageStep::AwaitAnimationFrame, display_frame_ms, display_frame_ms));
   rhythm.frame_drawn(display_frame_ms);
   // A hidden tab: the next animation frame comes ten seconds later.
   double now = 10000.0;
-  EXPECT_TRUE(rhythm.resumed(now, PageStep::AwaitAnimationFrame));
+  EXPECT_TRUE(rhythm.resumed(PageStep::AwaitAnimationFrame, now, now));
   int burst = 1;
   while (rhythm.frame_drawn(now += 0.01) == PageStep::Continue) ++burst;
   EXPECT_LE(burst, 6);
   // Then one frame an animation frame again.
   for (int i = 1; i <= 10; ++i) {
-    EXPECT_TRUE(rhythm.resumed(10000.0 + i * display_frame_ms, PageStep::AwaitAnimationFrame));
+    EXPECT_TRUE(rhythm.resumed(PageStep::AwaitAnimationFrame, 10000.0 + i * display_frame_ms,
+                               10000.0 + i * display_frame_ms));
     EXPECT_EQ(rhythm.frame_drawn(10000.0 + i * display_frame_ms + 0.01),
               PageStep::AwaitAnimationFrame);
   }
 }
 
 TEST(PageRhythm, PollsWithNoFrameBetweenThemWaitForAnAnimationFrame) {
-  PageRhythm rhythm(web::FrameSpeed{0}, PageRun::Interactive, 0.0);
+  PageRhythm rhythm(FrameSpeed{0}, PageRun::Interactive, 0.0);
   // The poll of every frame goes on at once (unpaced: within its slice).
   EXPECT_EQ(rhythm.key_poll_empty(0.1), PageStep::Continue);
   EXPECT_EQ(rhythm.frame_drawn(0.2), PageStep::Continue);
@@ -100,7 +104,7 @@ TEST(PageRhythm, PollsWithNoFrameBetweenThemWaitForAnAnimationFrame) {
 }
 
 TEST(PageRhythm, PacingStartsAgainAfterAWaitForAKey) {
-  PageRhythm rhythm(web::FrameSpeed{60}, PageRun::Interactive, 0.0);
+  PageRhythm rhythm(FrameSpeed{60}, PageRun::Interactive, 0.0);
   rhythm.frame_drawn(0.0);
   // A pause of five seconds, polling once an animation frame.
   double now = 0;
@@ -108,7 +112,7 @@ TEST(PageRhythm, PacingStartsAgainAfterAWaitForAKey) {
   while (now < 5000.0) {
     EXPECT_EQ(rhythm.key_poll_empty(now), PageStep::AwaitAnimationFrame);
     now += display_frame_ms;
-    EXPECT_TRUE(rhythm.resumed(now, PageStep::AwaitAnimationFrame));
+    EXPECT_TRUE(rhythm.resumed(PageStep::AwaitAnimationFrame, now, now));
   }
   // The key came: the frames go on one per animation frame, no burst.
   EXPECT_EQ(rhythm.frame_drawn(now + 0.01), PageStep::AwaitAnimationFrame);
@@ -117,11 +121,11 @@ TEST(PageRhythm, PacingStartsAgainAfterAWaitForAKey) {
 TEST(PageRhythm, UnpacedRunsDrawInSlices) {
   for (const PageRun run : {PageRun::Interactive, PageRun::Scripted}) {
     // A scripted run is unpaced whatever the speed.
-    PageRhythm rhythm(web::FrameSpeed{60}, run, 0.0);
-    if (run == PageRun::Interactive) rhythm = PageRhythm(web::FrameSpeed{0}, run, 0.0);
+    PageRhythm rhythm(FrameSpeed{run == PageRun::Scripted ? 60u : 0u}, run, 0.0);
     EXPECT_EQ(rhythm.frame_drawn(5.0), PageStep::Continue);
     EXPECT_EQ(rhythm.frame_drawn(PageRhythm::slice_ms), PageStep::YieldBriefly);
-    EXPECT_TRUE(rhythm.resumed(PageRhythm::slice_ms + 0.1, PageStep::YieldBriefly));
+    EXPECT_TRUE(rhythm.resumed(PageStep::YieldBriefly, PageRhythm::slice_ms + 0.1,
+                               PageRhythm::slice_ms + 0.1));
     EXPECT_EQ(rhythm.frame_drawn(PageRhythm::slice_ms + 1.0), PageStep::Continue);
     // The picture is shown at most once per display frame.
     EXPECT_TRUE(rhythm.show_before_brief_yield(10.0));
@@ -131,8 +135,23 @@ TEST(PageRhythm, UnpacedRunsDrawInSlices) {
   }
 }
 
+TEST(PageRhythm, SpeedKeysHalveAndDoubleTheSpeed) {
+  PageRhythm paced(FrameSpeed{60}, PageRun::Interactive, 0.0);
+  EXPECT_EQ(paced.step_speed(SpeedStep::Slower, 1.0).frames_per_second, 30u);
+  EXPECT_EQ(paced.step_speed(SpeedStep::Faster, 2.0).frames_per_second, 60u);
+  EXPECT_EQ(paced.step_speed(SpeedStep::Faster, 3.0).frames_per_second, 120u);
+  // From max, halving starts from the rate drawn since the speed was set:
+  // here 500 frames in 100 ms.
+  PageRhythm unpaced(FrameSpeed{0}, PageRun::Interactive, 0.0);
+  for (int i = 0; i < 500; ++i) unpaced.frame_drawn(0.1 * i);
+  EXPECT_EQ(unpaced.step_speed(SpeedStep::Slower, 100.0).frames_per_second, 2500u);
+  // A scripted run keeps its own.
+  PageRhythm scripted(FrameSpeed{60}, PageRun::Scripted, 0.0);
+  EXPECT_TRUE(scripted.step_speed(SpeedStep::Slower, 1.0).unpaced());
+}
+
 TEST(PageRhythm, ScriptedPollsNeverWaitForTheDisplay) {
-  PageRhythm rhythm(web::FrameSpeed{60}, PageRun::Scripted, 0.0);
+  PageRhythm rhythm(FrameSpeed{60}, PageRun::Scripted, 0.0);
   for (int i = 0; i < 100; ++i) EXPECT_EQ(rhythm.key_poll_empty(0.01 * i), PageStep::Continue);
   EXPECT_EQ(rhythm.key_poll_empty(PageRhythm::slice_ms), PageStep::YieldBriefly);
 }

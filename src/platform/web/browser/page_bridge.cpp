@@ -15,6 +15,7 @@ EM_JS(void, js_started, (void* session), { Module.page.started(session); });
 EM_JS(void, js_present, (const void* rgba), { Module.page.present(rgba); });
 EM_JS(void, js_text_mode, (const void* rgba), { Module.page.textMode(rgba); });
 EM_JS(void, js_bell, (), { Module.page.bell(); });
+EM_JS(void, js_speed, (const char* text), { Module.page.speed(UTF8ToString(text)); });
 EM_JS(void, js_ended, (int status, const char* report), {
   Module.page.ended(status, UTF8ToString(report));
 })
@@ -41,6 +42,9 @@ void text_mode(const std::uint8_t* rgba) {
 }
 void bell() {
   js_bell();
+}
+void speed(const char* text) {
+  js_speed(text);
 }
 void ended(int exit_status, const char* report) {
   js_ended(exit_status, report);

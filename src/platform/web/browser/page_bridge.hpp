@@ -13,6 +13,8 @@ void present(const std::uint8_t* rgba);
 // The display is back in text mode; rgba is the picture as it ended.
 void text_mode(const std::uint8_t* rgba);
 void bell();
+// The frame speed, as the page shows it ("60 frames/s", "max").
+void speed(const char* text);
 // The program has ended; report is UTF-8 (may be empty).
 void ended(int exit_status, const char* report);
 // The page's parameters were refused; message is UTF-8.

@@ -31,9 +31,10 @@ void PageLoop::take(PageStep step) {
       display_.present();
       rhythm_.shown(page::now_ms());
       // A slow speed draws no frame at some animation frames.
-      while (!rhythm_.resumed(page::await_animation_frame(), step)) {
+      for (;;) {
+        const double frame_ms = page::await_animation_frame();
+        if (rhythm_.resumed(step, page::now_ms(), frame_ms)) return;
       }
-      return;
     case PageStep::YieldBriefly: {
       const double now = page::now_ms();
       if (rhythm_.show_before_brief_yield(now)) {
@@ -44,7 +45,8 @@ void PageLoop::take(PageStep step) {
       break;
     }
   }
-  rhythm_.resumed(page::now_ms(), step);
+  const double now = page::now_ms();
+  rhythm_.resumed(step, now, now);
 }
 
 }  // namespace vtx

@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "app/main_flow.hpp"
+#include "platform/common/speed_control.hpp"
 #include "platform/common/system_clock.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "platform/launch/launch.hpp"
@@ -51,11 +52,12 @@ struct PageSession {
   DomKeyTranslator translator;
   WebKeys* keys = nullptr;  // null in a scripted run: the script's keys only
   Bell* bell = nullptr;
+  PageRhythm* rhythm = nullptr;
 };
 
 namespace {
 
-int run_interactive(const VariantProfile& profile, web::FrameSpeed speed, PageSession& session,
+int run_interactive(const VariantProfile& profile, FrameSpeed speed, PageSession& session,
                     std::string& report) {
   WebDisplay display;
   PageBell bell;
@@ -66,9 +68,12 @@ int run_interactive(const VariantProfile& profile, web::FrameSpeed speed, PageSe
   WebKeys keys(loop);
   session.keys = &keys;
   session.bell = &bell;
+  session.rhythm = &rhythm;
   page::started(&session);
+  page::speed(speed_text(rhythm.speed()).c_str());
   const int status = run_program(profile, Platform{display, keys, clock, streams, bell}, &loop);
   session.keys = nullptr;
+  session.rhythm = nullptr;
   report = display.report();
   return status;
 }
@@ -80,7 +85,7 @@ int run_scripted(const VariantProfile& profile, const RunScript& script, PageSes
   HeadlessHost host;
   prepare_scripted_host(script, host);
   ScriptedFrames frames(script, host);
-  PageRhythm rhythm(web::FrameSpeed{0}, PageRun::Scripted, page::now_ms());
+  PageRhythm rhythm(FrameSpeed{0}, PageRun::Scripted, page::now_ms());
   PageLoop loop(rhythm, display, &frames);
   ScriptedPageKeys keys(host, loop);
   session.bell = &bell;
@@ -116,10 +121,18 @@ int launch_program(const VariantProfile& profile, int argc, char** argv) {
 extern "C" {
 
 // A key went down: returns the page's own command for it (1 fullscreen,
-// 2 screenshot, 0 none).
+// 2 screenshot, 3 and 4 the speed keys, which are carried out here; 0 none).
 EMSCRIPTEN_KEEPALIVE int vortenix_key_down(vtx::PageSession* session, const char* code,
                                            const char* key, unsigned modifiers) {
   const vtx::DomKeyDown down = session->translator.key_down(code, key, modifiers);
+  if (session->rhythm && (down.command == vtx::WindowCommand::SlowerSpeed ||
+                          down.command == vtx::WindowCommand::FasterSpeed)) {
+    const vtx::SpeedStep step = down.command == vtx::WindowCommand::FasterSpeed
+                                    ? vtx::SpeedStep::Faster
+                                    : vtx::SpeedStep::Slower;
+    const vtx::FrameSpeed speed = session->rhythm->step_speed(step, vtx::page::now_ms());
+    vtx::page::speed(vtx::speed_text(speed).c_str());
+  }
   if (session->keys) {
     for (const vtx::KeyEvent& k : down.keys) {
       // A full buffer drops the key and beeps, as the PC does.
