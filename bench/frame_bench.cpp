@@ -107,13 +107,13 @@ std::vector<FrameFigure> frame_figures(const vtx::VariantProfile& profile, std::
   for (int r = 0; r < repetitions; ++r) {
     std::fprintf(stderr, "frames of %s, repetition %d of %d...\n", name.c_str(), r + 1,
                  repetitions);
-    const double frame =
-        vtx::run_headless_frames(profile, frames).seconds / static_cast<double>(frames);
+    const auto count = static_cast<double>(frames);
+    const double frame = vtx::run_headless_frames(profile, frames).seconds / count;
     const auto naive = std::make_unique<NaiveFrames>(profile);
     const auto start = std::chrono::steady_clock::now();
     naive->run(frames);
     benchmark::DoNotOptimize(naive->picture().data());
-    const double plain = seconds_since(start) / static_cast<double>(frames);
+    const double plain = seconds_since(start) / count;
     const double bound = bound_seconds(lists, bound_picture->data(), profile.refresh_period_frames);
     frame_ns.push_back(frame * 1e9);
     naive_ns.push_back(plain * 1e9);

@@ -44,7 +44,7 @@ struct RecordingStores {
     pending = false;
   }
   void note(int x, int y, int count, std::uint8_t colour) {
-    const auto offset = static_cast<std::uint32_t>(y * width + x);
+    const auto offset = static_cast<std::uint32_t>(vtx::pixel_offset(x, y));
     if (pending && list.back().colour == colour && offset == start + length && x != 0) {
       length += static_cast<std::uint32_t>(count);
       return;

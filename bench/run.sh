@@ -12,14 +12,18 @@ if [ ! -f build/release/CMakeCache.txt ]; then
   cmake --preset release >/dev/null
 fi
 cmake --build --preset release -j "${BENCH_JOBS:-4}" \
-  --target vortenix-bench vortenix-naive vortenix-sim vortenix-auto vortenix
+  --target vortenix-bench vortenix-naive vortenix-sim vortenix-auto vortenix \
+  vortenix-presentation-bench
 core="${BENCH_CORE:-$(($(nproc) - 1))}"
 run=(build/release/bench/vortenix-bench --frame-core "$core" "$@" --benchmark_min_time=0.2
      --benchmark_color=false)
-# The window presenter is measured on a virtual X display when no real one is there.
+# The window presenter is measured on a virtual X display when no real one
+# is there, sized so that the window opens at 1280 x 960.
+xvfb=()
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-  run=(xvfb-run -a -s "-screen 0 1600x1200x24" "${run[@]}")
+  xvfb=(xvfb-run -a -s "-screen 0 1344x1024x24")
 fi
+run=("${xvfb[@]}" "${run[@]}")
 "${run[@]}" | tee bench/RESULTS.md.new \
   | sed -n '/^# Benchmark results/,$p'
 sed -n '/^# Benchmark results/,$p' bench/RESULTS.md.new > bench/RESULTS.md
@@ -58,3 +62,7 @@ naive_median=$(median "${naive[@]}")
   echo
   echo "Simulator speed / plainest loop speed: $(awk -v a="$naive_median" -v b="$sim_median" 'BEGIN { printf "%.2f", a / b }')"
 } | tee -a bench/RESULTS.md
+
+# Presentation as a person feels it: the window and the terminal at the
+# default speed, on all cores and on two.
+"${xvfb[@]}" build/release/bench/vortenix-presentation-bench | tee -a bench/RESULTS.md

@@ -47,7 +47,8 @@ target_compile_options(vortenix_core PRIVATE ${VORTENIX_WARNINGS})
 
 # The page's host, with the parts it shares with the native hosts: the
 # headless host and the scripted runs (the test parameter), the window's
-# key translation, the system clock, the frame speed and its schedule.
+# key translation, the system clock, the frame speed and its schedule, and
+# the stop signals that the programs' mains set up (a browser sends none).
 file(GLOB WEB_HOST_SOURCES CONFIGURE_DEPENDS
      src/platform/headless/*.cpp src/platform/script/*.cpp
      src/platform/web/*.cpp src/platform/web/browser/*.cpp)
@@ -55,7 +56,7 @@ add_library(vortenix_web STATIC ${WEB_HOST_SOURCES}
             src/platform/sdl/key_translation.cpp src/platform/sdl/code_page_437.cpp
             src/platform/terminal/utf8_output.cpp src/platform/common/system_clock.cpp
             src/platform/common/host_settings.cpp src/platform/common/frame_pacer.cpp
-            src/platform/common/speed_control.cpp)
+            src/platform/common/speed_control.cpp src/platform/common/stop_signals.cpp)
 target_link_libraries(vortenix_web PUBLIC vortenix_core)
 target_compile_options(vortenix_web PRIVATE ${VORTENIX_WARNINGS})
 

@@ -76,17 +76,15 @@ void check_get(GraphicsScreen& screen, IntegerArray& array, fuzz::Input& in) {
   const IntegerArray original = array;
   const int left = std::min<int>(p.x, q.x), right = std::max<int>(p.x, q.x);
   const int top = std::min<int>(p.y, q.y), bottom = std::max<int>(p.y, q.y);
-  const auto w = static_cast<std::size_t>(right - left + 1);
-  const auto h = static_cast<std::size_t>(bottom - top + 1);
+  const std::size_t w = static_cast<std::size_t>(right - left) + 1;
+  const std::size_t h = static_cast<std::size_t>(bottom - top) + 1;
   const bool fits = start < array.size() && 2 * (array.size() - start) >= block_image_bytes(w, h);
   const bool on_screen = left >= 0 && right < screen_width_px && top >= 0 && bottom < 350;
   try {
     get_block(screen, array, start);
     fuzz::expect(fits && on_screen);
   } catch (const ProgramEnd& end) {
-    if (!known_action) {
-      fuzz::expect(end.code() == ErrorCode::IllegalFunctionCall);
-    } else if (start >= array.size()) {
+    if (start >= array.size()) {
       fuzz::expect(end.code() == ErrorCode::SubscriptOutOfRange);
     } else {
       fuzz::expect(end.code() == ErrorCode::IllegalFunctionCall && !(fits && on_screen));

@@ -27,6 +27,9 @@ class RunObserver {
   virtual ~RunObserver() = default;
   virtual void frame_begins(std::uint64_t frame) = 0;
   virtual void frame_drawn(std::uint64_t frame) = 0;
+  // A host that shows the picture presented it once more; called on the
+  // host's presenting thread, not the program's.
+  virtual void frame_presented() {}
 };
 
 struct RunContext {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -101,15 +102,23 @@ TEST(Install, PutsEveryFileUnderThePrefixAndItsManifestTakesThemAway) {
 }
 
 // The manual pages format without a warning, and each program's page
-// lists every setting the README lists.
-TEST(Install, ManualPagesFormatCleanlyAndNameEverySetting) {
+// lists every setting and every numbered exit status the README lists.
+TEST(Install, ManualPagesFormatCleanlyAndNameEverySettingAndExitStatus) {
   const fs::path pages = fs::path(VORTENIX_SOURCE_DIR) / "docs/man";
   std::vector<std::string> settings;
+  std::vector<std::string> statuses;  // the README's exit statuses that are numbers
   std::istringstream readme(read_text(fs::path(VORTENIX_SOURCE_DIR) / "README.md"));
+  std::string section;
   for (std::string line; std::getline(readme, line);) {
+    if (line.starts_with("## ")) section = line;
     if (line.starts_with("| `VORTENIX_")) settings.push_back(line.substr(3, line.find('`', 3) - 3));
+    if (section == "## Exit status" && line.starts_with("- ") && line.size() > 2 &&
+        std::isdigit(static_cast<unsigned char>(line[2]))) {
+      statuses.push_back(line.substr(2, line.find(' ', 2) - 2));
+    }
   }
   ASSERT_FALSE(settings.empty());
+  ASSERT_FALSE(statuses.empty());
   for (const std::string page :
        {"vortenix.6", "vortenix-auto.6", "vortenix-fill.6", "vortenix-sim.1"}) {
     const std::string path = test::shell_quoted((pages / page).string());
@@ -124,6 +133,12 @@ TEST(Install, ManualPagesFormatCleanlyAndNameEverySetting) {
       const std::string text = read_text(pages / page);
       for (const std::string& setting : settings) {
         EXPECT_NE(text.find(".B " + setting + "\n"), std::string::npos) << page << ": " << setting;
+      }
+      for (const std::string& status : statuses) {
+        // A plain number, or a sum such as 128 + n.
+        const bool listed = text.find(".B " + status + "\n") != std::string::npos ||
+                            text.find(".BI " + status + "+ ") != std::string::npos;
+        EXPECT_TRUE(listed) << page << ": " << status;
       }
     }
   }

@@ -144,6 +144,24 @@ function litPixelsOf(bytes, stride) {
   return count;
 }
 
+// The pixels where an RGBA picture (opaque) and an RGB one differ.
+function differingPixels(rgba, rgb) {
+  let count = 0;
+  let first = -1;
+  for (let i = 0; i < WIDTH * HEIGHT; ++i) {
+    const same =
+      rgba[i * 4] === rgb[i * 3] &&
+      rgba[i * 4 + 1] === rgb[i * 3 + 1] &&
+      rgba[i * 4 + 2] === rgb[i * 3 + 2] &&
+      rgba[i * 4 + 3] === 255;
+    if (!same) {
+      if (first < 0) first = i;
+      ++count;
+    }
+  }
+  return { count, first };
+}
+
 function pixelAt(rgba, x, y) {
   const i = (y * WIDTH + x) * 4;
   return [rgba[i], rgba[i + 1], rgba[i + 2]];
@@ -210,6 +228,21 @@ test('vortenix-auto shows its prompt, starts on ENTER, draws, ends on a key', as
     throw new Error(`the canvas does not show the prompt alone: ${JSON.stringify(canvas)}`);
   }
   if (Math.abs(canvas.aspect - 4 / 3) > 0.01) throw new Error(`canvas aspect ${canvas.aspect}`);
+
+  // Keys typed into the prompt's line editor give what the simulator's
+  // keys give: the page's picture while it waits equals the simulator's
+  // when it stops waiting.
+  await page.keyboard.press('a');
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('KeyB');
+  await page.keyboard.up('Shift');
+  await page.keyboard.press('Backspace');
+  await page.keyboard.press('F1');
+  const typed = simulate('vortenix-auto', ['--key', '0:a', '--key', '0:B', '--key', '0:BACKSPACE',
+    '--key', '0:F1']);
+  await waitFor('the typed line', async () => {
+    return differingPixels(await pictureOf(page), typed.rgb).count === 0;
+  }, 3000);
 
   await page.keyboard.press('Enter');
   // The border of colour 1 comes first, then the mesh grows.
@@ -385,22 +418,10 @@ for (const [program, script] of scripted) {
     if (status !== expected.status) {
       throw new Error(`exit status ${status}, the simulator's ${expected.status}`);
     }
-    const rgba = await pictureOf(page);
-    let differences = 0;
-    let first = -1;
-    for (let i = 0; i < WIDTH * HEIGHT; ++i) {
-      for (let c = 0; c < 3; ++c) {
-        if (rgba[i * 4 + c] !== expected.rgb[i * 3 + c]) {
-          if (first < 0) first = i;
-          ++differences;
-          break;
-        }
-      }
-      if (rgba[i * 4 + 3] !== 255) throw new Error(`pixel ${i} is not opaque`);
-    }
-    if (differences) {
+    const { count, first } = differingPixels(await pictureOf(page), expected.rgb);
+    if (count) {
       throw new Error(
-        `${differences} pixels differ, the first at ${first % WIDTH}, ${Math.floor(first / WIDTH)}`,
+        `${count} pixels differ, the first at ${first % WIDTH}, ${Math.floor(first / WIDTH)}`,
       );
     }
     if (script.report) {

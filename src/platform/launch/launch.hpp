@@ -6,6 +6,8 @@
 namespace vtx {
 
 // The whole process of one of the three programs; returns its exit status.
+// Called first thing in main: it catches the stop signals before anything
+// else is done.
 int launch_program(const VariantProfile& profile, int argc, char** argv);
 
 }  // namespace vtx

@@ -177,6 +177,7 @@ void WindowLoop::tick() {
     present_frame();
     dirty_ = false;
     ++presented_;
+    if (observer_) observer_->frame_presented();
   }
 }
 

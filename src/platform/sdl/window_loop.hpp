@@ -18,6 +18,7 @@
 #include "platform/sdl/bell_sound.hpp"
 #include "platform/sdl/key_translation.hpp"
 #include "platform/sdl/picture_window.hpp"
+#include "runtime/run_context.hpp"
 
 namespace vtx {
 
@@ -44,6 +45,8 @@ class WindowLoop {
   void run(const std::atomic<bool>& finished);
 
   std::uint64_t presented_frames() const { return presented_; }
+  // Told of every presentation (benchmarks).
+  void set_observer(RunObserver* observer) { observer_ = observer; }
 
  protected:
   // Draws and shows the frame (a test may make it slow).
@@ -71,6 +74,7 @@ class WindowLoop {
   bool showing_picture_ = false;
   bool dirty_ = true;
   std::uint64_t presented_ = 0;
+  RunObserver* observer_ = nullptr;
 };
 
 }  // namespace vtx

@@ -98,6 +98,7 @@ std::optional<int> run_in_window(const VariantProfile& profile, const HostSettin
     ThreadedHost host(clock, streams, bell, settings.speed);
     window->show_speed(settings.speed);
     WindowLoop loop(*window, host.handover(), host.keys(), bell, host.speed_control(), settings);
+    loop.set_observer(observer);
     host.start(profile, observer);
     {
       const DisplayLossWatch watch(host.keys(), host.finished(), host.status());

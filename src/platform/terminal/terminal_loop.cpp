@@ -115,6 +115,7 @@ void TerminalLoop::draw_frame(Steady::time_point now) {
   if (have_picture_ && render_again_) {
     renderer_.render(*picture_, out_);
     ++drawn_;
+    if (observer_) observer_->frame_presented();
   }
   if (!out_.empty()) backlog_.end_frame(out_, now);
   render_again_ = false;

@@ -22,6 +22,7 @@
 #include "platform/common/speed_control.hpp"
 #include "platform/terminal/key_parser.hpp"
 #include "platform/terminal/terminal_backlog.hpp"
+#include "runtime/run_context.hpp"
 
 namespace vtx {
 
@@ -96,6 +97,8 @@ class TerminalLoop {
   void run(const std::atomic<bool>& finished);
 
   std::uint64_t drawn_frames() const { return drawn_; }
+  // Told of every frame drawn (benchmarks).
+  void set_observer(RunObserver* observer) { observer_ = observer; }
 
  private:
   void request_stop(int exit_status);
@@ -124,6 +127,7 @@ class TerminalLoop {
   Steady::time_point stop_time_{};
   Steady::time_point next_frame_ = start_;
   std::uint64_t drawn_ = 0;
+  RunObserver* observer_ = nullptr;
 };
 
 }  // namespace vtx

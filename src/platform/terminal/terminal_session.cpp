@@ -104,6 +104,7 @@ std::optional<int> run_on_terminal(const VariantProfile& profile, const HostSett
     TerminalLoop loop(port, rendering, host.handover(), host.keys(), bell, host.speed_control(),
                       streams.input_is_console() ? KeysFrom::Terminal : KeysFrom::RedirectedInput);
     loop.push_early_bytes(typed);
+    loop.set_observer(observer);
     host.start(profile, observer);
     loop.run(host.finished());
     status = host.join();

@@ -16,7 +16,13 @@ std::vector<KeyEvent> events_of(const TranslatedKeys& keys) {
 std::string shown(const std::vector<KeyEvent>& keys) {
   std::string out;
   for (const KeyEvent& k : keys) {
-    out += "{" + std::to_string(k.character) + "," + std::to_string(k.scan) + "}";
+    // Appended piece by piece: "{" + a temporary string makes GCC 12 at -O3
+    // warn about an overlap that cannot happen.
+    out += '{';
+    out += std::to_string(k.character);
+    out += ',';
+    out += std::to_string(k.scan);
+    out += '}';
   }
   return out;
 }
