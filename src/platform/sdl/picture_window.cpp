@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "gfx/canvas.hpp"
 #include "gfx/palette.hpp"
 #include "platform/common/speed_control.hpp"
 
@@ -95,7 +96,7 @@ void PictureWindow::fill_texture() {
       std::fill_n(out, screen_width_px, colours_[0]);
       continue;
     }
-    const std::uint8_t* in = picture_.data() + y * screen_width_px;
+    const std::uint8_t* in = picture_.data() + pixel_offset(0, y);
     for (int x = 0; x < screen_width_px; ++x) out[x] = colours_[in[x] & 15];
   }
   SDL_UnlockTexture(texture_);
