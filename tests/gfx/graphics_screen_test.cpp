@@ -201,6 +201,36 @@ TEST_F(GraphicsScreenTest, PixelPrimitivesReplaceColours) {
   }
 }
 
+// Spans are stored as overlapping words up to 16 pixels and by memset from
+// there; columns one row apart. Each sets exactly its own pixels, also at
+// the picture's first and last pixel.
+TEST(CanvasStores, SpansAndColumnsSetExactlyTheirPixels) {
+  const auto canvas = std::make_unique<Canvas>();
+  const auto expected = std::make_unique<Picture>();
+  const auto check = [&](std::size_t offset, std::size_t count, std::size_t step, Colour c) {
+    for (std::size_t k = 0; k < count; ++k) (*expected)[offset + k * step] = c;
+    return canvas->pixels == *expected;
+  };
+  Colour colour = 1;
+  for (std::size_t count = 0; count <= 40; ++count) {
+    for (const std::size_t offset :
+         {std::size_t{0}, std::size_t{3}, std::size_t{1000}, screen_pixel_count - count}) {
+      canvas->store_span(offset, count, colour);
+      ASSERT_TRUE(check(offset, count, 1, colour)) << count << " at " << offset;
+      colour = static_cast<Colour>(colour % 15 + 1);
+    }
+  }
+  for (const std::size_t rows : {0u, 1u, 2u, 349u, 350u}) {
+    canvas->store_column(pixel_offset(639, 350 - static_cast<int>(rows)), rows, colour);
+    ASSERT_TRUE(check(pixel_offset(639, 350 - static_cast<int>(rows)), rows, 640, colour)) << rows;
+    colour = static_cast<Colour>(colour % 15 + 1);
+    canvas->store_column_pair(pixel_offset(5, 0), pixel_offset(600, 0), rows, colour);
+    check(pixel_offset(5, 0), rows, 640, colour);
+    ASSERT_TRUE(check(pixel_offset(600, 0), rows, 640, colour)) << rows;
+    colour = static_cast<Colour>(colour % 15 + 1);
+  }
+}
+
 TEST(ResolveColour, MinusOneIsTheForegroundAndOthersKeepTheirLowByteUpTo15) {
   const struct {
     std::int16_t argument;

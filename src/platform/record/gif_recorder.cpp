@@ -136,7 +136,9 @@ bool GifRecorder::add_frame(const std::uint8_t* pixels, std::uint32_t at_cs) {
   }
   for (int y = area.top; y < area.top + area.height; ++y) {
     const std::size_t offset = pixel_offset(area.left, y);
-    for (int x = 0; x < area.width; ++x) shown_[offset + x] = pixels[offset + x] & 15u;
+    for (std::size_t x = 0; x < static_cast<std::size_t>(area.width); ++x) {
+      shown_[offset + x] = pixels[offset + x] & 15u;
+    }
   }
   return true;
 }
