@@ -103,7 +103,7 @@ void PictureWindow::upload_stale_rows() {
     const std::uint8_t* in = picture_.data() + pixel_offset(0, y);
     for (int x = 0; x < screen_width_px; ++x) {
       const std::uint32_t colour = has_picture_ ? colours_[in[x] & 15] : colours_[0];
-      std::fill_n(row + x * fx, fx, colour);
+      std::fill_n(row + static_cast<std::ptrdiff_t>(x) * fx, fx, colour);
     }
     // The same row fy times over: whole-factor enlargement, done here once
     // for the rows that changed rather than by the renderer for all of them.
