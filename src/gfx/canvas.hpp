@@ -35,6 +35,10 @@ constexpr std::size_t pixel_offset(int x, int y) {
 // rather than inlined into every short store below.
 void store_long_run(std::uint8_t* pixel, std::size_t count, Colour colour);
 
+// Stores rows spans of width bytes of colour, screen_width_px apart, from
+// pixel: a memset a row.
+void store_rectangle(std::uint8_t* pixel, std::size_t width, std::size_t rows, Colour colour);
+
 // Stores count bytes of colour from pixel. Short runs, the common case of
 // sloped lines, are written as two overlapping word stores instead of a
 // call of memset.
@@ -82,6 +86,11 @@ class Canvas {
     assert(count >= Width && count <= 2 * Width && offset + count <= pixels.size());
     std::memcpy(pixels.data() + offset, word.data(), Width);
     std::memcpy(pixels.data() + offset + count - Width, word.data(), Width);
+  }
+  // A filled rectangle: rows spans of width pixels, the first from offset.
+  void store_rows(std::size_t offset, std::size_t width, std::size_t rows, Colour colour) {
+    assert(rows == 0 || offset + (rows - 1) * screen_width_px + width <= pixels.size());
+    store_rectangle(pixels.data() + offset, width, rows, colour);
   }
   // count pixels down from offset, one a row.
   void store_column(std::size_t offset, std::size_t count, Colour colour) {

@@ -332,9 +332,9 @@ void fill_box(Canvas& canvas, const Viewport& viewport, Point16 p, Point16 q, Co
   right = std::min<int>(right, viewport.xmax);
   top = std::max<int>(top, viewport.ymin);
   bottom = std::min<int>(bottom, viewport.ymax);
-  for (int y = top; y <= bottom; ++y) {
-    canvas.fill_span(left, y, right - left + 1, colour);
-  }
+  // Row by row from the top, each row one span.
+  canvas.store_rows(pixel_offset(left, top), static_cast<std::size_t>(right - left) + 1,
+                    static_cast<std::size_t>(bottom - top) + 1, colour);
 }
 
 }  // namespace
