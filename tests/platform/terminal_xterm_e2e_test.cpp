@@ -98,30 +98,10 @@ class XtermEndToEnd : public testing::Test {
   }
 
   void start_display() {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    // The display number comes back through the pipe, so that parallel
-    // tests never pick the same one.
-    ASSERT_TRUE(xvfb_.start({paths_[0], "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                             "1280x1024x24", "-nolisten", "tcp", "-noreset"},
-                            environment(), dir_.string() + "/xvfb.log"));
-    ::close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    const auto deadline = Clock::now() + 15s;
-    while (Clock::now() < deadline && number.find('\n') == std::string::npos) {
-      if (::poll(&p, 1, 100) > 0) {
-        char buffer[32];
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        number.append(buffer, static_cast<std::size_t>(n));
-      }
-    }
-    ::close(fds[0]);
-    ASSERT_NE(number.find('\n'), std::string::npos) << "the virtual display did not start";
-    number.resize(number.find('\n'));
-    display_ = ":";
-    display_ += number;
+    const std::optional<std::string> display = test::start_virtual_display(
+        xvfb_, paths_[0], "1280x1024x24", environment(), dir_.string() + "/xvfb.log");
+    ASSERT_TRUE(display) << "the virtual display did not start";
+    display_ = *display;
   }
 
   std::vector<std::string> environment() const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -117,5 +118,41 @@ class ChildProcess {
   pid_t pid_ = -1;
   std::optional<int> status_;
 };
+
+// Starts the X server xvfb_path (Xvfb) in child on a free display with one
+// screen of the given size ("1344x1024x24"), its messages in log. The
+// display's name (":N") once the server says it is ready, else empty. The
+// server picks the number and sends it back through a pipe, so that tests
+// running side by side never pick the same one.
+inline std::optional<std::string> start_virtual_display(ChildProcess& child,
+                                                        const std::string& xvfb_path,
+                                                        const std::string& screen,
+                                                        const std::vector<std::string>& env,
+                                                        const std::string& log) {
+  int fds[2];
+  if (::pipe(fds) != 0) return std::nullopt;
+  const bool started = child.start({xvfb_path, "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                    screen, "-nolisten", "tcp", "-noreset"},
+                                   env, log);
+  ::close(fds[1]);
+  std::string number;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  pollfd p{fds[0], POLLIN, 0};
+  while (started && std::chrono::steady_clock::now() < deadline &&
+         number.find('\n') == std::string::npos) {
+    if (::poll(&p, 1, 100) > 0) {
+      char buffer[32];
+      const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      number.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fds[0]);
+  if (number.find('\n') == std::string::npos) return std::nullopt;
+  number.resize(number.find('\n'));
+  std::string name(1, ':');
+  name += number;
+  return name;
+}
 
 }  // namespace vtx::test
