@@ -19,7 +19,7 @@ namespace vortenix_bench {
 
 namespace {
 
-constexpr std::size_t line_bytes = 20 * 1000 * 1000;
+constexpr std::size_t line_bytes = std::size_t{20} * 1000 * 1000;
 
 // Seconds from the start of the child to its end, or a negative value.
 double seconds_for_line(const std::string& input) {

@@ -79,6 +79,10 @@ class StandardStreams {
   // The next byte of standard input (0..255), waiting for it; else one of
   // input_ended, input_stopped or input_failed.
   virtual int read_input_byte() = 0;
+  // The next byte of a line that a prompt reads from standard input, with
+  // the same results. A host that paces the frames at the program's reads
+  // takes these at once: a line is read whole, not a byte a frame.
+  virtual int read_line_byte() { return read_input_byte(); }
   // Writes to standard output; a failure comes back as a device error code.
   virtual ErrorCode write_output(std::string_view bytes) = 0;
   // Writes to standard error (used by the hosts' own notes).

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <string_view>
 
 #include "key_script.hpp"
 #include "platform/headless/headless_host.hpp"
@@ -211,17 +213,15 @@ TEST(RedirectedInput, AReadThatFailsIsADeviceIoErrorNotTheEnd) {
     HeadlessHost host;
     FailingInput input(c.bytes);
     Keyboard keyboard(host, input);
-    try {
+    SCOPED_TRACE(std::string(c.bytes) + (c.line ? " line" : " keys"));
+    test::expect_program_end(ErrorCode::DeviceIoError, [&] {
       if (c.line) {
         for (;;) keyboard.read_input_line(255);
       } else {
         if (std::string_view(c.bytes) == "x\r") keyboard.read_input_line(255);
         for (;;) keyboard.poll_key();
       }
-      FAIL() << "the failing read did not end the program";
-    } catch (const ProgramEnd& end) {
-      EXPECT_EQ(end.code(), ErrorCode::DeviceIoError) << c.bytes << (c.line ? " line" : " keys");
-    }
+    });
   }
 }
 

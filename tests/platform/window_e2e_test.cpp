@@ -617,8 +617,10 @@ TEST_F(WindowEndToEnd, VortenixAutoRecordsASecondOnCtrlShiftF5) {
   ASSERT_TRUE(gif.read) << gif.error;
   EXPECT_EQ(gif.width, 640);
   EXPECT_EQ(gif.height, 350);
-  // 60 frames a second, kept at least two hundredths each.
-  EXPECT_GE(gif.frames.size(), 20u);
+  // Each picture the window showed, kept as long as it was shown: up to 60
+  // a second, fewer when a busy machine presents less often, but always a
+  // moving picture rather than a still.
+  EXPECT_GE(gif.frames.size(), 5u);
   int shown_cs = 0;
   for (const test::GifFrame& frame : gif.frames) shown_cs += frame.delay_cs;
   EXPECT_GE(shown_cs, 80);

@@ -67,6 +67,15 @@ TimeOfDay ProgramSide::time_of_day() {
 int ProgramSide::read_input_byte() {
   handover_.service();
   pace_frame();
+  return next_byte();
+}
+
+int ProgramSide::read_line_byte() {
+  handover_.service();
+  return next_byte();
+}
+
+int ProgramSide::next_byte() {
   if (!streams_.input_ready(0)) {
     handover_.publish();
     while (!streams_.input_ready(input_stop_check_ms)) {

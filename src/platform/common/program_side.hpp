@@ -13,7 +13,9 @@
 // so a prompt answers its key without delay at any speed. A wait for a key
 // (the start prompt's editor) or for redirected input is no frame: the
 // schedule starts again after it, and the poll right after such a wait
-// does not wait, so typing is echoed at once.
+// does not wait, so typing is echoed at once. The bytes of a line that the
+// start prompt reads from a redirected input are no key polls either: the
+// line is read whole, at once, whatever the speed.
 #pragma once
 
 #include <chrono>
@@ -53,6 +55,7 @@ class ProgramSide final : public KeySource, public Clock, public StandardStreams
   bool input_is_console() const override { return streams_.input_is_console(); }
   bool output_is_console() const override { return streams_.output_is_console(); }
   int read_input_byte() override;
+  int read_line_byte() override;
   ErrorCode write_output(std::string_view bytes) override { return streams_.write_output(bytes); }
   void write_error(std::string_view bytes) override { streams_.write_error(bytes); }
 
@@ -60,6 +63,9 @@ class ProgramSide final : public KeySource, public Clock, public StandardStreams
   // The key poll's frame boundary: waits for the frame's time unless a key
   // or a stop request waits.
   void pace_frame();
+  // The next byte of standard input, waiting for it with the picture
+  // shown and a stop request heeded.
+  int next_byte();
   // Takes on the speed the host's main thread set; true when it changed.
   bool follow_speed();
 

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "gfx/canvas.hpp"
+
 namespace vtx {
 
 namespace {
@@ -88,8 +90,8 @@ bool GifRecorder::start(const std::string& path, const std::array<Rgb, 16>& pale
 GifRecorder::Rectangle GifRecorder::changed_area(const std::uint8_t* pixels) const {
   int top = screen_height_px, bottom = -1, left = screen_width_px, right = -1;
   for (int y = 0; y < screen_height_px; ++y) {
-    const std::uint8_t* now = pixels + y * screen_width_px;
-    const std::uint8_t* held = shown_.data() + y * screen_width_px;
+    const std::uint8_t* now = pixels + pixel_offset(0, y);
+    const std::uint8_t* held = shown_.data() + pixel_offset(0, y);
     int first = 0;
     while (first < screen_width_px && (now[first] & 15u) == held[first]) ++first;
     if (first == screen_width_px) continue;
@@ -133,8 +135,10 @@ bool GifRecorder::add_frame(const std::uint8_t* pixels, std::uint32_t at_cs) {
     ++frames_;
   }
   for (int y = area.top; y < area.top + area.height; ++y) {
-    const std::size_t offset = static_cast<std::size_t>(y * screen_width_px + area.left);
-    for (int x = 0; x < area.width; ++x) shown_[offset + x] = pixels[offset + x] & 15u;
+    const std::size_t offset = pixel_offset(area.left, y);
+    for (std::size_t x = 0; x < static_cast<std::size_t>(area.width); ++x) {
+      shown_[offset + x] = pixels[offset + x] & 15u;
+    }
   }
   return true;
 }
@@ -148,7 +152,7 @@ bool GifRecorder::write_frame(const Rectangle& area, std::uint16_t delay_cs) {
     return fail(gif_->Error);
   }
   for (int y = area.top; y < area.top + area.height; ++y) {
-    GifPixelType* line = shown_.data() + y * screen_width_px + area.left;
+    GifPixelType* line = shown_.data() + pixel_offset(area.left, y);
     if (EGifPutLine(gif_, line, area.width) == GIF_ERROR) return fail(gif_->Error);
   }
   return true;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "gfx/canvas.hpp"
 #include "gfx/palette.hpp"
 #include "platform/common/speed_control.hpp"
 
@@ -29,15 +30,14 @@ std::unique_ptr<PictureWindow> PictureWindow::open(const std::string& title, Sca
                        size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
   if (!window) return nullptr;
   SDL_SetWindowMinimumSize(window, minimum_window_size.w, minimum_window_size.h);
-  SDL_Renderer* renderer =
-      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) {
     SDL_DestroyWindow(window);
     return nullptr;
   }
   std::unique_ptr<PictureWindow> w(new PictureWindow(window, renderer, mode, title));
-  if (!w->make_texture()) return nullptr;
+  if (!w->make_texture({1, 1})) return nullptr;
   return w;
 }
 
@@ -51,7 +51,6 @@ PictureWindow::PictureWindow(SDL_Window* window, SDL_Renderer* renderer, ScaleMo
   }
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-    targets_supported_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
     if (info.max_texture_width > 0 && info.max_texture_height > 0) {
       max_factor_ = std::clamp(std::min(info.max_texture_width / screen_width_px,
                                         info.max_texture_height / screen_height_px),
@@ -67,45 +66,77 @@ PictureWindow::PictureWindow(SDL_Window* window, SDL_Renderer* renderer, ScaleMo
 }
 
 PictureWindow::~PictureWindow() {
-  if (target_) SDL_DestroyTexture(target_);
   if (texture_) SDL_DestroyTexture(texture_);
   SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
 }
 
-bool PictureWindow::make_texture() {
+bool PictureWindow::make_texture(const WholeFactors& factors) {
   if (texture_) SDL_DestroyTexture(texture_);
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                               screen_width_px, screen_height_px);
+                               screen_width_px * factors.x, screen_height_px * factors.y);
   if (!texture_) return false;
   SDL_SetTextureScaleMode(texture_,
-                          mode_ == ScaleMode::Smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-  fill_texture();
+                          mode_ == ScaleMode::Integer ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  factors_ = factors;
+  mark_rows(0, screen_height_px - 1);
   return true;
 }
 
-void PictureWindow::fill_texture() {
+void PictureWindow::mark_rows(int first, int last) {
+  first_stale_ = std::min(first_stale_, first);
+  last_stale_ = std::max(last_stale_, last);
+}
+
+void PictureWindow::upload_stale_rows() {
+  if (first_stale_ > last_stale_ || !texture_) return;
+  const int fx = factors_.x;
+  const int fy = factors_.y;
+  const SDL_Rect band{0, first_stale_ * fy, screen_width_px * fx,
+                      (last_stale_ - first_stale_ + 1) * fy};
   void* pixels = nullptr;
   int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-  for (int y = 0; y < screen_height_px; ++y) {
-    auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
-                                                 static_cast<std::ptrdiff_t>(y) * pitch);
-    if (!has_picture_) {
-      std::fill_n(out, screen_width_px, colours_[0]);
-      continue;
+  if (SDL_LockTexture(texture_, &band, &pixels, &pitch) != 0) return;
+  auto* out = static_cast<std::uint8_t*>(pixels);
+  for (int y = first_stale_; y <= last_stale_; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(out);
+    const std::uint8_t* in = picture_.data() + pixel_offset(0, y);
+    for (int x = 0; x < screen_width_px; ++x) {
+      const std::uint32_t colour = has_picture_ ? colours_[in[x] & 15] : colours_[0];
+      std::fill_n(row + static_cast<std::ptrdiff_t>(x) * fx, fx, colour);
     }
-    const std::uint8_t* in = picture_.data() + y * screen_width_px;
-    for (int x = 0; x < screen_width_px; ++x) out[x] = colours_[in[x] & 15];
+    // The same row fy times over: whole-factor enlargement, done here once
+    // for the rows that changed rather than by the renderer for all of them.
+    for (int copy = 1; copy < fy; ++copy) {
+      std::memcpy(out + static_cast<std::ptrdiff_t>(copy) * pitch, out,
+                  static_cast<std::size_t>(screen_width_px * fx) * 4);
+    }
+    out += static_cast<std::ptrdiff_t>(fy) * pitch;
   }
   SDL_UnlockTexture(texture_);
-  target_stale_ = true;
+  first_stale_ = screen_height_px;
+  last_stale_ = -1;
 }
 
 void PictureWindow::set_picture(const Picture* picture) {
-  has_picture_ = picture != nullptr;
-  if (picture) picture_ = *picture;
-  fill_texture();
+  if (!picture) {
+    if (has_picture_) mark_rows(0, screen_height_px - 1);
+    has_picture_ = false;
+    return;
+  }
+  if (!has_picture_) {
+    mark_rows(0, screen_height_px - 1);
+  } else {
+    // Only the rows that changed go to the texture again.
+    for (int y = 0; y < screen_height_px; ++y) {
+      const std::size_t at = static_cast<std::size_t>(y) * screen_width_px;
+      if (std::memcmp(picture->data() + at, picture_.data() + at, screen_width_px) != 0) {
+        mark_rows(y, y);
+      }
+    }
+  }
+  picture_ = *picture;
+  has_picture_ = true;
 }
 
 PixelRect PictureWindow::picture_rect() const {
@@ -115,34 +146,16 @@ PixelRect PictureWindow::picture_rect() const {
   return mode_ == ScaleMode::Integer ? integer_rect(w, h) : letterbox_rect(w, h);
 }
 
-bool PictureWindow::ensure_target(const WholeFactors& factors) {
-  if (target_ && factors == target_factors_) return true;
-  if (target_) SDL_DestroyTexture(target_);
-  target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                              screen_width_px * factors.x, screen_height_px * factors.y);
-  if (!target_) return false;
-  SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
-  target_factors_ = factors;
-  target_stale_ = true;
-  return true;
-}
-
 void PictureWindow::render() {
   const PixelRect r = picture_rect();
   const SDL_Rect destination{r.x, r.y, r.w, r.h};
-  SDL_Texture* source = texture_;
-  if (mode_ == ScaleMode::Sharp && targets_supported_ &&
-      ensure_target(sharp_prescale(r, max_factor_))) {
-    if (target_stale_ && SDL_SetRenderTarget(renderer_, target_) == 0) {
-      SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-      SDL_SetRenderTarget(renderer_, nullptr);
-      target_stale_ = false;
-    }
-    if (!target_stale_) source = target_;
-  }
+  const WholeFactors factors =
+      mode_ == ScaleMode::Sharp ? sharp_prescale(r, max_factor_) : WholeFactors{1, 1};
+  if (!texture_ || factors != factors_) make_texture(factors);
+  upload_stale_rows();
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, source, nullptr, &destination);
+  if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, &destination);
 }
 
 void PictureWindow::show_speed(FrameSpeed speed) {
@@ -180,14 +193,13 @@ void PictureWindow::toggle_fullscreen() {
 }
 
 void PictureWindow::targets_lost() {
-  target_stale_ = true;
+  mark_rows(0, screen_height_px - 1);
 }
 
 void PictureWindow::device_lost() {
-  if (target_) SDL_DestroyTexture(target_);
-  target_ = nullptr;
-  target_factors_ = {0, 0};
-  make_texture();
+  // The textures went with the device; the next frame makes a new one.
+  if (texture_) SDL_DestroyTexture(texture_);
+  texture_ = nullptr;
 }
 
 }  // namespace vtx

@@ -1,7 +1,11 @@
-// The window that shows the picture: an SDL window and renderer, one
-// persistent streaming texture filled through the palette's 16 colours, and
-// for sharp scaling a render target holding the picture enlarged by whole
-// factors. Every call belongs on the thread that opened the window.
+// The window that shows the picture: an SDL window and renderer and one
+// persistent streaming texture filled through the palette's 16 colours.
+// For sharp scaling the texture holds the picture already enlarged by whole
+// factors (nearest), filled here, and the renderer only scales it linearly
+// into the 4:3 rectangle: one pass instead of two, and only the rows that
+// changed since the last frame are filled and uploaded again, which halves
+// the cost of a presentation with software rendering. Every call belongs
+// on the thread that opened the window.
 #pragma once
 
 #include <SDL.h>
@@ -58,9 +62,11 @@ class PictureWindow {
 
  private:
   PictureWindow(SDL_Window* window, SDL_Renderer* renderer, ScaleMode mode, std::string name);
-  bool make_texture();
-  void fill_texture();
-  bool ensure_target(const WholeFactors& factors);
+  // The texture for the picture enlarged by factors, all its rows stale.
+  bool make_texture(const WholeFactors& factors);
+  // Rows first to last of the picture must go to the texture again.
+  void mark_rows(int first, int last);
+  void upload_stale_rows();
 
   SDL_Window* window_;
   SDL_Renderer* renderer_;
@@ -69,10 +75,10 @@ class PictureWindow {
   FrameSpeed speed_shown_;
   Recording recording_shown_ = Recording::Off;
   SDL_Texture* texture_ = nullptr;
-  SDL_Texture* target_ = nullptr;
-  WholeFactors target_factors_{0, 0};
-  bool target_stale_ = true;
-  bool targets_supported_ = false;
+  WholeFactors factors_{1, 1};  // of texture_
+  // The rows of the picture not yet in the texture (none: first > last).
+  int first_stale_ = screen_height_px;
+  int last_stale_ = -1;
   int max_factor_ = 8;
   int refresh_hz_ = 60;
   std::array<std::uint32_t, 16> colours_{};

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "gfx/canvas.hpp"
+
 namespace vtx {
 
 namespace {
@@ -31,8 +33,8 @@ std::vector<std::uint8_t> screenshot_rgb(const Picture& picture, const std::arra
     const int upper = position / screenshot_height_px;
     const int lower = std::min(upper + 1, prescaled_rows - 1);
     const int weight = (position % screenshot_height_px) * 256 / screenshot_height_px;
-    const std::uint8_t* row_a = picture.data() + (upper / 3) * screen_width_px;
-    const std::uint8_t* row_b = picture.data() + (lower / 3) * screen_width_px;
+    const std::uint8_t* row_a = picture.data() + pixel_offset(0, upper / 3);
+    const std::uint8_t* row_b = picture.data() + pixel_offset(0, lower / 3);
     for (int x = 0; x < screen_width_px; ++x) {
       const Rgb& a = rgb[row_a[x] & 15];
       const Rgb& b = rgb[row_b[x] & 15];

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "gfx/canvas.hpp"
 #include "gfx/palette.hpp"
 #include "platform/terminal/utf8_output.hpp"
 
@@ -47,9 +48,9 @@ TerminalColour nearest_256(Rgb rgb) {
 
 // Whether the 8 x 14 cell at (x, y) holds one colour only.
 bool is_solid(const Picture& picture, int x, int y) {
-  const std::uint8_t* first = picture.data() + y * screen_width_px + x;
+  const std::uint8_t* first = picture.data() + pixel_offset(x, y);
   for (int r = 0; r < glyph_height_px; ++r) {
-    const std::uint8_t* row = first + r * screen_width_px;
+    const std::uint8_t* row = first + pixel_offset(0, r);
     for (int c = 0; c < glyph_width_px; ++c) {
       if (row[c] != first[0]) return false;
     }
@@ -59,8 +60,8 @@ bool is_solid(const Picture& picture, int x, int y) {
 
 bool same_cell(const Picture& a, const Picture& b, int text_column, int text_row) {
   for (int line = 0; line < glyph_height_px; ++line) {
-    const auto at = static_cast<std::size_t>((text_row * glyph_height_px + line) * screen_width_px +
-                                             text_column * glyph_width_px);
+    const std::size_t at =
+        pixel_offset(text_column * glyph_width_px, text_row * glyph_height_px + line);
     if (std::memcmp(a.data() + at, b.data() + at, glyph_width_px) != 0) return false;
   }
   return true;
@@ -131,7 +132,8 @@ CellRenderer::CellRenderer(ColourMode mode, const std::array<Glyph, 256>& glyphs
 
 void CellRenderer::resize(int columns, int rows) {
   layout_ = layout_for(columns, rows);
-  const auto cells = static_cast<std::size_t>(layout_.columns * layout_.rows);
+  const auto cells =
+      static_cast<std::size_t>(layout_.columns) * static_cast<std::size_t>(layout_.rows);
   shown_.assign(cells, unknown_cell);
   next_.assign(cells, unknown_cell);
   canvas_ = symbol_canvas(mode_, layout_.width, layout_.height);
@@ -172,8 +174,7 @@ bool CellRenderer::analyse_text_cell(const Picture& picture, int text_column, in
     // A cell of one colour (also a blank or full block glyph) shows as
     // coloured spaces: terminals fill backgrounds without the gaps some
     // leave between block symbols.
-    fill(TerminalCell{U' ', 0,
-                      colour_of(picture[static_cast<std::size_t>(y * screen_width_px + x)])});
+    fill(TerminalCell{U' ', 0, colour_of(picture[pixel_offset(x, y)])});
     return false;
   }
   if (const auto glyph = matcher_.match(picture, x, y)) {
@@ -202,7 +203,7 @@ void CellRenderer::run_chafa(const Picture& picture) {
   const auto& rgb = default_palette_rgb();
   const auto first_ink = [&](int y0, int rows, int x0, int columns) {
     for (int y = y0; y < y0 + rows; ++y) {
-      const std::uint8_t* row = picture.data() + y * screen_width_px;
+      const std::uint8_t* row = picture.data() + pixel_offset(0, y);
       for (int x = x0; x < x0 + columns; ++x) {
         if ((row[x] & 15) != 0) return row[x] & 15;
       }
@@ -314,7 +315,7 @@ void CellRenderer::emit(std::string& out) {
   char symbol[4];
   for (int row = layout_.top; row < layout_.top + layout_.height; ++row) {
     for (int column = layout_.left; column < layout_.left + layout_.width; ++column) {
-      const auto at = static_cast<std::size_t>(row * layout_.columns + column);
+      const std::size_t at = cell_index(column, row);
       const TerminalCell& cell = next_[at];
       if (cell == shown_[at]) continue;
       if (row != cursor_row || column != cursor_column) {

@@ -75,9 +75,12 @@ class CellRenderer {
   bool analyse_text_cell(const Picture& picture, int text_column, int text_row);
   void run_chafa(const Picture& picture);
   TerminalCell chafa_cell(int column, int row) const;
-  TerminalCell& next_at(int column, int row) {
-    return next_[static_cast<std::size_t>(row * layout_.columns + column)];
+  // The place of a terminal cell in shown_ and next_.
+  std::size_t cell_index(int column, int row) const {
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(layout_.columns) +
+           static_cast<std::size_t>(column);
   }
+  TerminalCell& next_at(int column, int row) { return next_[cell_index(column, row)]; }
   enum class ColourLayer : std::uint8_t { Foreground, Background };
   void append_colour(std::string& out, ColourLayer layer, TerminalColour colour) const;
   void emit(std::string& out);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "gfx/canvas.hpp"
+
 namespace vtx {
 
 namespace {
@@ -10,6 +12,11 @@ namespace {
 constexpr std::uint8_t full_block = 0xDB;
 constexpr std::uint8_t lower_half_block = 0xDC;
 constexpr Colour mark_colour = 15;
+
+// The place of pixel (c, r) in a cell.
+constexpr std::size_t cell_pixel(int c, int r) {
+  return static_cast<std::size_t>(r) * glyph_width_px + static_cast<std::size_t>(c);
+}
 
 }  // namespace
 
@@ -45,7 +52,7 @@ std::optional<GlyphMatch> GlyphMatcher::match_cell(const Cell& cell) const {
   for (int r = 0; r < glyph_height_px; ++r) {
     std::uint8_t bits = 0;
     for (int c = 0; c < glyph_width_px; ++c) {
-      const Colour p = cell[static_cast<std::size_t>(r * glyph_width_px + c)];
+      const Colour p = cell[cell_pixel(c, r)];
       bits = static_cast<std::uint8_t>(bits << 1);
       if (p == 0) continue;
       if (foreground == 0) {
@@ -67,8 +74,9 @@ std::optional<GlyphMatch> GlyphMatcher::match_cell(const Cell& cell) const {
 std::optional<GlyphMatch> GlyphMatcher::match(const Picture& picture, int x, int y) const {
   Cell cell;
   for (int r = 0; r < glyph_height_px; ++r) {
-    const std::uint8_t* row = picture.data() + (y + r) * screen_width_px + x;
-    std::copy(row, row + glyph_width_px, cell.begin() + r * glyph_width_px);
+    const std::uint8_t* row = picture.data() + pixel_offset(x, y + r);
+    std::copy(row, row + glyph_width_px,
+              cell.begin() + static_cast<std::ptrdiff_t>(cell_pixel(0, r)));
   }
   return match_cell(cell);
 }
@@ -77,11 +85,11 @@ std::optional<GlyphMatch> GlyphMatcher::match_marked(const Picture& picture, int
   for (const Glyph& mark : marks_) {
     Cell cell;
     for (int r = 0; r < glyph_height_px; ++r) {
-      const std::uint8_t* row = picture.data() + (y + r) * screen_width_px + x;
+      const std::uint8_t* row = picture.data() + pixel_offset(x, y + r);
       const unsigned bits = mark[static_cast<std::size_t>(r)];
       for (int c = 0; c < glyph_width_px; ++c) {
         const bool under_mark = (bits & (0x80u >> c)) != 0;
-        cell[static_cast<std::size_t>(r * glyph_width_px + c)] =
+        cell[cell_pixel(c, r)] =
             static_cast<std::uint8_t>(under_mark ? row[c] ^ mark_colour : row[c]);
       }
     }

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "gfx/canvas.hpp"
 #include "gfx/palette.hpp"
 
 namespace vtx {
@@ -129,7 +130,7 @@ void PixelPresenter::scale(const Picture& picture) {
       // The same picture rows again: copy the image row above.
       std::memcpy(out, out - width, width * sizeof *out);
     } else if (rows.count == 1 && one_column_each_) {
-      const std::uint8_t* source = picture.data() + rows.first * screen_width_px;
+      const std::uint8_t* source = picture.data() + pixel_offset(0, rows.first);
       for (std::size_t x = 0; x < width; ++x) out[x] = palette[source[columns_[x].first] & 15];
     } else {
       // Several picture pixels fold into one: any colour but 0 wins, so
@@ -137,7 +138,7 @@ void PixelPresenter::scale(const Picture& picture) {
       for (std::size_t x = 0; x < width; ++x) {
         std::uint8_t colour = 0;
         for (int y = rows.first; y < rows.first + rows.count && colour == 0; ++y) {
-          const std::uint8_t* row = picture.data() + y * screen_width_px + columns_[x].first;
+          const std::uint8_t* row = picture.data() + pixel_offset(columns_[x].first, y);
           for (int i = 0; i < columns_[x].count; ++i) {
             if ((colour = row[i] & 15) != 0) break;
           }

@@ -63,6 +63,35 @@ TEST_F(ProgramSideTest, KeyPollsComeAtTheFrameSpeed) {
   EXPECT_GE(seconds_since(start), 0.199);
 }
 
+// Redirected input read through the program's services: a key poll of the
+// frame loop takes one byte a frame, but the line that the start prompt
+// reads comes at once (at one frame a second, 200 bytes of it would
+// otherwise take minutes).
+TEST(ProgramSideInput, KeyPollBytesComeAtTheFrameSpeedAndLineBytesAtOnce) {
+  class Bytes final : public PollableStreams {
+   public:
+    bool input_is_console() const override { return false; }
+    bool output_is_console() const override { return true; }
+    int read_input_byte() override { return 'a'; }
+    ErrorCode write_output(std::string_view) override { return ErrorCode::None; }
+    void write_error(std::string_view) override {}
+    bool input_ready(int) override { return true; }
+  };
+  KeyBuffer keys;
+  PictureHandover handover;
+  SystemClock clock;
+  Bytes streams;
+  SpeedControl speed(FrameSpeed{10});
+  ProgramSide side(keys, handover, clock, streams, speed);
+  auto start = Steady::now();
+  for (int i = 0; i < 200; ++i) ASSERT_EQ(side.read_line_byte(), 'a');
+  EXPECT_LT(std::chrono::duration<double>(Steady::now() - start).count(), 0.5);
+  start = Steady::now();
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(side.read_input_byte(), 'a');
+  // At least two frame times of 100 ms after the first poll.
+  EXPECT_GE(std::chrono::duration<double>(Steady::now() - start).count(), 0.199);
+}
+
 class ProgramSideSlow : public ProgramSideTest {
  protected:
   ProgramSideSlow() : ProgramSideTest(1) {}

@@ -39,10 +39,13 @@ TEST(Launch, OneLineSaysWhyNoDisplayCanBeUsed) {
   };
   for (const auto& c : cases) {
     // Without a controlling terminal (setsid), with standard error alone
-    // collected.
+    // collected. In a sanitizer build the D-Bus library that the window
+    // library starts keeps allocations to the end of the process; its leak
+    // report is no line of the program's (every other report still fails).
     const test::CommandResult result = test::run_command(
-        "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER " + c.environment +
-        " setsid -w " + program + " </dev/null 2>&1 >/dev/null");
+        "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER " +
+        c.environment + " setsid -w " + program + " </dev/null 2>&1 >/dev/null");
     EXPECT_EQ(result.status, 62) << c.environment;  // "Input past end of file"
     EXPECT_EQ(result.output, "vortenix: " + c.line +
                                  "; running without a display\n"
