@@ -24,6 +24,9 @@ if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
   xvfb=(xvfb-run -a -s "-screen 0 1344x1024x24")
 fi
 run=("${xvfb[@]}" "${run[@]}")
+# The web build's figures come from tests/web/measure.mjs, not from here:
+# their section is kept as it is and put back at the end.
+web_section=$(sed -n '/^## The web build/,$p' bench/RESULTS.md 2>/dev/null || true)
 "${run[@]}" | tee bench/RESULTS.md.new \
   | sed -n '/^# Benchmark results/,$p'
 sed -n '/^# Benchmark results/,$p' bench/RESULTS.md.new > bench/RESULTS.md
@@ -66,3 +69,7 @@ naive_median=$(median "${naive[@]}")
 # Presentation as a person feels it: the window and the terminal at the
 # default speed, on all cores and on two.
 "${xvfb[@]}" build/release/bench/vortenix-presentation-bench | tee -a bench/RESULTS.md
+
+if [ -n "$web_section" ]; then
+  printf '\n%s\n' "$web_section" >> bench/RESULTS.md
+fi

@@ -14,6 +14,7 @@
 #include "app/variant_profile.hpp"
 #include "platform/common/system_clock.hpp"
 #include "platform/common/threaded_host.hpp"
+#include "support/console_streams.hpp"
 
 namespace vtx {
 namespace {
@@ -85,17 +86,6 @@ class KeptPicture final : public TerminalRenderer {
   std::vector<std::pair<int, int>> sizes;
   int invalidated = 0;
   std::unique_ptr<Picture> picture = std::make_unique<Picture>();
-};
-
-// The standard streams of a program started from the terminal.
-class ConsoleStreams final : public PollableStreams {
- public:
-  bool input_is_console() const override { return true; }
-  bool output_is_console() const override { return true; }
-  int read_input_byte() override { return -1; }
-  ErrorCode write_output(std::string_view) override { return ErrorCode::None; }
-  void write_error(std::string_view) override {}
-  bool input_ready(int) override { return true; }
 };
 
 class TerminalLoopTest : public testing::Test {
@@ -253,7 +243,7 @@ TEST(TerminalLoopRun, VortenixAutoStartsOnEnterShowsItsBorderAndEndsOnAKey) {
   KeptPicture renderer;
   TerminalBell bell;
   SystemClock clock;
-  ConsoleStreams streams;
+  test::ConsoleStreams streams;
   ThreadedHost host(clock, streams, bell, FrameSpeed{});
   TerminalLoop loop(port, renderer, host.handover(), host.keys(), bell, host.speed_control(),
                     KeysFrom::Terminal);

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <cerrno>
 #include <chrono>
@@ -42,9 +43,20 @@ PtyOutcome run_with_early_signal(int signal_number, std::chrono::microseconds de
   size.ws_row = 25;
   size.ws_col = 80;
   int master = -1;
-  const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
-  if (pid < 0) return outcome;
+  int slave = -1;
+  if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) return outcome;
+  // The settings as the terminal has them before the program starts (read
+  // after the start, they could already be the program's own).
+  ::tcgetattr(master, &outcome.settings_before);
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(master);
+    ::close(slave);
+    return outcome;
+  }
   if (pid == 0) {
+    ::close(master);
+    if (::login_tty(slave) != 0) ::_exit(126);
     char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
     char* const env[] = {const_cast<char*>("VORTENIX_DISPLAY=terminal"),
                          const_cast<char*>("TERM=xterm-256color"),
@@ -52,7 +64,7 @@ PtyOutcome run_with_early_signal(int signal_number, std::chrono::microseconds de
     ::execve(path.c_str(), argv, env);
     ::_exit(127);
   }
-  ::tcgetattr(master, &outcome.settings_before);
+  ::close(slave);
   ::close(exec_pipe[1]);
   char ignored = 0;
   while (::read(exec_pipe[0], &ignored, 1) < 0 && errno == EINTR) {

@@ -42,12 +42,18 @@ class ChildProcess {
   ~ChildProcess() { kill_group(); }
 
   // Starts args[0] (a full path) with the environment env; standard output
-  // and error go to the file output, standard input comes from /dev/null.
+  // and error go to the file output, standard input comes from the
+  // descriptor input (or /dev/null). Open descriptors without close-on-exec
+  // stay open in the child.
   bool start(const std::vector<std::string>& args, const std::vector<std::string>& env,
-             const std::string& output = "/dev/null") {
+             const std::string& output = "/dev/null", int input = -1) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (input >= 0) {
+      posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    }
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
@@ -89,8 +95,13 @@ class ChildProcess {
   }
 
   bool running() { return pid_ > 0 && !wait_for(std::chrono::milliseconds(0)); }
+  pid_t pid() const { return pid_; }
+  void signal(int number) {
+    if (pid_ > 0 && !status_) ::kill(pid_, number);
+  }
 
-  // Kills the child's process group unless the child has been reaped.
+  // Kills the child's process group unless the child has been reaped (then
+  // its number may belong to another process already).
   void kill_group() {
     if (pid_ <= 0) return;
     if (!status_) {

@@ -11,22 +11,13 @@
 #include <thread>
 
 #include "platform/common/system_clock.hpp"
+#include "support/console_streams.hpp"
 
 namespace vtx {
 namespace {
 
 using namespace std::chrono_literals;
 using Steady = std::chrono::steady_clock;
-
-class NoInput final : public PollableStreams {
- public:
-  bool input_is_console() const override { return true; }
-  bool output_is_console() const override { return true; }
-  int read_input_byte() override { return -1; }
-  ErrorCode write_output(std::string_view) override { return ErrorCode::None; }
-  void write_error(std::string_view) override {}
-  bool input_ready(int) override { return true; }
-};
 
 class ProgramSideTest : public testing::Test {
  protected:
@@ -50,7 +41,7 @@ class ProgramSideTest : public testing::Test {
   KeyBuffer keys_;
   PictureHandover handover_;
   SystemClock clock_;
-  NoInput streams_;
+  test::ConsoleStreams streams_;
   SpeedControl speed_;
   ProgramSide side_{keys_, handover_, clock_, streams_, speed_};
   std::thread helper_;
@@ -161,7 +152,7 @@ TEST(ProgramSideUnpaced, MaxNeverWaits) {
   KeyBuffer keys;
   PictureHandover handover;
   SystemClock clock;
-  NoInput streams;
+  test::ConsoleStreams streams;
   SpeedControl speed(FrameSpeed{0});
   ProgramSide side(keys, handover, clock, streams, speed);
   const auto start = Steady::now();
