@@ -24,19 +24,22 @@ void draw_frame_figures(GraphicsScreen& screen, const AnimationState& state,
                         std::span<const BoxEntry> box_list) {
   const auto colour = static_cast<std::int16_t>(state.frame_colour - 1);
   const auto& p = state.points;
+  // All in one colour: a segment or box inside a filled box before it has
+  // nothing left to store.
+  SolidArea area;
   std::uint16_t site = call_site::frame_boxes;
   for (const BoxEntry& box : box_list) {
     at_call_site(site++, [&] {
       screen.set_first_point(p[box.first_x_point].x, p[box.first_y_point].y);
       screen.set_second_point(p[box.second_x_point].x, p[box.second_y_point].y);
-      draw_line(screen, colour, -1, box.shape);
+      draw_line_over(screen, colour, -1, box.shape, area);
     });
   }
   site = call_site::frame_figure;
   for (const std::size_t i : {0u, 1u, 2u, 3u, 0u}) {
     at_call_site(site++, [&] {
       screen.set_second_point(p[i].x, p[i].y);
-      draw_line(screen, colour, -1, LineShape::Segment);
+      draw_line_over(screen, colour, -1, LineShape::Segment, area);
     });
   }
 }

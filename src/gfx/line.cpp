@@ -238,6 +238,49 @@ void solid_steep(Canvas& canvas, std::size_t at, std::ptrdiff_t row_step, int ma
   }
 }
 
+// count pixels of one column from at, each row_step further (up or down).
+void column_run(Canvas& canvas, std::size_t at, std::ptrdiff_t row_step, int count, Colour colour) {
+  for (; count > 0; --count, at += static_cast<std::size_t>(row_step)) {
+    canvas.store_pixel(at, colour);
+  }
+}
+
+// A steep segment with style -1 whose columns hold two pixels or more
+// (0 < 2 minor <= major), as one run a column: solid_shallow with rows and
+// columns exchanged, since the steep rule is the shallow one on the other
+// axis. Every column but the first and the last is per_column or
+// per_column + 1 long and is stored as per_column pixels from its top and
+// one at its end (the same pixel again when it is the shorter), so the
+// inner loop always runs per_column times.
+void solid_steep_columns(Canvas& canvas, std::size_t at, std::ptrdiff_t row_step, int major,
+                         int minor, Colour colour) {
+  assert(minor > 0 && 2 * minor <= major);
+  const int per_column = major / minor;
+  const int carry = 4 * (major - per_column * minor);
+  const int four_minor = 4 * minor;
+  const auto next_column = [row_step](int length) {
+    return static_cast<std::size_t>(length * row_step + 1);
+  };
+  int length = (per_column >> 2) + (((per_column & 3) | (major - per_column * minor)) != 0 ? 1 : 0);
+  int rest = length * four_minor - major;
+  column_run(canvas, at, row_step, length, colour);
+  int done = length;
+  at += next_column(length);
+  for (int j = 1; j < minor; ++j) {
+    const int longer = carry > rest ? 1 : 0;
+    length = per_column + longer;
+    rest += (longer != 0 ? four_minor : 0) - carry;
+    std::size_t pixel = at;
+    for (int i = 0; i < per_column; ++i, pixel += static_cast<std::size_t>(row_step)) {
+      canvas.store_pixel(pixel, colour);
+    }
+    canvas.store_pixel(at + static_cast<std::size_t>((length - 1) * row_step), colour);
+    done += length;
+    at += next_column(length);
+  }
+  column_run(canvas, at, row_step, major + 1 - done, colour);
+}
+
 // The visible segment from p to q (both inside the picture), in the order
 // of drawing: a is the end with the smaller x (p when both x are equal).
 struct Trace {
@@ -273,6 +316,8 @@ void trace_solid(Canvas& canvas, Point16 p, Point16 q, Colour colour) {
   } else if (t.d == 0) {
     canvas.store_column(pixel_offset(t.a.x, std::min(t.a.y, t.b.y)),
                         static_cast<std::size_t>(t.e) + 1, colour);
+  } else if (2 * t.d <= t.e) {
+    solid_steep_columns(canvas, t.start, t.row_step, t.e, t.d, colour);
   } else {
     solid_steep(canvas, t.start, t.row_step, t.e, t.d, colour);
   }
@@ -319,14 +364,15 @@ void solid_box(Canvas& canvas, const Viewport& viewport, Point16 p, Point16 q, C
   }
 }
 
-void fill_box(Canvas& canvas, const Viewport& viewport, Point16 p, Point16 q, Colour colour) {
+// Returns the rectangle stored, empty when none of it is visible.
+SolidArea fill_box(Canvas& canvas, const Viewport& viewport, Point16 p, Point16 q, Colour colour) {
   int left = std::min(p.x, q.x);
   int right = std::max(p.x, q.x);
   int top = std::min(p.y, q.y);
   int bottom = std::max(p.y, q.y);
   if (right < viewport.xmin || left > viewport.xmax || bottom < viewport.ymin ||
       top > viewport.ymax) {
-    return;
+    return SolidArea{};
   }
   left = std::max<int>(left, viewport.xmin);
   right = std::min<int>(right, viewport.xmax);
@@ -335,6 +381,8 @@ void fill_box(Canvas& canvas, const Viewport& viewport, Point16 p, Point16 q, Co
   // Row by row from the top, each row one span.
   canvas.store_rows(pixel_offset(left, top), static_cast<std::size_t>(right - left) + 1,
                     static_cast<std::size_t>(bottom - top) + 1, colour);
+  return SolidArea{static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
+                   static_cast<std::int16_t>(right), static_cast<std::int16_t>(bottom), colour};
 }
 
 }  // namespace
@@ -350,8 +398,11 @@ std::uint16_t draw_segment(Canvas& canvas, const Viewport& viewport, Point16 p, 
   return trace_patterned(canvas, p, q, colour, style);
 }
 
-void draw_line(GraphicsScreen& screen, std::int16_t colour, std::int16_t style,
-               std::int16_t shape) {
+namespace {
+
+// draw_line, and with area given, draw_line_over.
+void draw_shape(GraphicsScreen& screen, std::int16_t colour, std::int16_t style, std::int16_t shape,
+                SolidArea* area) {
   screen.screen_used = true;
   const TakenPoint first = screen.take_first_point();
   const TakenPoint second = screen.take_second_point();
@@ -363,27 +414,46 @@ void draw_line(GraphicsScreen& screen, std::int16_t colour, std::int16_t style,
   const Point16 p{first.x, first.y};
   const Point16 q{second.x, second.y};
   const Viewport& viewport = screen.viewport;
-  switch (shape) {
-    case static_cast<std::int16_t>(LineShape::Segment):
-      draw_segment(screen, viewport, p, q, c, working_style);
-      return;
-    case static_cast<std::int16_t>(LineShape::Box):
-      if (working_style == every_pixel) {
-        solid_box(screen, viewport, p, q, c);
-        return;
-      }
-      // The style carries over from edge to edge.
-      working_style = draw_segment(screen, viewport, Point16{p.x, q.y}, q, c, working_style);
-      working_style = draw_segment(screen, viewport, p, Point16{q.x, p.y}, c, working_style);
-      working_style = draw_segment(screen, viewport, Point16{q.x, p.y}, q, c, working_style);
-      draw_segment(screen, viewport, p, Point16{p.x, q.y}, c, working_style);
-      return;
-    case static_cast<std::int16_t>(LineShape::FilledBox):
-      fill_box(screen, viewport, p, q, c);
-      return;
-    default:
-      raise_fatal_error(ErrorCode::IllegalFunctionCall);
+  if (shape == static_cast<std::int16_t>(LineShape::FilledBox)) {
+    const SolidArea filled = fill_box(screen, viewport, p, q, c);
+    if (area != nullptr) *area = filled;
+    return;
   }
+  if (shape != static_cast<std::int16_t>(LineShape::Segment) &&
+      shape != static_cast<std::int16_t>(LineShape::Box)) {
+    raise_fatal_error(ErrorCode::IllegalFunctionCall);
+  }
+  if (area != nullptr) {
+    // Every pixel of a segment or box lies between its ends, whatever the
+    // style, so with both ends in the area and its colour nothing changes.
+    if (area->colour == c && area->holds(p) && area->holds(q)) return;
+    if (area->colour != c) *area = SolidArea{};
+  }
+  if (shape == static_cast<std::int16_t>(LineShape::Segment)) {
+    draw_segment(screen, viewport, p, q, c, working_style);
+    return;
+  }
+  if (working_style == every_pixel) {
+    solid_box(screen, viewport, p, q, c);
+    return;
+  }
+  // The style carries over from edge to edge.
+  working_style = draw_segment(screen, viewport, Point16{p.x, q.y}, q, c, working_style);
+  working_style = draw_segment(screen, viewport, p, Point16{q.x, p.y}, c, working_style);
+  working_style = draw_segment(screen, viewport, Point16{q.x, p.y}, q, c, working_style);
+  draw_segment(screen, viewport, p, Point16{p.x, q.y}, c, working_style);
+}
+
+}  // namespace
+
+void draw_line(GraphicsScreen& screen, std::int16_t colour, std::int16_t style,
+               std::int16_t shape) {
+  draw_shape(screen, colour, style, shape, nullptr);
+}
+
+void draw_line_over(GraphicsScreen& screen, std::int16_t colour, std::int16_t style,
+                    LineShape shape, SolidArea& area) {
+  draw_shape(screen, colour, style, static_cast<std::int16_t>(shape), &area);
 }
 
 }  // namespace vtx

@@ -19,6 +19,27 @@ inline void draw_line(GraphicsScreen& screen, std::int16_t colour, std::int16_t 
   draw_line(screen, colour, style, static_cast<std::int16_t>(shape));
 }
 
+// A rectangle of the picture (picture coordinates, edges included) that
+// holds one colour in every pixel; empty when left > right.
+struct SolidArea {
+  std::int16_t left = 0;
+  std::int16_t top = 0;
+  std::int16_t right = -1;
+  std::int16_t bottom = -1;
+  Colour colour = 0;
+
+  bool holds(Point16 p) const { return left <= p.x && p.x <= right && top <= p.y && p.y <= bottom; }
+};
+
+// draw_line for a run of figures drawn one over another. A filled box's
+// visible rectangle becomes area. A segment or outline box in area's colour
+// with both ends in area would store nothing new, so only its points are
+// taken (and the drawing colour set), exactly as drawing it would. Any
+// other figure that is drawn in another colour empties area, since it may
+// have drawn over it.
+void draw_line_over(GraphicsScreen& screen, std::int16_t colour, std::int16_t style,
+                    LineShape shape, SolidArea& area);
+
 // One segment from p to q in colour with the given style, clipped to the
 // viewport (error 6 when the clipping arithmetic overflows); p == q sets
 // that one pixel when it is inside. The style advances by one bit per
