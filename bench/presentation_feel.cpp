@@ -1,5 +1,6 @@
 // Presentation as a person feels it: vortenix at the default speed in the
-// window (software OpenGL, and the window library's software renderer) and
+// window (with the renderer it chooses, and with OpenGL and the window
+// library's software renderer named through SDL_RENDER_DRIVER) and
 // on terminals of two sizes, on all cores and pinned to two. For each:
 // the pictures presented a second and the CPU of all the program's threads
 // per presented picture while the mesh grows, the CPU while the program
@@ -9,7 +10,7 @@
 // window, the pseudo-terminal for the terminal), and both sides read the
 // same monotonic clock. Prints a markdown section.
 //
-//   vortenix-presentation-bench [--runs N]
+//   vortenix-presentation-bench [--runs N] [--window-only]
 #include <dlfcn.h>
 #include <poll.h>
 #include <pty.h>
@@ -321,18 +322,26 @@ std::string load_average() {
 
 int main(int argc, char** argv) {
   int runs = 3;
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
+  bool window_only = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[i + 1]));
+    }
+    if (std::strcmp(argv[i], "--window-only") == 0) window_only = true;
   }
   signal(SIGPIPE, SIG_IGN);
   const bool have_display = std::getenv("DISPLAY") != nullptr;
   std::vector<Config> configs;
   for (const bool two : {false, true}) {
     if (have_display) {
-      configs.push_back({"window, software OpenGL, 1280 x 960", Host::Window, nullptr, 0, 0, two});
       configs.push_back(
-          {"window, SDL software renderer, 1280 x 960", Host::Window, "software", 0, 0, two});
+          {"window, the renderer it chooses, 1280 x 960", Host::Window, nullptr, 0, 0, two});
+      configs.push_back(
+          {"window, SDL_RENDER_DRIVER=opengl, 1280 x 960", Host::Window, "opengl", 0, 0, two});
+      configs.push_back(
+          {"window, SDL_RENDER_DRIVER=software, 1280 x 960", Host::Window, "software", 0, 0, two});
     }
+    if (window_only) continue;
     configs.push_back({"terminal 80 x 25", Host::Terminal, nullptr, 80, 25, two});
     configs.push_back({"terminal 240 x 67", Host::Terminal, nullptr, 240, 67, two});
   }

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "gfx/canvas.hpp"
 #include "gfx/palette.hpp"
 #include "platform/common/speed_control.hpp"
+#include "platform/sdl/renderer_choice.hpp"
 
 namespace vtx {
 
@@ -21,6 +23,39 @@ std::optional<WindowSize> usable_display_size() {
   return WindowSize{bounds.w, bounds.h};
 }
 
+// OpenGL's GL_RENDERER string for a renderer that draws through OpenGL (its
+// context is current once the renderer exists), else empty.
+std::string_view gl_renderer_of(const SDL_RendererInfo& info) {
+  if (!info.name || !draws_through_opengl(info.name)) return {};
+  constexpr unsigned gl_renderer = 0x1F01;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto* get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* text = get_string ? get_string(gl_renderer) : nullptr;
+  return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view{};
+}
+
+// The renderer for the window: the accelerated one SDL picks, unless that is
+// OpenGL rasterised on the CPU, where SDL's software renderer costs less a
+// frame for the same picture.
+SDL_Renderer* make_renderer(SDL_Window* window) {
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer) return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return renderer;
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (choose_renderer(info.name ? info.name : "", gl_renderer_of(info), driver ? driver : "") !=
+      RendererChoice::SoftwareRenderer) {
+    return renderer;
+  }
+  SDL_DestroyRenderer(renderer);
+  // The software renderer's frame goes to the window through the display
+  // system's own framebuffer, not through an OpenGL texture that the same
+  // software rasteriser would draw again (a user's setting still wins).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  return renderer ? renderer : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+}
+
 }  // namespace
 
 std::unique_ptr<PictureWindow> PictureWindow::open(const std::string& title, ScaleMode mode) {
@@ -30,8 +65,7 @@ std::unique_ptr<PictureWindow> PictureWindow::open(const std::string& title, Sca
                        size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
   if (!window) return nullptr;
   SDL_SetWindowMinimumSize(window, minimum_window_size.w, minimum_window_size.h);
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  SDL_Renderer* renderer = make_renderer(window);
   if (!renderer) {
     SDL_DestroyWindow(window);
     return nullptr;
