@@ -6,7 +6,6 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -21,10 +20,12 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/child_process.hpp"
 #include "support/gif_frames.hpp"
+#include "support/png_file.hpp"
 
 #if __has_include(<X11/Xlib.h>)
 #include <X11/Xlib.h>
@@ -64,20 +65,9 @@ struct Shot {
 };
 
 std::optional<Shot> read_png(const std::string& path) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
-  image.format = PNG_FORMAT_RGB;
-  Shot shot;
-  shot.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, shot.rgb.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return std::nullopt;
-  }
-  shot.width = static_cast<int>(image.width);
-  shot.height = static_cast<int>(image.height);
-  return shot;
+  std::optional<test::RgbImage> image = test::read_png_file(path);
+  if (!image) return std::nullopt;
+  return Shot{image->width, image->height, std::move(image->rgb)};
 }
 
 #ifdef VORTENIX_HAVE_XLIB
