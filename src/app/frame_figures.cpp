@@ -2,6 +2,7 @@
 #include "app/frame_figures.hpp"
 
 #include "app/call_site.hpp"
+#include "gfx/figure_run.hpp"
 #include "runtime/real_steps.hpp"
 #include "runtime/timer.hpp"
 
@@ -24,24 +25,25 @@ void draw_frame_figures(GraphicsScreen& screen, const AnimationState& state,
                         std::span<const BoxEntry> box_list) {
   const auto colour = static_cast<std::int16_t>(state.frame_colour - 1);
   const auto& p = state.points;
-  // All in one colour: a segment or box inside a filled box before it has
-  // nothing left to store.
-  SolidArea area;
+  // All in one colour, so the run may skip and merge what would store
+  // nothing new.
+  FigureRun run(screen);
   std::uint16_t site = call_site::frame_boxes;
   for (const BoxEntry& box : box_list) {
     at_call_site(site++, [&] {
       screen.set_first_point(p[box.first_x_point].x, p[box.first_y_point].y);
       screen.set_second_point(p[box.second_x_point].x, p[box.second_y_point].y);
-      draw_line_over(screen, colour, -1, box.shape, area);
+      run.draw_line(colour, -1, box.shape);
     });
   }
   site = call_site::frame_figure;
   for (const std::size_t i : {0u, 1u, 2u, 3u, 0u}) {
     at_call_site(site++, [&] {
       screen.set_second_point(p[i].x, p[i].y);
-      draw_line_over(screen, colour, -1, LineShape::Segment, area);
+      run.draw_line(colour, -1, LineShape::Segment);
     });
   }
+  run.finish();
 }
 
 }  // namespace vtx

@@ -364,7 +364,8 @@ void solid_box(Canvas& canvas, const Viewport& viewport, Point16 p, Point16 q, C
   }
 }
 
-// Returns the rectangle stored, empty when none of it is visible.
+}  // namespace
+
 SolidArea fill_box(Canvas& canvas, const Viewport& viewport, Point16 p, Point16 q, Colour colour) {
   int left = std::min(p.x, q.x);
   int right = std::max(p.x, q.x);
@@ -385,8 +386,6 @@ SolidArea fill_box(Canvas& canvas, const Viewport& viewport, Point16 p, Point16 
                    static_cast<std::int16_t>(right), static_cast<std::int16_t>(bottom), colour};
 }
 
-}  // namespace
-
 std::uint16_t draw_segment(Canvas& canvas, const Viewport& viewport, Point16 p, Point16 q,
                            Colour colour, std::uint16_t style) {
   if (!clip_segment(viewport, p, q)) return style;
@@ -398,62 +397,36 @@ std::uint16_t draw_segment(Canvas& canvas, const Viewport& viewport, Point16 p, 
   return trace_patterned(canvas, p, q, colour, style);
 }
 
-namespace {
-
-// draw_line, and with area given, draw_line_over.
-void draw_shape(GraphicsScreen& screen, std::int16_t colour, std::int16_t style, std::int16_t shape,
-                SolidArea* area) {
-  screen.screen_used = true;
-  const TakenPoint first = screen.take_first_point();
-  const TakenPoint second = screen.take_second_point();
-  // The style of this one call: it starts as the argument and does not
-  // outlive the call.
-  auto working_style = static_cast<std::uint16_t>(style);
-  const Colour c = resolve_colour(colour);
-  screen.drawing_colour = c;
-  const Point16 p{first.x, first.y};
-  const Point16 q{second.x, second.y};
-  const Viewport& viewport = screen.viewport;
-  if (shape == static_cast<std::int16_t>(LineShape::FilledBox)) {
-    const SolidArea filled = fill_box(screen, viewport, p, q, c);
-    if (area != nullptr) *area = filled;
+void draw_box(Canvas& canvas, const Viewport& viewport, Point16 p, Point16 q, Colour colour,
+              std::uint16_t style) {
+  if (style == every_pixel) {
+    solid_box(canvas, viewport, p, q, colour);
     return;
   }
-  if (shape != static_cast<std::int16_t>(LineShape::Segment) &&
-      shape != static_cast<std::int16_t>(LineShape::Box)) {
-    raise_fatal_error(ErrorCode::IllegalFunctionCall);
-  }
-  if (area != nullptr) {
-    // Every pixel of a segment or box lies between its ends, whatever the
-    // style, so with both ends in the area and its colour nothing changes.
-    if (area->colour == c && area->holds(p) && area->holds(q)) return;
-    if (area->colour != c) *area = SolidArea{};
-  }
-  if (shape == static_cast<std::int16_t>(LineShape::Segment)) {
-    draw_segment(screen, viewport, p, q, c, working_style);
-    return;
-  }
-  if (working_style == every_pixel) {
-    solid_box(screen, viewport, p, q, c);
-    return;
-  }
-  // The style carries over from edge to edge.
-  working_style = draw_segment(screen, viewport, Point16{p.x, q.y}, q, c, working_style);
-  working_style = draw_segment(screen, viewport, p, Point16{q.x, p.y}, c, working_style);
-  working_style = draw_segment(screen, viewport, Point16{q.x, p.y}, q, c, working_style);
-  draw_segment(screen, viewport, p, Point16{p.x, q.y}, c, working_style);
+  style = draw_segment(canvas, viewport, Point16{p.x, q.y}, q, colour, style);
+  style = draw_segment(canvas, viewport, p, Point16{q.x, p.y}, colour, style);
+  style = draw_segment(canvas, viewport, Point16{q.x, p.y}, q, colour, style);
+  draw_segment(canvas, viewport, p, Point16{p.x, q.y}, colour, style);
 }
-
-}  // namespace
 
 void draw_line(GraphicsScreen& screen, std::int16_t colour, std::int16_t style,
                std::int16_t shape) {
-  draw_shape(screen, colour, style, shape, nullptr);
-}
-
-void draw_line_over(GraphicsScreen& screen, std::int16_t colour, std::int16_t style,
-                    LineShape shape, SolidArea& area) {
-  draw_shape(screen, colour, style, static_cast<std::int16_t>(shape), &area);
+  const LineFigure figure = take_line_figure(screen, colour);
+  const Viewport& viewport = screen.viewport;
+  if (shape == static_cast<std::int16_t>(LineShape::FilledBox)) {
+    fill_box(screen, viewport, figure.p, figure.q, figure.colour);
+    return;
+  }
+  // The style of this one call: it starts as the argument and does not
+  // outlive the call.
+  const auto working_style = static_cast<std::uint16_t>(style);
+  if (shape == static_cast<std::int16_t>(LineShape::Segment)) {
+    draw_segment(screen, viewport, figure.p, figure.q, figure.colour, working_style);
+  } else if (shape == static_cast<std::int16_t>(LineShape::Box)) {
+    draw_box(screen, viewport, figure.p, figure.q, figure.colour, working_style);
+  } else {
+    raise_fatal_error(ErrorCode::IllegalFunctionCall);
+  }
 }
 
 }  // namespace vtx

@@ -31,14 +31,32 @@ struct SolidArea {
   bool holds(Point16 p) const { return left <= p.x && p.x <= right && top <= p.y && p.y <= bottom; }
 };
 
-// draw_line for a run of figures drawn one over another. A filled box's
-// visible rectangle becomes area. A segment or outline box in area's colour
-// with both ends in area would store nothing new, so only its points are
-// taken (and the drawing colour set), exactly as drawing it would. Any
-// other figure that is drawn in another colour empties area, since it may
-// have drawn over it.
-void draw_line_over(GraphicsScreen& screen, std::int16_t colour, std::int16_t style,
-                    LineShape shape, SolidArea& area);
+// What every line call does before it draws: marks the screen used, takes
+// both point slots (an empty first slot gives the pen; the pen ends at the
+// second point) and makes the resolved colour the drawing colour.
+struct LineFigure {
+  Point16 p;
+  Point16 q;
+  Colour colour;
+};
+// Inline, so that the figure reaches the drawing in registers.
+inline LineFigure take_line_figure(GraphicsScreen& screen, std::int16_t colour) {
+  screen.screen_used = true;
+  const TakenPoint first = screen.take_first_point();
+  const TakenPoint second = screen.take_second_point();
+  const Colour c = resolve_colour(colour);
+  screen.drawing_colour = c;
+  return LineFigure{Point16{first.x, first.y}, Point16{second.x, second.y}, c};
+}
+
+// The filled box with corners p and q, clamped to the viewport. Returns
+// the rectangle stored, empty when none of it is visible.
+SolidArea fill_box(Canvas& canvas, const Viewport& viewport, Point16 p, Point16 q, Colour colour);
+
+// The outline box with corners p and q, its edges clipped to the viewport;
+// a style other than every pixel carries over from edge to edge.
+void draw_box(Canvas& canvas, const Viewport& viewport, Point16 p, Point16 q, Colour colour,
+              std::uint16_t style);
 
 // One segment from p to q in colour with the given style, clipped to the
 // viewport (error 6 when the clipping arithmetic overflows); p == q sets

@@ -617,44 +617,5 @@ TEST_F(LineTest, SolidSegmentsOfEverySlopeSetTheClosedFormulasPixelsAndNoOthers)
   }
 }
 
-// Figures drawn one over another with draw_line_over leave the picture, the
-// pen and the drawing colour exactly as draw_line does, in one colour and in
-// two, with any style, ends in and out of the filled boxes and a viewport
-// smaller than the picture.
-TEST(LineOverTest, FiguresOverFilledBoxesDrawWhatDrawLineDraws) {
-  const auto over = test::new_screen();
-  const auto plain = test::new_screen();
-  std::mt19937 random(20261224);
-  const auto pick = [&](int lo, int hi) {
-    return std::uniform_int_distribution<int>(lo, hi)(random);
-  };
-  for (int run = 0; run < 400; ++run) {
-    const Viewport viewport = run % 2 == 0 ? Viewport{} : Viewport{30, 600, 20, 300, 0, 0};
-    over->viewport = viewport;
-    plain->viewport = viewport;
-    SolidArea area;
-    for (int figure = 0; figure < 12; ++figure) {
-      const auto x1 = static_cast<std::int16_t>(pick(-40, 680));
-      const auto y1 = static_cast<std::int16_t>(pick(-40, 390));
-      const auto x2 = static_cast<std::int16_t>(pick(-40, 680));
-      const auto y2 = static_cast<std::int16_t>(pick(-40, 390));
-      const auto colour = static_cast<std::int16_t>(run % 3 == 0 ? pick(1, 2) : 1);
-      const auto style = static_cast<std::int16_t>(pick(0, 3) == 0 ? pick(0, 0xFFFF) - 0x8000 : -1);
-      const auto shape = static_cast<LineShape>(figure % 4 == 0 ? 2 : pick(0, 1));
-      // An empty first slot starts at the pen, as the closed figure does.
-      const bool from_pen = shape == LineShape::Segment && figure % 2 == 1;
-      for (GraphicsScreen* screen : {over.get(), plain.get()}) {
-        if (!from_pen) screen->set_first_point(x1, y1);
-        screen->set_second_point(x2, y2);
-      }
-      draw_line_over(*over, colour, style, shape, area);
-      draw_line(*plain, colour, style, shape);
-      ASSERT_TRUE(over->pixels == plain->pixels) << "run " << run << " figure " << figure;
-      ASSERT_EQ(over->pen, plain->pen);
-      ASSERT_EQ(over->drawing_colour, plain->drawing_colour);
-    }
-  }
-}
-
 }  // namespace
 }  // namespace vtx

@@ -1,0 +1,70 @@
+// Figures drawn one over another in one colour: what is skipped, what is
+// held back, and the storing at the end.
+#include "gfx/figure_run.hpp"
+
+#include "runtime/error.hpp"
+
+namespace vtx {
+
+void FigureRun::draw_line(std::int16_t colour, std::int16_t style, LineShape shape) {
+  try {
+    draw_figure(colour, static_cast<std::uint16_t>(style), shape);
+  } catch (...) {
+    finish();
+    throw;
+  }
+}
+
+void FigureRun::finish() {
+  if (!edges_.empty()) edges_.store(screen_, colour_);
+}
+
+bool FigureRun::drawn_before(Point16 p, Point16 q) const {
+  for (std::size_t i = 0; i < segment_count_; ++i) {
+    const DrawnSegment& s = segments_[i];
+    if ((s.a == p && s.b == q) || (s.a == q && s.b == p)) return true;
+  }
+  return false;
+}
+
+void FigureRun::draw_figure(std::int16_t colour, std::uint16_t style, LineShape shape) {
+  const LineFigure figure = take_line_figure(screen_, colour);
+  const Point16 p = figure.p;
+  const Point16 q = figure.q;
+  if (figure.colour != colour_) {
+    finish();
+    colour_ = figure.colour;
+    area_ = SolidArea{};
+    segment_count_ = 0;
+  }
+  const Viewport& viewport = screen_.viewport;
+  if (shape == LineShape::FilledBox) {
+    area_ = fill_box(screen_, viewport, p, q, colour_);
+    return;
+  }
+  if (shape != LineShape::Segment && shape != LineShape::Box) {
+    raise_fatal_error(ErrorCode::IllegalFunctionCall);
+  }
+  // Every pixel of a segment or box lies between its ends, whatever the
+  // style, so with both ends in the filled rectangle nothing changes.
+  if (area_.holds(p) && area_.holds(q)) return;
+  const bool solid = style == 0xFFFF;
+  if (shape == LineShape::Box) {
+    if (!solid) {
+      draw_box(screen_, viewport, p, q, colour_, style);
+      return;
+    }
+    if (edges_.full()) edges_.store(screen_, colour_);
+    edges_.add_box(viewport, p, q);
+    return;
+  }
+  // A solid segment with both ends visible sets the same pixels whichever
+  // end it starts from, so drawing it again changes nothing.
+  if (solid && viewport.contains(p.x, p.y) && viewport.contains(q.x, q.y)) {
+    if (drawn_before(p, q)) return;
+    if (segment_count_ < segment_capacity) segments_[segment_count_++] = DrawnSegment{p, q};
+  }
+  draw_segment(screen_, viewport, p, q, colour_, style);
+}
+
+}  // namespace vtx

@@ -1,0 +1,54 @@
+// A run of line figures drawn one over another, as a frame draws its boxes
+// and its closed figure: the picture, the pen and the drawing colour end as
+// if each figure had been drawn with draw_line, but the run skips figures
+// that would store nothing new and stores outline box edges merged.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "gfx/graphics_screen.hpp"
+#include "gfx/line.hpp"
+#include "gfx/outline_edges.hpp"
+
+namespace vtx {
+
+class FigureRun {
+ public:
+  explicit FigureRun(GraphicsScreen& screen) : screen_(screen) {}
+  // Stores what the run still holds back.
+  ~FigureRun() { finish(); }
+  FigureRun(const FigureRun&) = delete;
+  FigureRun& operator=(const FigureRun&) = delete;
+
+  // One figure, as draw_line: the same points taken, the same drawing
+  // colour, the same errors. A failure first stores what the run held
+  // back, so the picture is then what drawing every figure at once leaves.
+  void draw_line(std::int16_t colour, std::int16_t style, LineShape shape);
+
+  // Stores what the run holds back: the picture is complete after it.
+  void finish();
+
+ private:
+  // A solid segment drawn whole (both ends in the viewport), ends in any order.
+  struct DrawnSegment {
+    Point16 a;
+    Point16 b;
+  };
+  static constexpr std::size_t segment_capacity = 8;
+
+  void draw_figure(std::int16_t colour, std::uint16_t style, LineShape shape);
+  bool drawn_before(Point16 p, Point16 q) const;
+
+  GraphicsScreen& screen_;
+  // Everything below is about figures in this colour; a figure in another
+  // colour may draw over them, so it starts the knowledge afresh.
+  Colour colour_ = 0;
+  SolidArea area_;      // the last filled box's visible rectangle
+  OutlineEdges edges_;  // solid outline boxes, not yet stored
+  std::array<DrawnSegment, segment_capacity> segments_{};
+  std::size_t segment_count_ = 0;
+};
+
+}  // namespace vtx

@@ -1,0 +1,102 @@
+// A run of figures leaves what drawing each figure with draw_line leaves.
+#include "gfx/figure_run.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+
+#include "runtime/error.hpp"
+#include "support/picture_fixture.hpp"
+#include "support/program_end.hpp"
+
+namespace vtx {
+namespace {
+
+// Random runs of figures whose corners mostly come from four points, as a
+// frame's do (so boxes share edges and segments repeat), with one or two
+// colours, any style, filled boxes, ends off the picture and a viewport
+// smaller than it. The pen and the drawing colour match after every figure,
+// the picture whenever the run is finished (now and then in the middle).
+TEST(FigureRunTest, RunsOfFiguresDrawWhatDrawLineDraws) {
+  const auto run_screen = test::new_screen();
+  const auto plain = test::new_screen();
+  std::mt19937 random(20261224);
+  const auto pick = [&](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
+  for (int round = 0; round < 600; ++round) {
+    const Viewport viewport = round % 2 == 0 ? Viewport{} : Viewport{30, 600, 20, 300, 0, 0};
+    run_screen->viewport = viewport;
+    plain->viewport = viewport;
+    std::array<Point16, 4> points;
+    for (Point16& point : points) {
+      const bool far = pick(0, 5) == 0;
+      point = Point16{static_cast<std::int16_t>(far ? pick(-40, 680) : pick(0, 639)),
+                      static_cast<std::int16_t>(far ? pick(-40, 390) : pick(0, 349))};
+    }
+    const auto corner = [&] {
+      if (pick(0, 9) == 0) {
+        return Point16{static_cast<std::int16_t>(pick(-40, 680)),
+                       static_cast<std::int16_t>(pick(-40, 390))};
+      }
+      return Point16{points[static_cast<std::size_t>(pick(0, 3))].x,
+                     points[static_cast<std::size_t>(pick(0, 3))].y};
+    };
+    FigureRun run(*run_screen);
+    for (int figure = 0; figure < 14; ++figure) {
+      const Point16 first = corner();
+      const Point16 second = corner();
+      const auto colour = static_cast<std::int16_t>(round % 3 == 0 ? pick(1, 2) : 1);
+      const auto style = static_cast<std::int16_t>(pick(0, 5) == 0 ? pick(0, 0xFFFF) - 0x8000 : -1);
+      const int kind = pick(0, 9);
+      const auto shape =
+          kind == 0 ? LineShape::FilledBox : (kind < 6 ? LineShape::Box : LineShape::Segment);
+      // An empty first slot starts at the pen, as the closed figure does.
+      const bool from_pen = shape == LineShape::Segment && pick(0, 1) == 1;
+      for (GraphicsScreen* screen : {run_screen.get(), plain.get()}) {
+        if (!from_pen) screen->set_first_point(first.x, first.y);
+        screen->set_second_point(second.x, second.y);
+      }
+      run.draw_line(colour, style, shape);
+      draw_line(*plain, colour, style, shape);
+      ASSERT_EQ(run_screen->pen, plain->pen) << "round " << round << " figure " << figure;
+      ASSERT_EQ(run_screen->drawing_colour, plain->drawing_colour);
+      if (pick(0, 7) == 0) {
+        run.finish();
+        ASSERT_TRUE(run_screen->pixels == plain->pixels)
+            << "round " << round << " figure " << figure;
+      }
+    }
+    run.finish();
+    ASSERT_TRUE(run_screen->pixels == plain->pixels) << "round " << round;
+  }
+}
+
+// Boxes held back are in the picture when a later figure fails, as they
+// would be had each been drawn at once.
+TEST(FigureRunTest, AFailingFigureStoresTheBoxesBeforeIt) {
+  const auto run_screen = test::new_screen();
+  const auto plain = test::new_screen();
+  FigureRun run(*run_screen);
+  for (GraphicsScreen* screen : {run_screen.get(), plain.get()}) {
+    screen->set_first_point(20, 30);
+    screen->set_second_point(200, 100);
+  }
+  run.draw_line(4, -1, LineShape::Box);
+  draw_line(*plain, 4, -1, LineShape::Box);
+  for (GraphicsScreen* screen : {run_screen.get(), plain.get()}) {
+    screen->set_first_point(1, 2);
+    screen->set_second_point(30, 40);
+  }
+  test::expect_program_end(ErrorCode::IllegalFunctionCall,
+                           [&] { run.draw_line(4, -1, static_cast<LineShape>(3)); });
+  test::expect_program_end(ErrorCode::IllegalFunctionCall,
+                           [&] { draw_line(*plain, 4, -1, std::int16_t{3}); });
+  EXPECT_EQ(run_screen->read_pixel(20, 60), 4);
+  EXPECT_TRUE(run_screen->pixels == plain->pixels);
+  EXPECT_EQ(run_screen->pen, (Point16{30, 40}));
+}
+
+}  // namespace
+}  // namespace vtx
