@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "frame_driver.hpp"
@@ -44,6 +45,13 @@ struct BoundLists {
   double runs_a_frame = 0.0;
 };
 
+void record_or_stop(NaiveFrames& naive, StoreList& list) {
+  if (!naive.record_next(list)) {
+    std::fprintf(stderr, "a recorded frame's stores do not make its picture\n");
+    std::abort();
+  }
+}
+
 BoundLists record_bound_lists(const vtx::VariantProfile& profile, std::uint64_t frames) {
   BoundLists lists;
   lists.frames.resize(bound_samples);
@@ -52,12 +60,12 @@ BoundLists record_bound_lists(const vtx::VariantProfile& profile, std::uint64_t 
   for (StoreList& list : lists.frames) {
     naive->run(gap - 1);
     while (naive->next_refreshes()) naive->run(1);
-    naive->record_next(list);
+    record_or_stop(*naive, list);
     lists.pixels_a_frame += static_cast<double>(pixels_of(list)) / bound_samples;
     lists.runs_a_frame += static_cast<double>(runs_of(list)) / bound_samples;
   }
   while (!naive->next_refreshes()) naive->run(1);
-  naive->record_next(lists.refresh);
+  record_or_stop(*naive, lists.refresh);
   return lists;
 }
 

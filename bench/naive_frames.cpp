@@ -1,8 +1,10 @@
-// The plainest frame loop, and the recording of its stores.
+// The plainest frame loop, and the recording of the stores a frame needs.
 #include "naive_frames.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "app/frame_figures.hpp"
@@ -23,14 +25,21 @@ struct PlainStores {
   void clear() { std::memset(picture, 0, vtx::screen_pixel_count); }
 };
 
-// Stores into the picture and notes them. A store right after the one
-// before it on the same row, in the same colour, joins it as a run.
+// Stores into the picture and notes the stores, leaving out a store into
+// a pixel that the frame has already set to the same colour (the plainest
+// loop stores a pixel again for every figure through it). What is left, in
+// the loop's order, is the least the frame must store. A store right after
+// the one before it on the same row, in the same colour, joins it as a run.
 struct RecordingStores {
   PlainStores plain;
   StoreList& list;
+  // The colour each pixel was last set to in this frame, or none.
+  std::vector<std::int16_t>& set_to;
   bool pending = false;  // a run (or single pixel) not yet noted
   std::uint32_t start = 0;
   std::uint32_t length = 0;
+
+  static constexpr std::int16_t none = -1;
 
   void flush() {
     if (!pending) return;
@@ -43,28 +52,38 @@ struct RecordingStores {
     }
     pending = false;
   }
-  void note(int x, int y, int count, std::uint8_t colour) {
-    const auto offset = static_cast<std::uint32_t>(vtx::pixel_offset(x, y));
-    if (pending && list.back().colour == colour && offset == start + length && x != 0) {
-      length += static_cast<std::uint32_t>(count);
+  void note(std::size_t at, std::uint32_t count, std::uint8_t colour) {
+    const auto offset = static_cast<std::uint32_t>(at);
+    if (pending && list.back().colour == colour && offset == start + length &&
+        offset % width != 0) {
+      length += count;
       return;
     }
     flush();
     if (list.empty() || list.back().colour != colour) list.push_back(StoreGroup{colour, {}, {}});
     pending = true;
     start = offset;
-    length = static_cast<std::uint32_t>(count);
+    length = count;
   }
   void pixel(int x, int y, std::uint8_t colour) {
     plain.pixel(x, y, colour);
-    note(x, y, 1, colour);
+    const std::size_t at = vtx::pixel_offset(x, y);
+    if (set_to[at] == colour) return;
+    set_to[at] = colour;
+    note(at, 1, colour);
   }
   void row(int x, int y, int count, std::uint8_t colour) {
     plain.row(x, y, count, colour);
-    note(x, y, count, colour);
+    const std::size_t first = vtx::pixel_offset(x, y);
+    for (std::size_t at = first; at < first + static_cast<std::size_t>(count); ++at) {
+      if (set_to[at] == colour) continue;
+      set_to[at] = colour;
+      note(at, 1, colour);
+    }
   }
   void clear() {
     plain.clear();
+    std::fill(set_to.begin(), set_to.end(), std::int16_t{0});
     flush();
     list.push_back(StoreGroup{0, {}, {0, vtx::screen_pixel_count}});
   }
@@ -195,11 +214,16 @@ void NaiveFrames::run(std::uint64_t frames) {
   for (std::uint64_t f = 0; f < frames; ++f) frame(plain);
 }
 
-void NaiveFrames::record_next(StoreList& list) {
+bool NaiveFrames::record_next(StoreList& list) {
   list.clear();
-  RecordingStores recording{PlainStores{picture_.data()}, list};
+  const auto before = std::make_unique<vtx::Picture>(picture_);
+  std::vector<std::int16_t> set_to(vtx::screen_pixel_count, RecordingStores::none);
+  RecordingStores recording{PlainStores{picture_.data()}, list, set_to};
   frame(recording);
   recording.flush();
+  // The list, replayed over the picture before the frame, makes the frame's.
+  replay(list, before->data());
+  return *before == picture_;
 }
 
 }  // namespace vortenix_bench

@@ -6,7 +6,7 @@
 // point slots, no keys: every corner lies inside the field.
 //
 // The drawing goes through a store sink, so the same code can also record
-// a frame's stores (as runs and single pixels) for the store bound.
+// the stores a frame needs (as runs and single pixels) for the store bound.
 #pragma once
 
 #include <cstdint>
@@ -38,8 +38,10 @@ class NaiveFrames {
 
   // Draws the next frames.
   void run(std::uint64_t frames);
-  // Draws the next frame and notes its stores in list (cleared first).
-  void record_next(StoreList& list);
+  // Draws the next frame and notes in list (cleared first) its stores that
+  // change the picture: a pixel set again to the colour the frame already
+  // gave it is left out. False if the list, replayed, would not make the same picture.
+  bool record_next(StoreList& list);
 
   const vtx::Picture& picture() const { return picture_; }
   // Whether the next frame is a refresh frame (clear and border first).

@@ -31,16 +31,15 @@ void draw_frame_figures(GraphicsScreen& screen, const AnimationState& state,
   std::uint16_t site = call_site::frame_boxes;
   for (const BoxEntry& box : box_list) {
     at_call_site(site++, [&] {
-      screen.set_first_point(p[box.first_x_point].x, p[box.first_y_point].y);
-      screen.set_second_point(p[box.second_x_point].x, p[box.second_y_point].y);
-      run.draw_line(colour, -1, box.shape);
+      run.draw_line_between(Point16{p[box.first_x_point].x, p[box.first_y_point].y},
+                            Point16{p[box.second_x_point].x, p[box.second_y_point].y}, colour, -1,
+                            box.shape);
     });
   }
   site = call_site::frame_figure;
   for (const std::size_t i : {0u, 1u, 2u, 3u, 0u}) {
     at_call_site(site++, [&] {
-      screen.set_second_point(p[i].x, p[i].y);
-      run.draw_line(colour, -1, LineShape::Segment);
+      run.draw_line_to(Point16{p[i].x, p[i].y}, colour, -1, LineShape::Segment);
     });
   }
   run.finish();

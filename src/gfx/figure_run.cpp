@@ -6,13 +6,35 @@
 
 namespace vtx {
 
-void FigureRun::draw_line(std::int16_t colour, std::int16_t style, LineShape shape) {
+template <typename SetPoints>
+void FigureRun::draw_with(SetPoints set_points, std::int16_t colour, std::int16_t style,
+                          LineShape shape) {
   try {
-    draw_figure(colour, static_cast<std::uint16_t>(style), shape);
+    set_points();
+    draw_figure(take_line_figure(screen_, colour), static_cast<std::uint16_t>(style), shape);
   } catch (...) {
     finish();
     throw;
   }
+}
+
+void FigureRun::draw_line(std::int16_t colour, std::int16_t style, LineShape shape) {
+  draw_with([] {}, colour, style, shape);
+}
+
+void FigureRun::draw_line_between(Point16 first, Point16 second, std::int16_t colour,
+                                  std::int16_t style, LineShape shape) {
+  draw_with(
+      [&] {
+        screen_.set_first_point(first.x, first.y);
+        screen_.set_second_point(second.x, second.y);
+      },
+      colour, style, shape);
+}
+
+void FigureRun::draw_line_to(Point16 second, std::int16_t colour, std::int16_t style,
+                             LineShape shape) {
+  draw_with([&] { screen_.set_second_point(second.x, second.y); }, colour, style, shape);
 }
 
 void FigureRun::finish() {
@@ -27,8 +49,7 @@ bool FigureRun::drawn_before(Point16 p, Point16 q) const {
   return false;
 }
 
-void FigureRun::draw_figure(std::int16_t colour, std::uint16_t style, LineShape shape) {
-  const LineFigure figure = take_line_figure(screen_, colour);
+void FigureRun::draw_figure(LineFigure figure, std::uint16_t style, LineShape shape) {
   const Point16 p = figure.p;
   const Point16 q = figure.q;
   if (figure.colour != colour_) {

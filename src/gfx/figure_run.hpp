@@ -26,6 +26,12 @@ class FigureRun {
   // colour, the same errors. A failure first stores what the run held
   // back, so the picture is then what drawing every figure at once leaves.
   void draw_line(std::int16_t colour, std::int16_t style, LineShape shape);
+  // The same after set_first_point(first) and set_second_point(second).
+  void draw_line_between(Point16 first, Point16 second, std::int16_t colour, std::int16_t style,
+                         LineShape shape);
+  // The same after set_second_point(second) alone: with the first slot
+  // empty, the figure starts at the pen.
+  void draw_line_to(Point16 second, std::int16_t colour, std::int16_t style, LineShape shape);
 
   // Stores what the run holds back: the picture is complete after it.
   void finish();
@@ -38,16 +44,20 @@ class FigureRun {
   };
   static constexpr std::size_t segment_capacity = 8;
 
-  void draw_figure(std::int16_t colour, std::uint16_t style, LineShape shape);
+  // Sets the slots (set_points), takes them and draws, as draw_line.
+  // Inline in each entry, so that the points reach the drawing in registers.
+  template <typename SetPoints>
+  void draw_with(SetPoints set_points, std::int16_t colour, std::int16_t style, LineShape shape);
+  void draw_figure(LineFigure figure, std::uint16_t style, LineShape shape);
   bool drawn_before(Point16 p, Point16 q) const;
 
   GraphicsScreen& screen_;
   // Everything below is about figures in this colour; a figure in another
   // colour may draw over them, so it starts the knowledge afresh.
   Colour colour_ = 0;
-  SolidArea area_;      // the last filled box's visible rectangle
-  OutlineEdges edges_;  // solid outline boxes, not yet stored
-  std::array<DrawnSegment, segment_capacity> segments_{};
+  SolidArea area_;                                       // the last filled box's visible rectangle
+  OutlineEdges edges_;                                   // solid outline boxes, not yet stored
+  std::array<DrawnSegment, segment_capacity> segments_;  // up to segment_count_
   std::size_t segment_count_ = 0;
 };
 

@@ -32,15 +32,13 @@ class OutlineEdges {
  private:
   static constexpr std::size_t edge_capacity = 2 * box_capacity;
 
-  // Pixels from..to (both included) of one row or one column.
-  struct Edge {
-    std::int16_t line;
-    std::int16_t from;
-    std::int16_t to;
-  };
+  // The pixels from..to (both included) of one row or column, packed as
+  // line << 32 | from << 16 | to.
+  using Edge = std::uint64_t;
 
-  std::array<Edge, edge_capacity> rows_{};
-  std::array<Edge, edge_capacity> columns_{};
+  // Filled up to the counts only: the rest is never read.
+  std::array<Edge, edge_capacity> rows_;
+  std::array<Edge, edge_capacity> columns_;
   std::size_t row_count_ = 0;
   std::size_t column_count_ = 0;
 };
