@@ -142,99 +142,103 @@ void styled_sloped(Canvas& canvas, std::size_t at, std::ptrdiff_t major_step,
   }
 }
 
-// The rows of a shallow segment whose runs are per_row or per_row + 1 long
-// with Width <= per_row < 2 Width: each run is two overlapping stores of
-// Width bytes, whatever its length, so no row takes a branch of its own
-// (Width 0: runs of 32 pixels and more, each one memset). See solid_shallow
-// for the rows; the last row is left to the caller.
+// Exact division by a small constant without a division instruction:
+// n / d is (n * reciprocal_of(d)) >> reciprocal_shift for every n below
+// 2^21 and d below 2^12, since the reciprocal's error, at most d / 2^40
+// for each unit of n, stays below one unit of the quotient's fraction.
+// The steps of a segment use it so that each row's place is worked out
+// on its own, with no row waiting for the one before.
+constexpr unsigned reciprocal_shift = 40;
+constexpr std::uint64_t reciprocal_of(std::uint32_t d) {
+  return (std::uint64_t{1} << reciprocal_shift) / d + 1;
+}
+inline int divided(std::uint64_t n, std::uint64_t reciprocal) {
+  assert(n < (std::uint64_t{1} << 21));
+  return static_cast<int>((n * reciprocal) >> reciprocal_shift);
+}
+
+// Rows 1 to minor - 1 of a shallow segment (see solid_shallow), whose runs
+// are per_row or per_row + 1 long with Width <= per_row < 2 Width: each run
+// is two overlapping stores of Width bytes, whatever its length, so no row
+// takes a branch of its own (Width 0: runs of 32 pixels and more, each one
+// memset). at is row 0's first pixel, start_1 = s(1); returns s(minor).
 template <std::size_t Width>
-std::size_t shallow_rows(Canvas& canvas, std::size_t at, std::ptrdiff_t row_step, int minor,
-                         int per_row, int carry, int four_minor, int& length, int& rest,
-                         Colour colour) {
+int shallow_rows(Canvas& canvas, std::size_t at, std::ptrdiff_t row_step, int major, int minor,
+                 int start_1, Colour colour) {
   std::array<std::uint8_t, 16> word;
   word.fill(colour);
-  for (int j = 0;; ++j) {
+  const std::uint64_t reciprocal = reciprocal_of(static_cast<std::uint32_t>(4 * minor));
+  // The dividend of s(j + 1): 4 major (j + 1) - 3 major + 4 minor - 1.
+  auto dividend = static_cast<std::uint64_t>(5 * major + 4 * minor - 1);
+  const auto dividend_step = static_cast<std::uint64_t>(4 * major);
+  int start = start_1;
+  std::size_t row = at;
+  for (int j = 1; j < minor; ++j) {
+    row += static_cast<std::size_t>(row_step);
+    const int next = divided(dividend, reciprocal);
+    dividend += dividend_step;
+    const auto length = static_cast<std::size_t>(next - start);
     if constexpr (Width == 0) {
-      canvas.store_span(at, static_cast<std::size_t>(length), colour);
+      canvas.store_span(row + static_cast<std::size_t>(start), length, colour);
     } else {
-      canvas.store_short_span<Width>(at, static_cast<std::size_t>(length), word);
+      canvas.store_short_span<Width>(row + static_cast<std::size_t>(start), length, word);
     }
-    at += static_cast<std::size_t>(length + row_step);
-    if (j + 2 == minor) return at;
-    const int longer = carry > rest ? 1 : 0;
-    length = per_row + longer;
-    rest += (longer != 0 ? four_minor : 0) - carry;
+    start = next;
   }
+  return start;
 }
 
 // A shallow segment with style -1 (0 < minor < major), as one run a row.
 // Row j (from a) holds the pixels i with floor((4 minor i + 3 major) / (4
 // major)) = j, that is from s(j) to s(j + 1) - 1, where s(0) = 0 and
 // s(j) = ceil((4 major j - 3 major) / (4 minor)) for j >= 1; the last row
-// ends at i = major. Between rows s grows by q or q + 1 (q = major div
-// minor): rest(j) = 4 minor s(j) - (4 major j - 3 major), in 0..4 minor - 1,
-// tells which. The same pixels as the incremental rule, without its test at
-// every pixel.
+// ends at i = major. The same pixels as the incremental rule, without its
+// test at every pixel. Between rows s grows by q or q + 1 (q = major div
+// minor), which picks the width of the stores.
 void solid_shallow(Canvas& canvas, std::size_t at, std::ptrdiff_t row_step, int major, int minor,
                    Colour colour) {
   assert(minor > 0 && minor < major);
-  const int per_row = major / minor;                // q
-  const int carry = 4 * (major - per_row * minor);  // 4 major - 4 minor q
-  const int four_minor = 4 * minor;
+  const int per_row = major / minor;  // q
   // s(1) = ceil(major / (4 minor)), from q and r = major - q minor without a
   // second division: major - 1 = (q div 4) 4 minor + ((q mod 4) minor + r - 1).
-  int length = (per_row >> 2) + (((per_row & 3) | (major - per_row * minor)) != 0 ? 1 : 0);
-  int rest = length * four_minor - major;  // rest(1)
+  const int start_1 = (per_row >> 2) + (((per_row & 3) | (major - per_row * minor)) != 0 ? 1 : 0);
   // The first row is as short as it likes; it and the last one are spans.
-  canvas.store_span(at, static_cast<std::size_t>(length), colour);
-  int done = length;
-  at += static_cast<std::size_t>(length + row_step);
+  canvas.store_span(at, static_cast<std::size_t>(start_1), colour);
+  int last_start = start_1;
   if (minor >= 2) {
-    // Rows 1 to minor - 1.
-    const int longer = carry > rest ? 1 : 0;
-    length = per_row + longer;
-    rest += (longer != 0 ? four_minor : 0) - carry;
-    const std::size_t first = at;
     if (per_row < 2) {
-      at = shallow_rows<1>(canvas, at, row_step, minor, per_row, carry, four_minor, length, rest,
-                           colour);
+      last_start = shallow_rows<1>(canvas, at, row_step, major, minor, start_1, colour);
     } else if (per_row < 4) {
-      at = shallow_rows<2>(canvas, at, row_step, minor, per_row, carry, four_minor, length, rest,
-                           colour);
+      last_start = shallow_rows<2>(canvas, at, row_step, major, minor, start_1, colour);
     } else if (per_row < 8) {
-      at = shallow_rows<4>(canvas, at, row_step, minor, per_row, carry, four_minor, length, rest,
-                           colour);
+      last_start = shallow_rows<4>(canvas, at, row_step, major, minor, start_1, colour);
     } else if (per_row < 16) {
-      at = shallow_rows<8>(canvas, at, row_step, minor, per_row, carry, four_minor, length, rest,
-                           colour);
+      last_start = shallow_rows<8>(canvas, at, row_step, major, minor, start_1, colour);
     } else if (per_row < 32) {
-      at = shallow_rows<16>(canvas, at, row_step, minor, per_row, carry, four_minor, length, rest,
-                            colour);
+      last_start = shallow_rows<16>(canvas, at, row_step, major, minor, start_1, colour);
     } else {
-      at = shallow_rows<0>(canvas, at, row_step, minor, per_row, carry, four_minor, length, rest,
-                           colour);
+      last_start = shallow_rows<0>(canvas, at, row_step, major, minor, start_1, colour);
     }
-    // The rows stored, counted back from where the next one starts.
-    const auto moved = static_cast<std::ptrdiff_t>(at - first);
-    done += static_cast<int>(moved - (minor - 1) * row_step);
   }
   // The last row, to the end.
-  canvas.store_span(at, static_cast<std::size_t>(major + 1 - done), colour);
+  const std::size_t last_row = at + static_cast<std::size_t>(minor * row_step);
+  canvas.store_span(last_row + static_cast<std::size_t>(last_start),
+                    static_cast<std::size_t>(major + 1 - last_start), colour);
 }
 
-// A steep segment with style -1 (0 < minor <= major): one pixel a row, a
-// column further right whenever the error term is not negative.
+// A steep segment with style -1 (0 < minor <= major): one pixel a row,
+// row k in column floor((4 minor k + 3 major) / (4 major)) from a, the
+// column the incremental rule reaches there.
 void solid_steep(Canvas& canvas, std::size_t at, std::ptrdiff_t row_step, int major, int minor,
                  Colour colour) {
-  const int four_minor = 4 * minor;
-  const int four_major = 4 * major;
-  int error = four_minor - major;
-  for (int k = 0;; ++k) {
-    canvas.store_pixel(at, colour);
-    if (k == major) return;
-    const int right = error >= 0 ? 1 : 0;
-    at += static_cast<std::size_t>(row_step + right);
-    error += four_minor - (right != 0 ? four_major : 0);
+  const std::uint64_t reciprocal = reciprocal_of(static_cast<std::uint32_t>(4 * major));
+  auto dividend = static_cast<std::uint64_t>(3 * major);
+  const auto dividend_step = static_cast<std::uint64_t>(4 * minor);
+  std::size_t row = at;
+  for (int k = 0; k <= major; ++k) {
+    canvas.store_pixel(row + static_cast<std::size_t>(divided(dividend, reciprocal)), colour);
+    dividend += dividend_step;
+    row += static_cast<std::size_t>(row_step);
   }
 }
 
