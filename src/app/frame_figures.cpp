@@ -1,6 +1,9 @@
 // The frame colour and the frame's figures.
 #include "app/frame_figures.hpp"
 
+#include <algorithm>
+#include <array>
+
 #include "app/call_site.hpp"
 #include "gfx/figure_run.hpp"
 #include "runtime/real_steps.hpp"
@@ -29,12 +32,32 @@ void draw_frame_figures(GraphicsScreen& screen, const AnimationState& state,
   // nothing new.
   FigureRun run(screen);
   std::uint16_t site = call_site::frame_boxes;
-  for (const BoxEntry& box : box_list) {
-    at_call_site(site++, [&] {
-      run.draw_line_between(Point16{p[box.first_x_point].x, p[box.first_y_point].y},
-                            Point16{p[box.second_x_point].x, p[box.second_y_point].y}, colour, -1,
-                            box.shape);
-    });
+  const bool outlines_only = std::all_of(box_list.begin(), box_list.end(), [](const BoxEntry& box) {
+    return box.shape == LineShape::Box;
+  });
+  if (outlines_only) {
+    // Only the first box of a call can fail, so each call is at the place of
+    // its first box.
+    std::array<FigureRun::BoxCorners, OutlineEdges::box_capacity> corners;
+    for (std::size_t from = 0; from < box_list.size(); from += corners.size()) {
+      const std::size_t count = std::min(corners.size(), box_list.size() - from);
+      for (std::size_t i = 0; i < count; ++i) {
+        const BoxEntry& box = box_list[from + i];
+        corners[i] = {Point16{p[box.first_x_point].x, p[box.first_y_point].y},
+                      Point16{p[box.second_x_point].x, p[box.second_y_point].y}};
+      }
+      at_call_site(static_cast<std::uint16_t>(site + from), [&] {
+        run.draw_boxes(std::span<const FigureRun::BoxCorners>(corners).first(count), colour);
+      });
+    }
+  } else {
+    for (const BoxEntry& box : box_list) {
+      at_call_site(site++, [&] {
+        run.draw_line_between(Point16{p[box.first_x_point].x, p[box.first_y_point].y},
+                              Point16{p[box.second_x_point].x, p[box.second_y_point].y}, colour, -1,
+                              box.shape);
+      });
+    }
   }
   site = call_site::frame_figure;
   for (const std::size_t i : {0u, 1u, 2u, 3u, 0u}) {

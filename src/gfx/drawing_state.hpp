@@ -69,6 +69,14 @@ class DrawingState {
   TakenPoint take_second_point() { return take_point(second_slot); }
 
   bool in_viewport(std::int16_t x, std::int16_t y) const { return viewport.contains(x, y); }
+  // Where a point set into a slot lands on the screen: moved by the
+  // viewport's origin, in 16 bits.
+  Point16 physical(Point16 point) const {
+    return Point16{static_cast<std::int16_t>(static_cast<std::uint16_t>(point.x) +
+                                             static_cast<std::uint16_t>(viewport.origin_x)),
+                   static_cast<std::int16_t>(static_cast<std::uint16_t>(point.y) +
+                                             static_cast<std::uint16_t>(viewport.origin_y))};
+  }
   // The centre of the viewport, where the pen goes after a mode switch or clear.
   Point16 viewport_centre() const;
 
@@ -77,16 +85,13 @@ class DrawingState {
     if (!slot) {
       return TakenPoint{pen.x, pen.y, false};
     }
-    const auto x = static_cast<std::int16_t>(static_cast<std::uint16_t>(slot->x) +
-                                             static_cast<std::uint16_t>(viewport.origin_x));
-    const auto y = static_cast<std::int16_t>(static_cast<std::uint16_t>(slot->y) +
-                                             static_cast<std::uint16_t>(viewport.origin_y));
-    pen = Point16{x, y};
+    const Point16 point = physical(*slot);
+    pen = point;
     slot.reset();
     if (mode == 0) {
       raise_fatal_error(ErrorCode::IllegalFunctionCall);
     }
-    return TakenPoint{x, y, in_viewport(x, y)};
+    return TakenPoint{point.x, point.y, in_viewport(point.x, point.y)};
   }
 };
 

@@ -49,15 +49,43 @@ bool FigureRun::drawn_before(Point16 p, Point16 q) const {
   return false;
 }
 
+void FigureRun::enter_colour(Colour c) {
+  if (c == colour_) return;
+  finish();
+  colour_ = c;
+  area_ = SolidArea{};
+  segment_count_ = 0;
+}
+
+void FigureRun::draw_boxes(std::span<const BoxCorners> boxes, std::int16_t colour) {
+  if (boxes.empty()) return;
+  if (screen_.mode == 0) {
+    for (const BoxCorners& box : boxes) {
+      draw_line_between(box.first, box.second, colour, -1, LineShape::Box);
+    }
+    return;
+  }
+  enter_colour(resolve_colour(colour));
+  const Viewport& viewport = screen_.viewport;
+  for (const BoxCorners& box : boxes) {
+    const Point16 p = screen_.physical(box.first);
+    const Point16 q = screen_.physical(box.second);
+    if (area_.holds(p) && area_.holds(q)) continue;
+    if (edges_.full()) edges_.store(screen_, colour_);
+    edges_.add_box(viewport, p, q);
+  }
+  // What taking the last box's points leaves.
+  screen_.screen_used = true;
+  screen_.pen = screen_.physical(boxes.back().second);
+  screen_.first_slot.reset();
+  screen_.second_slot.reset();
+  screen_.drawing_colour = colour_;
+}
+
 void FigureRun::draw_figure(LineFigure figure, std::uint16_t style, LineShape shape) {
   const Point16 p = figure.p;
   const Point16 q = figure.q;
-  if (figure.colour != colour_) {
-    finish();
-    colour_ = figure.colour;
-    area_ = SolidArea{};
-    segment_count_ = 0;
-  }
+  enter_colour(figure.colour);
   const Viewport& viewport = screen_.viewport;
   if (shape == LineShape::FilledBox) {
     area_ = fill_box(screen_, viewport, p, q, colour_);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "gfx/graphics_screen.hpp"
 #include "gfx/line.hpp"
@@ -33,6 +34,18 @@ class FigureRun {
   // empty, the figure starts at the pen.
   void draw_line_to(Point16 second, std::int16_t colour, std::int16_t style, LineShape shape);
 
+  // The corners of an outline box, as set into the first and second slot.
+  struct BoxCorners {
+    Point16 first;
+    Point16 second;
+  };
+  // Outline boxes in colour with style -1, as draw_line_between for each in
+  // turn. Only taking the first box's points can fail (error 5 in text
+  // mode), so in the picture mode the boxes are taken together, and the
+  // pen, the slots and the drawing colour are set once, as the last leaves
+  // them.
+  void draw_boxes(std::span<const BoxCorners> boxes, std::int16_t colour);
+
   // Stores what the run holds back: the picture is complete after it.
   void finish();
 
@@ -50,6 +63,8 @@ class FigureRun {
   void draw_with(SetPoints set_points, std::int16_t colour, std::int16_t style, LineShape shape);
   void draw_figure(LineFigure figure, std::uint16_t style, LineShape shape);
   bool drawn_before(Point16 p, Point16 q) const;
+  // Makes c the run's colour; what the run knew of another colour is gone.
+  void enter_colour(Colour c);
 
   GraphicsScreen& screen_;
   // Everything below is about figures in this colour; a figure in another

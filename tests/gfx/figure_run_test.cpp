@@ -5,6 +5,7 @@
 
 #include <array>
 #include <random>
+#include <span>
 
 #include "runtime/error.hpp"
 #include "support/picture_fixture.hpp"
@@ -16,7 +17,8 @@ namespace {
 // Random runs of figures whose corners mostly come from four points, as a
 // frame's do (so boxes share edges and segments repeat), with one or two
 // colours, any style, filled boxes, ends off the picture and a viewport
-// smaller than it. The pen and the drawing colour match after every figure,
+// smaller than it, and now and then a few solid outline boxes taken
+// together. The pen and the drawing colour match after every figure,
 // the picture whenever the run is finished (now and then in the middle).
 TEST(FigureRunTest, RunsOfFiguresDrawWhatDrawLineDraws) {
   const auto run_screen = test::new_screen();
@@ -45,9 +47,25 @@ TEST(FigureRunTest, RunsOfFiguresDrawWhatDrawLineDraws) {
     };
     FigureRun run(*run_screen);
     for (int figure = 0; figure < 14; ++figure) {
+      const auto colour = static_cast<std::int16_t>(round % 3 == 0 ? pick(1, 2) : 1);
+      if (pick(0, 5) == 0) {
+        // Solid outline boxes taken together.
+        std::array<FigureRun::BoxCorners, 4> boxes;
+        const auto count = static_cast<std::size_t>(pick(1, 4));
+        for (std::size_t i = 0; i < count; ++i) boxes[i] = {corner(), corner()};
+        run.draw_boxes(std::span<const FigureRun::BoxCorners>(boxes).first(count), colour);
+        for (std::size_t i = 0; i < count; ++i) {
+          plain->set_first_point(boxes[i].first.x, boxes[i].first.y);
+          plain->set_second_point(boxes[i].second.x, boxes[i].second.y);
+          draw_line(*plain, colour, -1, LineShape::Box);
+        }
+        ASSERT_EQ(run_screen->pen, plain->pen) << "round " << round << " figure " << figure;
+        ASSERT_EQ(run_screen->drawing_colour, plain->drawing_colour);
+        ASSERT_FALSE(run_screen->first_slot || run_screen->second_slot);
+        continue;
+      }
       const Point16 first = corner();
       const Point16 second = corner();
-      const auto colour = static_cast<std::int16_t>(round % 3 == 0 ? pick(1, 2) : 1);
       const auto style = static_cast<std::int16_t>(pick(0, 5) == 0 ? pick(0, 0xFFFF) - 0x8000 : -1);
       const int kind = pick(0, 9);
       const auto shape =
@@ -96,6 +114,24 @@ TEST(FigureRunTest, AFailingFigureStoresTheBoxesBeforeIt) {
   EXPECT_EQ(run_screen->read_pixel(20, 60), 4);
   EXPECT_TRUE(run_screen->pixels == plain->pixels);
   EXPECT_EQ(run_screen->pen, (Point16{30, 40}));
+}
+
+// Boxes taken together in text mode fail at the first box's first point,
+// leaving the screen as drawing that box alone does.
+TEST(FigureRunTest, BoxesTakenTogetherFailInTextModeAsTheFirstBoxDoes) {
+  const auto together = test::new_screen(test::ScreenStart::TextMode);
+  const auto alone = test::new_screen(test::ScreenStart::TextMode);
+  const std::array<FigureRun::BoxCorners, 2> boxes{{{{5, 6}, {70, 80}}, {{1, 2}, {3, 4}}}};
+  FigureRun run(*together);
+  FigureRun single(*alone);
+  test::expect_program_end(ErrorCode::IllegalFunctionCall, [&] { run.draw_boxes(boxes, 3); });
+  test::expect_program_end(ErrorCode::IllegalFunctionCall, [&] {
+    single.draw_line_between(boxes[0].first, boxes[0].second, 3, -1, LineShape::Box);
+  });
+  EXPECT_EQ(together->pen, (Point16{5, 6}));
+  EXPECT_EQ(together->pen, alone->pen);
+  EXPECT_EQ(together->first_slot, alone->first_slot);
+  EXPECT_EQ(together->second_slot, alone->second_slot);
 }
 
 }  // namespace
