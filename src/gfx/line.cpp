@@ -169,8 +169,9 @@ int shallow_rows(Canvas& canvas, std::size_t at, std::ptrdiff_t row_step, int ma
   word.fill(colour);
   const std::uint64_t reciprocal = reciprocal_of(static_cast<std::uint32_t>(4 * minor));
   // The dividend of s(j + 1): 4 major (j + 1) - 3 major + 4 minor - 1.
-  auto dividend = static_cast<std::uint64_t>(5 * major + 4 * minor - 1);
-  const auto dividend_step = static_cast<std::uint64_t>(4 * major);
+  const auto major_64 = static_cast<std::uint64_t>(major);
+  auto dividend = 5 * major_64 + 4 * static_cast<std::uint64_t>(minor) - 1;
+  const std::uint64_t dividend_step = 4 * major_64;
   int start = start_1;
   std::size_t row = at;
   for (int j = 1; j < minor; ++j) {
@@ -232,8 +233,8 @@ void solid_shallow(Canvas& canvas, std::size_t at, std::ptrdiff_t row_step, int 
 void solid_steep(Canvas& canvas, std::size_t at, std::ptrdiff_t row_step, int major, int minor,
                  Colour colour) {
   const std::uint64_t reciprocal = reciprocal_of(static_cast<std::uint32_t>(4 * major));
-  auto dividend = static_cast<std::uint64_t>(3 * major);
-  const auto dividend_step = static_cast<std::uint64_t>(4 * minor);
+  auto dividend = 3 * static_cast<std::uint64_t>(major);
+  const std::uint64_t dividend_step = 4 * static_cast<std::uint64_t>(minor);
   std::size_t row = at;
   for (int k = 0; k <= major; ++k) {
     canvas.store_pixel(row + static_cast<std::size_t>(divided(dividend, reciprocal)), colour);
