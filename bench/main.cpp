@@ -183,7 +183,11 @@ int main(int argc, char** argv) {
       "Load average (1, 5, 15 minutes): %s at the start, %s at the end  \n"
       "Frames: %llu a program and repetition, %llu repetitions alternating the frame, the "
       "plainest loop and the store bound; each figure is the median, with the lowest and the "
-      "highest in brackets\n\n| figure | value | unit |\n|---|---:|---|\n",
+      "highest in brackets  \nStore bound: the stores a frame needs (the plainest loop's, less "
+      "those "
+      "that set a pixel again to the colour the same frame already gave it), recorded once for 16 "
+      "frames spread over the run and replayed from cache as plain stores and memsets\n\n"
+      "| figure | value | unit |\n|---|---:|---|\n",
       cpu_model().c_str(), frame_cores.c_str(), date, load_before.c_str(), load_average().c_str(),
       static_cast<unsigned long long>(frames), static_cast<unsigned long long>(repetitions));
   for (const Row& row : rows) {

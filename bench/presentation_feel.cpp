@@ -360,7 +360,7 @@ int main(int argc, char** argv) {
       "\n## Presentation as a person feels it\n\n"
       "`vortenix` at 60 frames a second; %d runs a host, %d pauses a run. Median (lowest-highest, "
       "samples). CPU: all the program's threads (not the X server's). Machine: %u cores; load "
-      "average %s before, %s after (other builds were running).\n\n"
+      "average %s before, %s after.\n\n"
       "| host | cores | presented/s | CPU ms per presented picture | CPU at the pause (cores) | "
       "key to program (ms) |\n|---|---|---|---|---|---|\n",
       runs, pauses_per_run, cores, load_before.c_str(), load_average().c_str());
