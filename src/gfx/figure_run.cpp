@@ -9,13 +9,8 @@ namespace vtx {
 template <typename SetPoints>
 void FigureRun::draw_with(SetPoints set_points, std::int16_t colour, std::int16_t style,
                           LineShape shape) {
-  try {
-    set_points();
-    draw_figure(take_line_figure(screen_, colour), static_cast<std::uint16_t>(style), shape);
-  } catch (...) {
-    finish();
-    throw;
-  }
+  set_points();
+  draw_figure(take_line_figure(screen_, colour), static_cast<std::uint16_t>(style), shape);
 }
 
 void FigureRun::draw_line(std::int16_t colour, std::int16_t style, LineShape shape) {

@@ -18,14 +18,16 @@ namespace vtx {
 class FigureRun {
  public:
   explicit FigureRun(GraphicsScreen& screen) : screen_(screen) {}
-  // Stores what the run still holds back.
+  // Stores what the run still holds back, also when a failure unwinds
+  // through the run's owner: the picture is then what drawing every figure
+  // at once would have left, before the failure is reported.
   ~FigureRun() { finish(); }
   FigureRun(const FigureRun&) = delete;
   FigureRun& operator=(const FigureRun&) = delete;
 
   // One figure, as draw_line: the same points taken, the same drawing
-  // colour, the same errors. A failure first stores what the run held
-  // back, so the picture is then what drawing every figure at once leaves.
+  // colour, the same errors (what the run held back is stored when it
+  // ends, see above).
   void draw_line(std::int16_t colour, std::int16_t style, LineShape shape);
   // The same after set_first_point(first) and set_second_point(second).
   void draw_line_between(Point16 first, Point16 second, std::int16_t colour, std::int16_t style,

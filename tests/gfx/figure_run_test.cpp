@@ -91,26 +91,26 @@ TEST(FigureRunTest, RunsOfFiguresDrawWhatDrawLineDraws) {
   }
 }
 
-// Boxes held back are in the picture when a later figure fails, as they
-// would be had each been drawn at once.
-TEST(FigureRunTest, AFailingFigureStoresTheBoxesBeforeIt) {
+// Boxes held back are in the picture once a later figure has failed and
+// the run has ended, as they would be had each been drawn at once.
+TEST(FigureRunTest, AFailingFigureLeavesTheBoxesBeforeItWhenTheRunEnds) {
   const auto run_screen = test::new_screen();
   const auto plain = test::new_screen();
-  FigureRun run(*run_screen);
   for (GraphicsScreen* screen : {run_screen.get(), plain.get()}) {
     screen->set_first_point(20, 30);
     screen->set_second_point(200, 100);
   }
-  run.draw_line(4, -1, LineShape::Box);
   draw_line(*plain, 4, -1, LineShape::Box);
-  for (GraphicsScreen* screen : {run_screen.get(), plain.get()}) {
-    screen->set_first_point(1, 2);
-    screen->set_second_point(30, 40);
-  }
-  test::expect_program_end(ErrorCode::IllegalFunctionCall,
-                           [&] { run.draw_line(4, -1, static_cast<LineShape>(3)); });
+  plain->set_first_point(1, 2);
+  plain->set_second_point(30, 40);
   test::expect_program_end(ErrorCode::IllegalFunctionCall,
                            [&] { draw_line(*plain, 4, -1, std::int16_t{3}); });
+  // The failure unwinds through the run's owner, as it does in a frame.
+  test::expect_program_end(ErrorCode::IllegalFunctionCall, [&] {
+    FigureRun run(*run_screen);
+    run.draw_line(4, -1, LineShape::Box);
+    run.draw_line_between(Point16{1, 2}, Point16{30, 40}, 4, -1, static_cast<LineShape>(3));
+  });
   EXPECT_EQ(run_screen->read_pixel(20, 60), 4);
   EXPECT_TRUE(run_screen->pixels == plain->pixels);
   EXPECT_EQ(run_screen->pen, (Point16{30, 40}));
