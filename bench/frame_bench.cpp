@@ -94,50 +94,81 @@ double bound_seconds(const BoundLists& lists, std::uint8_t* picture, float refre
 
 }  // namespace
 
-std::vector<FrameFigure> frame_figures(const vtx::VariantProfile& profile, std::uint64_t frames,
-                                       int repetitions) {
-  const std::string name(profile.name);
-  {
-    const auto naive = std::make_unique<NaiveFrames>(profile);
-    naive->run(check_frames);
-    const auto real = std::make_unique<vtx::Picture>();
-    vtx::run_headless_frames(profile, check_frames, real.get());
-    if (*real != naive->picture()) {
-      std::fprintf(stderr, "the plainest loop's picture of %s differs from the program's\n",
-                   name.c_str());
-      return {};
+namespace {
+
+// A program's pictures checked, its bound recorded, and its samples.
+struct ProgramSamples {
+  const vtx::VariantProfile* profile;
+  BoundLists lists;
+  std::vector<double> frame_ns, naive_ns, bound_ns, speed, over_bound;
+};
+
+bool same_pictures(const vtx::VariantProfile& profile) {
+  const auto naive = std::make_unique<NaiveFrames>(profile);
+  naive->run(check_frames);
+  const auto real = std::make_unique<vtx::Picture>();
+  vtx::run_headless_frames(profile, check_frames, real.get());
+  if (*real == naive->picture()) return true;
+  std::fprintf(stderr, "the plainest loop's picture of %s differs from the program's\n",
+               std::string(profile.name).c_str());
+  return false;
+}
+
+// One repetition: the frame, the plainest loop and the bound, one after another.
+void sample(ProgramSamples& program, std::uint64_t frames, std::uint8_t* bound_picture) {
+  const vtx::VariantProfile& profile = *program.profile;
+  const auto count = static_cast<double>(frames);
+  const double frame = vtx::run_headless_frames(profile, frames).seconds / count;
+  const auto naive = std::make_unique<NaiveFrames>(profile);
+  const auto start = std::chrono::steady_clock::now();
+  naive->run(frames);
+  benchmark::DoNotOptimize(naive->picture().data());
+  const double plain = seconds_since(start) / count;
+  const double bound = bound_seconds(program.lists, bound_picture, profile.refresh_period_frames);
+  program.frame_ns.push_back(frame * 1e9);
+  program.naive_ns.push_back(plain * 1e9);
+  program.bound_ns.push_back(bound * 1e9);
+  program.speed.push_back(plain / frame);
+  program.over_bound.push_back(frame / bound);
+}
+
+}  // namespace
+
+std::vector<FrameFigure> frame_figures(std::span<const vtx::VariantProfile* const> profiles,
+                                       std::uint64_t frames, int repetitions) {
+  std::vector<ProgramSamples> programs;
+  for (const vtx::VariantProfile* profile : profiles) {
+    if (!same_pictures(*profile)) return {};
+    programs.push_back(
+        ProgramSamples{profile, record_bound_lists(*profile, frames), {}, {}, {}, {}, {}});
+  }
+  const auto bound_picture = std::make_unique<vtx::Picture>();
+  // Every repetition takes each program in turn, so that a slower spell of
+  // the machine falls on all of them rather than on one program's samples.
+  for (int r = 0; r < repetitions; ++r) {
+    for (ProgramSamples& program : programs) {
+      std::fprintf(stderr, "frames of %s, repetition %d of %d...\n",
+                   std::string(program.profile->name).c_str(), r + 1, repetitions);
+      sample(program, frames, bound_picture->data());
     }
   }
-  const BoundLists lists = record_bound_lists(profile, frames);
-  const auto bound_picture = std::make_unique<vtx::Picture>();
-
-  std::vector<double> frame_ns, naive_ns, bound_ns, speed, over_bound;
-  for (int r = 0; r < repetitions; ++r) {
-    std::fprintf(stderr, "frames of %s, repetition %d of %d...\n", name.c_str(), r + 1,
-                 repetitions);
-    const auto count = static_cast<double>(frames);
-    const double frame = vtx::run_headless_frames(profile, frames).seconds / count;
-    const auto naive = std::make_unique<NaiveFrames>(profile);
-    const auto start = std::chrono::steady_clock::now();
-    naive->run(frames);
-    benchmark::DoNotOptimize(naive->picture().data());
-    const double plain = seconds_since(start) / count;
-    const double bound = bound_seconds(lists, bound_picture->data(), profile.refresh_period_frames);
-    frame_ns.push_back(frame * 1e9);
-    naive_ns.push_back(plain * 1e9);
-    bound_ns.push_back(bound * 1e9);
-    speed.push_back(plain / frame);
-    over_bound.push_back(frame / bound);
+  std::vector<FrameFigure> figures;
+  for (const ProgramSamples& program : programs) {
+    const std::string name(program.profile->name);
+    const std::vector<FrameFigure> rows = {
+        {"frame " + name, summary(program.frame_ns, 0), "ns/frame"},
+        {"naive loop " + name, summary(program.naive_ns, 0), "ns/frame"},
+        {"store bound " + name, summary(program.bound_ns, 0), "ns/frame"},
+        {"frame / naive " + name, summary(program.speed, 2),
+         "speed ratio (naive time / frame time)"},
+        {"frame / bound " + name, summary(program.over_bound, 2),
+         "time ratio (frame time / bound time)"},
+        {"single pixel stores " + name, summary({program.lists.pixels_a_frame}, 0), "stores/frame"},
+        {"runs " + name, summary({program.lists.runs_a_frame}, 0), "memsets/frame"},
+    };
+    figures.insert(figures.end(), rows.begin(), rows.end());
   }
-  return {
-      {"frame " + name, summary(frame_ns, 0), "ns/frame"},
-      {"naive loop " + name, summary(naive_ns, 0), "ns/frame"},
-      {"store bound " + name, summary(bound_ns, 0), "ns/frame"},
-      {"frame / naive " + name, summary(speed, 2), "speed ratio (naive time / frame time)"},
-      {"frame / bound " + name, summary(over_bound, 2), "time ratio (frame time / bound time)"},
-      {"single pixel stores " + name, summary({lists.pixels_a_frame}, 0), "stores/frame"},
-      {"runs " + name, summary({lists.runs_a_frame}, 0), "memsets/frame"},
-  };
+  return figures;
 }
 
 }  // namespace vortenix_bench

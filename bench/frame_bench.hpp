@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,10 @@ struct FrameFigure {
   std::string unit;
 };
 
-// Fails (returns no figures and says why on standard error) when the
-// plainest loop does not give the program's pictures.
-std::vector<FrameFigure> frame_figures(const vtx::VariantProfile& profile, std::uint64_t frames,
-                                       int repetitions);
+// The figures of each program in turn. Fails (returns no figures and says
+// why on standard error) when the plainest loop does not give a program's
+// pictures.
+std::vector<FrameFigure> frame_figures(std::span<const vtx::VariantProfile* const> profiles,
+                                       std::uint64_t frames, int repetitions);
 
 }  // namespace vortenix_bench

@@ -149,12 +149,10 @@ int main(int argc, char** argv) {
   const std::string frame_cores = allowed_cores();
   const vtx::VariantProfile* profiles[] = {&vtx::vortenix_profile(), &vtx::vortenix_auto_profile(),
                                            &vtx::vortenix_fill_profile()};
-  for (const vtx::VariantProfile* profile : profiles) {
-    const auto figures =
-        vortenix_bench::frame_figures(*profile, frames, static_cast<int>(repetitions));
-    if (figures.empty()) return 1;
-    for (const auto& figure : figures) add_text(figure.name, figure.value, figure.unit);
-  }
+  const auto figures =
+      vortenix_bench::frame_figures(profiles, frames, static_cast<int>(repetitions));
+  if (figures.empty()) return 1;
+  for (const auto& figure : figures) add_text(figure.name, figure.value, figure.unit);
   sched_setaffinity(0, sizeof all_cores, &all_cores);
 
   for (const auto& figure : vortenix_bench::presentation_figures()) {
@@ -181,12 +179,12 @@ int main(int argc, char** argv) {
   std::printf(
       "\n# Benchmark results\n\nCPU: %s; the frame figures ran on core %s  \nDate: %s  \n"
       "Load average (1, 5, 15 minutes): %s at the start, %s at the end  \n"
-      "Frames: %llu a program and repetition, %llu repetitions alternating the frame, the "
-      "plainest loop and the store bound; each figure is the median, with the lowest and the "
-      "highest in brackets  \nStore bound: the stores a frame needs (the plainest loop's, less "
-      "those "
-      "that set a pixel again to the colour the same frame already gave it), recorded once for 16 "
-      "frames spread over the run and replayed from cache as plain stores and memsets\n\n"
+      "Frames: %llu a program and repetition, %llu repetitions, each taking the programs in "
+      "turn and each program's frame, plainest loop and store bound in turn; each figure is the "
+      "median, with the lowest and the highest in brackets  \n"
+      "Store bound: the stores a frame needs (the plainest loop's, less those that set a pixel "
+      "again to the colour the same frame already gave it), recorded once for 16 frames spread "
+      "over the run and replayed from cache as plain stores and memsets\n\n"
       "| figure | value | unit |\n|---|---:|---|\n",
       cpu_model().c_str(), frame_cores.c_str(), date, load_before.c_str(), load_average().c_str(),
       static_cast<unsigned long long>(frames), static_cast<unsigned long long>(repetitions));
