@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <regex>
 #include <sstream>
@@ -18,6 +17,7 @@
 
 #include "console/font.hpp"
 #include "support/command.hpp"
+#include "support/terminal_record.hpp"
 
 namespace vtx {
 namespace {
@@ -29,12 +29,7 @@ std::string run(const std::string& command) {
   return test::run_command(command).output;
 }
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::read_file;
 
 bool font_has_glyphs() {
   for (const auto row : glyph_table()['P']) {
@@ -98,29 +93,12 @@ class TerminalSession : public testing::Test {
   }
 
   static bool wait_for(const std::function<bool()>& ready, std::chrono::milliseconds limit = 20s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-      if (ready()) return true;
-      std::this_thread::sleep_for(50ms);
-    }
-    return ready();
+    return test::wait_until(ready, limit);
   }
 
   // The exit status once the program has ended, or -1.
-  int exit_status() {
-    // The shell writes the settings after the status: wait until they are
-    // there, not only their file.
-    wait_for([&] { return !read_file(dir_ / "after").empty(); });
-    const std::string s = read_file(dir_ / "status");
-    if (s.rfind("status=", 0) != 0) return -1;
-    return std::atoi(s.c_str() + 7);
-  }
-
-  void expect_settings_restored() {
-    const std::string before = read_file(dir_ / "before");
-    EXPECT_FALSE(before.empty());
-    EXPECT_EQ(read_file(dir_ / "after"), before);
-  }
+  int exit_status() { return test::recorded_exit_status(dir_, 20s); }
+  void expect_settings_restored() { test::expect_settings_restored(dir_); }
 
   // Colour 1 (blue) of the border, as foreground or background.
   bool border_shown() {

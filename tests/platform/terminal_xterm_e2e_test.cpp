@@ -11,16 +11,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/child_process.hpp"
 #include "support/png_file.hpp"
+#include "support/terminal_record.hpp"
 
 namespace vtx {
 namespace {
@@ -29,20 +28,10 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::read_file;
 
 bool wait_for(const std::function<bool()>& ready, std::chrono::milliseconds limit = 15s) {
-  const auto end = Clock::now() + limit;
-  while (Clock::now() < end) {
-    if (ready()) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return ready();
+  return test::wait_until(ready, limit);
 }
 
 constexpr std::uint32_t black = 0x000000;
@@ -172,18 +161,8 @@ class XtermEndToEnd : public testing::Test {
   }
 
   // The exit status once the program has ended, or -1.
-  int exit_status() {
-    wait_for([&] { return fs::exists(dir_ / "after") && !read_file(dir_ / "after").empty(); });
-    const std::string s = read_file(dir_ / "status");
-    if (s.rfind("status=", 0) != 0) return -1;
-    return std::atoi(s.c_str() + 7);
-  }
-
-  void expect_settings_restored() {
-    const std::string before = read_file(dir_ / "before");
-    EXPECT_FALSE(before.empty());
-    EXPECT_EQ(read_file(dir_ / "after"), before);
-  }
+  int exit_status() { return test::recorded_exit_status(dir_, 15s); }
+  void expect_settings_restored() { test::expect_settings_restored(dir_); }
 
   std::vector<std::string> paths_;  // Xvfb, xterm, xdotool, import
   fs::path dir_;

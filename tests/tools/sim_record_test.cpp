@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/command.hpp"
+#include "support/file_bytes.hpp"
 #include "support/gif_frames.hpp"
 
 namespace vtx {
@@ -18,16 +19,7 @@ test::CommandResult run_sim(const std::string& arguments) {
   return test::run_command(std::string(VORTENIX_SIM_PATH) + " " + arguments + " 2>&1");
 }
 
-std::string read_file(const std::string& path) {
-  std::string bytes;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-    std::fclose(f);
-  }
-  return bytes;
-}
+using test::read_file;
 
 // The frame as the simulator's binary PPM shows it.
 std::string as_ppm(const Picture& picture) {

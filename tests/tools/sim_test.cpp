@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/command.hpp"
+#include "support/file_bytes.hpp"
 
 namespace vtx {
 namespace {
@@ -77,13 +78,7 @@ TEST(Sim, TickCountsModuloADay) {
                       " --picture " + file)
                   .status,
               0);
-    std::string bytes;
-    if (FILE* f = std::fopen(file.c_str(), "rb")) {
-      char buffer[4096];
-      std::size_t n = 0;
-      while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-      std::fclose(f);
-    }
+    std::string bytes = test::read_file(file);
     std::remove(file.c_str());
     return bytes;
   };
