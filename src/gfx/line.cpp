@@ -388,7 +388,7 @@ SolidArea fill_box(Canvas& canvas, const Viewport& viewport, Point16 p, Point16 
   canvas.store_rows(pixel_offset(left, top), static_cast<std::size_t>(right - left) + 1,
                     static_cast<std::size_t>(bottom - top) + 1, colour);
   return SolidArea{static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
-                   static_cast<std::int16_t>(right), static_cast<std::int16_t>(bottom), colour};
+                   static_cast<std::int16_t>(right), static_cast<std::int16_t>(bottom)};
 }
 
 std::uint16_t draw_segment(Canvas& canvas, const Viewport& viewport, Point16 p, Point16 q,

@@ -26,7 +26,6 @@ struct SolidArea {
   std::int16_t top = 0;
   std::int16_t right = -1;
   std::int16_t bottom = -1;
-  Colour colour = 0;
 
   bool holds(Point16 p) const { return left <= p.x && p.x <= right && top <= p.y && p.y <= bottom; }
 };
