@@ -11,6 +11,7 @@
 #include "support/command.hpp"
 #include "support/file_bytes.hpp"
 #include "support/gif_frames.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace vtx {
 namespace {
@@ -34,7 +35,8 @@ std::string as_ppm(const Picture& picture) {
 }
 
 TEST(SimRecord, EachFrameIsThePictureOfItsFrame) {
-  const std::string dir = ::testing::TempDir();
+  const test::ScratchFolder scratch;
+  const std::string dir = scratch.path().string();
   const struct {
     const char* program;
     int every;
@@ -74,7 +76,8 @@ TEST(SimRecord, EachFrameIsThePictureOfItsFrame) {
 }
 
 TEST(SimRecord, RefusesWhatItCannotRecordOrMakeAnIconOf) {
-  const std::string dir = ::testing::TempDir();
+  const test::ScratchFolder scratch;
+  const std::string dir = scratch.path().string();
   const struct {
     std::string arguments;
     std::string says;

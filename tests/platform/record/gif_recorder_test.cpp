@@ -11,13 +11,17 @@
 
 #include "gfx/canvas.hpp"
 #include "support/gif_frames.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace vtx {
 namespace {
 
-std::string temp_path(const std::string& name) {
-  return ::testing::TempDir() + "/" + name;
-}
+// Each test's files go into a folder of its own.
+class GifRecording : public ::testing::Test {
+ protected:
+  std::string temp_path(const std::string& name) const { return scratch_ / name; }
+  test::ScratchFolder scratch_;
+};
 
 void set(Picture& picture, int x, int y, std::uint8_t colour) {
   picture[pixel_offset(x, y)] = colour;
@@ -41,7 +45,7 @@ void expect_frame(const test::GifFrame& frame, const Picture& picture, Area area
   EXPECT_FALSE(frame.local_colours);
 }
 
-TEST(GifRecorder, FramesHoldTheChangedRectangleOnly) {
+TEST_F(GifRecording, FramesHoldTheChangedRectangleOnly) {
   const std::string path = temp_path("recorder_frames.gif");
   auto recorder = std::make_unique<GifRecorder>();
   ASSERT_TRUE(recorder->start(path, default_palette_rgb())) << recorder->failure_reason();
@@ -81,7 +85,7 @@ TEST(GifRecorder, FramesHoldTheChangedRectangleOnly) {
 
 // A still picture longer than a frame can last goes on in a frame of one
 // unchanged pixel; the recorder starts a second file after the first.
-TEST(GifRecorder, LongStillPicturesAndASecondRecording) {
+TEST_F(GifRecording, LongStillPicturesAndASecondRecording) {
   auto recorder = std::make_unique<GifRecorder>();
   Picture first{};
   set(first, 5, 6, 12);
@@ -104,7 +108,7 @@ TEST(GifRecorder, LongStillPicturesAndASecondRecording) {
 
 // A recorder dropped while recording leaves a complete file, its last
 // frame as long as the one before.
-TEST(GifRecorder, DroppedRecorderFinishesTheFile) {
+TEST_F(GifRecording, DroppedRecorderFinishesTheFile) {
   const std::string path = temp_path("recorder_dropped.gif");
   Picture first{};
   Picture second{};
@@ -122,7 +126,7 @@ TEST(GifRecorder, DroppedRecorderFinishesTheFile) {
   EXPECT_EQ(gif.frames[1].delay_cs, 7);
 }
 
-TEST(GifRecorder, FailuresNameTheReason) {
+TEST_F(GifRecording, FailuresNameTheReason) {
   Picture picture{};
   {
     GifRecorder recorder;
