@@ -122,11 +122,12 @@ bool save_picture(const Options& o, const vtx::HeadlessHost& host) {
     std::fprintf(stderr, "vortenix-sim: no picture was shown\n");
     return false;
   }
-  const bool written = o.icon_size_px ? vtx::write_icon_file(o.picture, *host.final_picture(),
-                                                             static_cast<int>(*o.icon_size_px))
-                                      : vtx::write_picture_file(o.picture, *host.final_picture());
-  if (!written) {
-    std::fprintf(stderr, "vortenix-sim: cannot write %s\n", o.picture.c_str());
+  const std::string failure = o.icon_size_px
+                                  ? vtx::write_icon_file(o.picture, *host.final_picture(),
+                                                         static_cast<int>(*o.icon_size_px))
+                                  : vtx::write_picture_file(o.picture, *host.final_picture());
+  if (!failure.empty()) {
+    std::fprintf(stderr, "vortenix-sim: cannot write %s: %s\n", o.picture.c_str(), failure.c_str());
     return false;
   }
   return true;

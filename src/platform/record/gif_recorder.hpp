@@ -9,6 +9,7 @@
 
 #include "gfx/graphics_screen.hpp"
 #include "gfx/palette.hpp"
+#include "platform/record/replacing_file.hpp"
 
 // giflib's file handle, kept out of this header.
 struct GifFileType;
@@ -18,9 +19,6 @@ namespace vtx {
 // A GIF frame is shown for at most this many hundredths; a longer still
 // picture is written as several frames.
 inline constexpr std::uint32_t gif_longest_delay_cs = 65535;
-
-// What start does with a file already at the path.
-enum class ExistingFile : std::uint8_t { Replace, Keep };
 
 class GifRecorder {
  public:
@@ -51,7 +49,7 @@ class GifRecorder {
   bool finish(std::uint32_t end_cs);
 
   bool recording() const { return gif_ != nullptr; }
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return file_.path(); }
   // Why the last start, add_frame or finish failed.
   const std::string& failure_reason() const { return reason_; }
   // Frames in the file so far, the one still held back included.
@@ -73,12 +71,11 @@ class GifRecorder {
   Rectangle changed_area(const std::uint8_t* pixels) const;
   bool fail(int gif_error);
   void abandon();
-  void remove_file();
 
   GifFileType* gif_ = nullptr;
-  std::string path_;
+  // The file, written under a temporary name until finished.
+  ReplacingFile file_;
   std::string reason_;
-  bool remove_on_failure_ = false;
   // The picture of the held-back frame, the last one added.
   Picture shown_{};
   Rectangle pending_{};
