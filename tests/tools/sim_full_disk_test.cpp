@@ -35,6 +35,7 @@ const std::vector<Case>& cases() {
       {"vortenix-auto --frames 30 --icon 256 --picture F/icon.png", "icon.png"},
       {"vortenix-auto --frames 300 --record F/a.gif", "a.gif"},
       {"vortenix-auto --frames 300 --record F/keep.gif", "keep.gif"},
+      {"vortenix-auto --frames 300 --record F/a.webp", "a.webp"},
   };
   return all;
 }

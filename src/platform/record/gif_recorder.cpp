@@ -41,9 +41,10 @@ GifRecorder::~GifRecorder() {
 }
 
 bool GifRecorder::start(const std::string& path, const std::array<Rgb, 16>& palette,
-                        ExistingFile existing) {
+                        ExistingFile existing, RecordingShape shape) {
   if (recording()) abandon();
   reason_.clear();
+  shape_ = shape;
   has_pending_ = false;
   frames_ = 0;
   last_delay_cs_ = shortest_delay_cs;
@@ -68,7 +69,8 @@ bool GifRecorder::start(const std::string& path, const std::array<Rgb, 16>& pale
   for (std::size_t i = 0; i < 16; ++i) colours[i] = {palette[i].r, palette[i].g, palette[i].b};
   ColorMapObject* map = GifMakeMapObject(16, colours);
   if (!map) return fail(E_GIF_ERR_NOT_ENOUGH_MEM);
-  const int described = EGifPutScreenDesc(gif_, screen_width_px, screen_height_px, 8, 0, map);
+  const int described =
+      EGifPutScreenDesc(gif_, screen_width_px, recording_height_px(shape), 8, 0, map);
   GifFreeMapObject(map);
   if (described == GIF_ERROR) return fail(gif_->Error);
 
@@ -143,13 +145,16 @@ bool GifRecorder::add_frame(const std::uint8_t* pixels, std::uint32_t at_cs) {
 bool GifRecorder::write_frame(const Rectangle& area, std::uint16_t delay_cs) {
   const GifByteType control[4] = {leave_in_place, static_cast<GifByteType>(delay_cs & 0xFFu),
                                   static_cast<GifByteType>(delay_cs >> 8), 0};
+  // The rows of the file that show the area's picture rows.
+  const int top = first_recording_row_of(shape_, area.top);
+  const int bottom = first_recording_row_of(shape_, area.top + area.height);
   if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, control) == GIF_ERROR ||
-      EGifPutImageDesc(gif_, area.left, area.top, area.width, area.height, false, nullptr) ==
+      EGifPutImageDesc(gif_, area.left, top, area.width, bottom - top, false, nullptr) ==
           GIF_ERROR) {
     return fail(gif_->Error);
   }
-  for (int y = area.top; y < area.top + area.height; ++y) {
-    GifPixelType* line = shown_.data() + pixel_offset(area.left, y);
+  for (int y = top; y < bottom; ++y) {
+    GifPixelType* line = shown_.data() + pixel_offset(area.left, picture_row_of(shape_, y));
     if (EGifPutLine(gif_, line, area.width) == GIF_ERROR) return fail(gif_->Error);
   }
   return true;
