@@ -12,10 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/text_string.hpp"
+#include "console/screen_mode.hpp"
 #include "frame_recording.hpp"
 #include "gfx/draw_commands.hpp"
-#include "gfx/screen_mode.hpp"
 #include "icon_file.hpp"
 #include "picture_file.hpp"
 #include "platform/headless/headless_host.hpp"
@@ -23,6 +22,7 @@
 #include "run/run_program.hpp"
 #include "run/startup.hpp"
 #include "runtime/program_end.hpp"
+#include "runtime/text_string.hpp"
 
 namespace {
 
