@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "app/run_observer.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "platform/record/animation_file.hpp"
-#include "runtime/run_context.hpp"
 
 namespace vtx {
 
