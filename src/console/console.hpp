@@ -31,7 +31,7 @@ struct LocateArguments {
 
 class Console {
  public:
-  // The console draws into the picture only; a GraphicsScreen passes for it.
+  // The console draws into the picture only.
   Console(Canvas& picture, Bell& bell) : picture_(picture), bell_(bell) {}
 
   std::uint8_t columns = 80;

@@ -34,7 +34,7 @@ class RunObserver {
 
 struct RunContext {
   explicit RunContext(const Platform& host)
-      : platform(host), console(screen, host.bell), keyboard(host.keys, host.streams) {}
+      : platform(host), console(screen.canvas, host.bell), keyboard(host.keys, host.streams) {}
 
   Platform platform;
   StartupState startup;
