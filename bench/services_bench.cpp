@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/disc_sprites.hpp"
+#include "app/program_parts.hpp"
 #include "console/console.hpp"
 #include "gfx/block.hpp"
 #include "gfx/circle.hpp"
@@ -18,17 +19,16 @@
 #include "platform/common/system_clock.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "runtime/random_generator.hpp"
-#include "runtime/run_context.hpp"
 #include "runtime/timer.hpp"
 
 namespace vtx {
 namespace {
 
-// A fresh run context on the headless host, in mode 9.
+// Fresh program parts on the headless host, in mode 9.
 struct Bench {
   HeadlessHost host;
-  std::unique_ptr<RunContext> context;
-  Bench() : context(std::make_unique<RunContext>(host.platform())) {
+  std::unique_ptr<ProgramParts> context;
+  Bench() : context(std::make_unique<ProgramParts>(host.platform())) {
     set_screen_mode(context->screen, context->console, 9);
   }
   GraphicsScreen& screen() { return context->screen; }

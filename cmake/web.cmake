@@ -37,7 +37,7 @@ add_compile_options(-fexceptions
 add_link_options(-fexceptions)
 
 file(GLOB_RECURSE CORE_SOURCES CONFIGURE_DEPENDS
-     src/app/*.cpp src/gfx/*.cpp src/console/*.cpp src/runtime/*.cpp)
+     src/app/*.cpp src/gfx/*.cpp src/console/*.cpp src/runtime/*.cpp src/run/*.cpp)
 list(FILTER CORE_SOURCES EXCLUDE REGEX "/src/app/main/")
 set_source_files_properties(${GLYPH_TABLE_CPP} PROPERTIES GENERATED TRUE)
 add_library(vortenix_core STATIC ${CORE_SOURCES} ${GLYPH_TABLE_CPP})

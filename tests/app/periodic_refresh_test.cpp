@@ -15,8 +15,8 @@
 #include "../console/key_script.hpp"
 #include "app/main_flow.hpp"
 #include "platform/headless/headless_host.hpp"
+#include "run/startup.hpp"
 #include "runtime/program_end.hpp"
-#include "runtime/startup.hpp"
 #include "support/command.hpp"
 
 namespace vtx {
@@ -70,7 +70,7 @@ class WatchedRun final : public RunObserver {
     const Platform platform{host, keys, host, host, host};
     return start_program(
         platform,
-        [&](RunContext& c) {
+        [&](ProgramParts& c) {
           context = &c;
           c.animation.frame_counter = start_counter;
           run_main_flow(c, profile);
@@ -119,7 +119,7 @@ class WatchedRun final : public RunObserver {
 
   HeadlessHost host;
   WatchedKeys keys{host};
-  RunContext* context = nullptr;
+  ProgramParts* context = nullptr;
   bool started = false;  // start-up is over
   std::map<std::uint64_t, Keys> keys_at;
   std::function<void()> on_poll;

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/key_event.hpp"
 #include "gfx/graphics_screen.hpp"
 #include "runtime/host.hpp"
+#include "runtime/key_event.hpp"
 #include "support/picture_fixture.hpp"
 
 namespace vtx::test {

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "app/run_observer.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "platform/record/gif_recorder.hpp"
-#include "runtime/run_context.hpp"
 
 namespace vtx {
 

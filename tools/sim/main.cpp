@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/main_flow.hpp"
 #include "console/text_string.hpp"
 #include "frame_recording.hpp"
 #include "gfx/draw_commands.hpp"
@@ -21,8 +20,9 @@
 #include "picture_file.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "platform/script/run_script.hpp"
+#include "run/run_program.hpp"
+#include "run/startup.hpp"
 #include "runtime/program_end.hpp"
-#include "runtime/startup.hpp"
 
 namespace {
 
@@ -134,7 +134,7 @@ bool save_picture(const Options& o, const vtx::HeadlessHost& host) {
 
 int run_commands(const Options& o) {
   vtx::HeadlessHost host;
-  const int status = vtx::start_program(host.platform(), [&o](vtx::RunContext& context) {
+  const int status = vtx::start_program(host.platform(), [&o](vtx::ProgramParts& context) {
     vtx::set_screen_mode(context.screen, context.console, 9);
     context.platform.display.show_graphics(context.screen.pixels.data());
     vtx::run_draw_commands(context.screen, vtx::TextString(*o.commands));

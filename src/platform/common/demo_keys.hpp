@@ -13,10 +13,10 @@
 #include <optional>
 
 #include "app/variant_profile.hpp"
-#include "console/key_event.hpp"
+#include "runtime/key_event.hpp"
 #include "platform/common/host_settings.hpp"
 #include "runtime/host.hpp"
-#include "runtime/run_context.hpp"
+#include "app/run_observer.hpp"
 
 namespace vtx {
 

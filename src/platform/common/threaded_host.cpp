@@ -5,8 +5,8 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "app/main_flow.hpp"
 #include "platform/common/stop_signals.hpp"
+#include "run/run_program.hpp"
 
 namespace vtx {
 

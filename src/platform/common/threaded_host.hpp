@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "app/run_observer.hpp"
 #include "app/variant_profile.hpp"
 #include "platform/common/demo_keys.hpp"
 #include "platform/common/handover_display.hpp"
@@ -19,7 +20,6 @@
 #include "platform/common/posix_streams.hpp"
 #include "platform/common/program_side.hpp"
 #include "platform/common/speed_control.hpp"
-#include "runtime/run_context.hpp"
 
 namespace vtx {
 

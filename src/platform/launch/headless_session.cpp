@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "app/main_flow.hpp"
 #include "platform/common/demo_keys.hpp"
 #include "platform/common/posix_streams.hpp"
 #include "platform/common/stop_signals.hpp"
 #include "platform/common/system_clock.hpp"
 #include "platform/headless/headless_host.hpp"
+#include "run/run_program.hpp"
 
 namespace vtx {
 

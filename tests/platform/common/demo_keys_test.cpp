@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/main_flow.hpp"
+#include "run/run_program.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "platform/script/run_script.hpp"
 
