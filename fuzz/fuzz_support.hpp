@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "console/console.hpp"
+#include "console/screen_mode.hpp"
 #include "gfx/graphics_screen.hpp"
-#include "gfx/screen_mode.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "runtime/error.hpp"
 

@@ -6,8 +6,8 @@
 #include "app/frame_figures.hpp"
 #include "app/periodic_refresh.hpp"
 #include "console/line_input.hpp"
+#include "console/screen_mode.hpp"
 #include "gfx/line.hpp"
-#include "gfx/screen_mode.hpp"
 
 namespace vtx {
 

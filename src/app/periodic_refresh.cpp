@@ -2,9 +2,9 @@
 #include "app/periodic_refresh.hpp"
 
 #include "app/call_site.hpp"
+#include "console/screen_mode.hpp"
 #include "gfx/draw_commands.hpp"
 #include "gfx/line.hpp"
-#include "gfx/screen_mode.hpp"
 #include "runtime/program_end.hpp"
 #include "runtime/real_steps.hpp"
 

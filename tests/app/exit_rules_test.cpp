@@ -11,7 +11,7 @@
 
 #include "../console/key_script.hpp"
 #include "console/line_input.hpp"
-#include "gfx/screen_mode.hpp"
+#include "console/screen_mode.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "platform/script/run_script.hpp"
 #include "run/run_program.hpp"

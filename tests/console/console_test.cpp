@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "console/font.hpp"
+#include "console/screen_mode.hpp"
 #include "gfx/canvas.hpp"
-#include "gfx/screen_mode.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "runtime/error.hpp"
 #include "support/picture_fixture.hpp"

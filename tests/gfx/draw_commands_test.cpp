@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "console/console.hpp"
+#include "console/screen_mode.hpp"
 #include "gfx/draw_command_motion.hpp"
 #include "gfx/line.hpp"
-#include "gfx/screen_mode.hpp"
 #include "runtime/error.hpp"
 #include "support/picture_fixture.hpp"
 #include "support/program_end.hpp"

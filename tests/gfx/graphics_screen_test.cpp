@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "console/console.hpp"
-#include "gfx/screen_mode.hpp"
+#include "console/screen_mode.hpp"
 #include "runtime/error.hpp"
 #include "runtime/message_table.hpp"
 #include "support/picture_fixture.hpp"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "gfx/screen_mode.hpp"
+#include "console/screen_mode.hpp"
 #include "runtime/error.hpp"
 #include "runtime/message_table.hpp"
 #include "support/picture_fixture.hpp"

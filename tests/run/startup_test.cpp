@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "../console/key_script.hpp"
-#include "gfx/screen_mode.hpp"
+#include "console/screen_mode.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "runtime/program_end.hpp"
 #include "support/picture_fixture.hpp"

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "console/console.hpp"
+#include "console/screen_mode.hpp"
 #include "gfx/graphics_screen.hpp"
-#include "gfx/screen_mode.hpp"
 #include "runtime/host.hpp"
 
 namespace vtx::test {

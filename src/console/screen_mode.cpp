@@ -1,5 +1,5 @@
 // The mode switch and the clearing of the screen.
-#include "gfx/screen_mode.hpp"
+#include "console/screen_mode.hpp"
 
 #include "runtime/error.hpp"
 
