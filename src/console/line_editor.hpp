@@ -10,8 +10,8 @@
 
 #include "console/console.hpp"
 #include "console/keyboard.hpp"
-#include "console/text_string.hpp"
 #include "runtime/key_event.hpp"
+#include "runtime/text_string.hpp"
 
 namespace vtx {
 

@@ -11,7 +11,7 @@
 
 #include "../console/key_script.hpp"
 #include "console/line_input.hpp"
-#include "gfx/screen_mode.hpp"
+#include "console/screen_mode.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "platform/script/run_script.hpp"
 #include "run/run_program.hpp"
@@ -116,7 +116,7 @@ PromptOutcome answer_prompt(const VariantProfile& profile, const Keys& keys) {
     input_line(context.console, context.keyboard, request, targets);
     out.row = context.console.cursor_row;
     out.column = context.console.cursor_column;
-    out.screen->pixels = context.screen.pixels;
+    out.screen->canvas.pixels = context.screen.canvas.pixels;
   });
   return out;
 }
