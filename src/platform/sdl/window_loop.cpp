@@ -94,6 +94,10 @@ void WindowLoop::stop_recording() {
   window_.show_recording(PictureWindow::Recording::Off);
 }
 
+void WindowLoop::save_files_without_display() {
+  if (recording_.active()) note(recording_.stop(LiveRecording::Clock::now()));
+}
+
 void WindowLoop::note_recording(const std::string& failure) {
   if (failure.empty()) return;
   note(failure);

@@ -44,6 +44,10 @@ class WindowLoop {
   // the display.
   void run(const std::atomic<bool>& finished);
 
+  // The display is gone: a recording going on is finished and saved,
+  // without a word to the window, its outcome on standard error.
+  void save_files_without_display();
+
   std::uint64_t presented_frames() const { return presented_; }
   // Told of every presentation (benchmarks).
   void set_observer(RunObserver* observer) { observer_ = observer; }
