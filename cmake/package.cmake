@@ -17,12 +17,15 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Three programs: vortenix (nine boxes a frame, a pause every 100 frames),\n"
     "vortenix-auto (six boxes, clears every 150 frames) and vortenix-fill (a\n"
     "filled and an outline box). They run in a window, in a terminal, or with\n"
-    "nothing shown. vortenix-sim runs them without a display and writes the\n"
-    "picture or an animated GIF of the run.")
+    "nothing shown, and as an XScreenSaver hack (vortenix-saver). vortenix-sim\n"
+    "runs them without a display and writes the picture or an animated GIF of\n"
+    "the run.")
 string(REPLACE ";" "" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The hack in /usr/libexec/xscreensaver is of use with XScreenSaver only.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS xscreensaver)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 # The sections lintian calls unneeded go too.

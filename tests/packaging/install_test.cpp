@@ -65,6 +65,8 @@ TEST(Install, PutsEveryFileUnderThePrefixAndUninstallTakesThemAway) {
       "share/metainfo/org.vortenix.vortenix.metainfo.xml",
       "share/doc/vortenix/copyright",
       "share/doc/vortenix/changelog.gz",
+      "libexec/xscreensaver/vortenix-saver",
+      "share/xscreensaver/config/vortenix-saver.xml",
   };
   for (const std::string program : programs) {
     expected.insert("bin/" + program);
@@ -149,6 +151,10 @@ TEST(Install, ManualPagesFormatCleanlyAndNameEverySettingAndExitStatus) {
         const bool listed = text.find(".B " + status + "\n") != std::string::npos ||
                             text.find(".BI " + status + "+ ") != std::string::npos;
         EXPECT_TRUE(listed) << page << ": " << status;
+      }
+      for (const char* option : {"\\-\\-demo\n", "\\-window\\-id", "\\-root\n", "\\-\\-help\n",
+                                 "\\-\\-version\n", ".SH SCREENSAVER\n"}) {
+        EXPECT_NE(text.find(option), std::string::npos) << page << ": " << option;
       }
     }
   }
