@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "console/code_page.hpp"
-#include "platform/sdl/code_page_437.hpp"
+#include "platform/common/code_page_437.hpp"
 
 namespace vtx {
 namespace {

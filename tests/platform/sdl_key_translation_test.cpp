@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/key_translation.hpp"
+#include "platform/common/key_translation.hpp"
 
 namespace vtx {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "console/font.hpp"
 #include "gfx/canvas.hpp"
+#include "platform/common/utf8_output.hpp"
 #include "platform/terminal/cell_renderer.hpp"
 #include "platform/terminal/colour_choice.hpp"
-#include "platform/terminal/utf8_output.hpp"
 
 namespace vtx {
 namespace {

@@ -13,11 +13,11 @@
 #include "gfx/graphics_screen.hpp"
 #include "platform/common/host_settings.hpp"
 #include "platform/common/key_buffer.hpp"
+#include "platform/common/key_translation.hpp"
 #include "platform/common/picture_handover.hpp"
 #include "platform/common/speed_control.hpp"
 #include "platform/record/live_recording.hpp"
 #include "platform/sdl/bell_sound.hpp"
-#include "platform/sdl/key_translation.hpp"
 #include "platform/sdl/picture_window.hpp"
 
 namespace vtx {
