@@ -3,11 +3,10 @@
 // VORTENIX_DISPLAY=window|terminal|none chooses one of them.
 #include "platform/launch/launch.hpp"
 
-#include <unistd.h>
-
 #include <string>
 #include <variant>
 
+#include "platform/common/error_output.hpp"
 #include "platform/common/host_settings.hpp"
 #include "platform/common/stop_signals.hpp"
 #include "platform/launch/headless_session.hpp"
@@ -29,8 +28,7 @@ int launch_program(const VariantProfile& profile, int, char**) {
   install_stop_signals();
   const std::variant<HostSettings, SettingRefusal> read = read_host_settings_from_environment();
   if (const auto* refusal = std::get_if<SettingRefusal>(&read)) {
-    const std::string line = refusal->line + "\n";
-    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, line.data(), line.size());
+    write_standard_error(refusal->line + "\n");
     return refused_setting_status;
   }
   const HostSettings& settings = std::get<HostSettings>(read);

@@ -1,0 +1,19 @@
+// Writing to standard error.
+#include "platform/common/error_output.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace vtx {
+
+void write_standard_error(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(STDERR_FILENO, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace vtx
