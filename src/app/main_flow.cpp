@@ -17,7 +17,7 @@ void start_up(ProgramParts& context, const VariantProfile& profile) {
   GraphicsScreen& screen = context.screen;
   at_call_site(call_site::screen_mode, [&] {
     set_screen_mode(screen, context.console, 9);
-    context.platform.display.show_graphics(screen.pixels.data());
+    context.platform.display.show_graphics(screen.canvas.pixels.data());
   });
   at_call_site(call_site::start_prompt, [&] {
     InputRequest request;
@@ -33,8 +33,8 @@ void start_up(ProgramParts& context, const VariantProfile& profile) {
   at_call_site(call_site::disc_sprites, [&] { draw_disc_sprites(screen, context.animation); });
   context.animation.points = initial_points();
   at_call_site(call_site::border, [&] {
-    screen.set_first_point(10, 10);
-    screen.set_second_point(630, 340);
+    screen.state.set_first_point(10, 10);
+    screen.state.set_second_point(630, 340);
     draw_line(screen, 1, -1, LineShape::Box);
   });
 }

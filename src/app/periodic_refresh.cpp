@@ -35,8 +35,8 @@ void refresh(ProgramParts& context) {
   GraphicsScreen& screen = context.screen;
   at_call_site(call_site::refresh_clear, [&] { clear_screen(screen, context.console, -1); });
   at_call_site(call_site::refresh_border, [&] {
-    screen.set_first_point(10, 10);
-    screen.set_second_point(630, 340);
+    screen.state.set_first_point(10, 10);
+    screen.state.set_second_point(630, 340);
     draw_line(screen, context.animation.frame_colour, -1, LineShape::Box);
   });
   at_call_site(call_site::refresh_pen_move,

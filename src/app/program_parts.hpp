@@ -15,7 +15,7 @@ namespace vtx {
 
 struct ProgramParts {
   explicit ProgramParts(const Platform& host)
-      : platform(host), console(screen, host.bell), keyboard(host.keys, host.streams) {}
+      : platform(host), console(screen.canvas, host.bell), keyboard(host.keys, host.streams) {}
 
   Platform platform;
   GraphicsScreen screen;

@@ -40,7 +40,7 @@ class ReportWriter {
 
  private:
   bool to_console() const {
-    return context_.startup.output_is_console && context_.parts.screen.mode == 9;
+    return context_.startup.output_is_console && context_.parts.screen.state.mode == 9;
   }
 
   RunContext& context_;
@@ -113,7 +113,7 @@ int common_ending(RunContext& context, const ProgramEnd& end) {
     // a failure never ends as a success.
     host_status = stop.host_exit_status();
   }
-  if (context.parts.screen.screen_used) context.parts.platform.display.show_text_mode();
+  if (context.parts.screen.state.screen_used) context.parts.platform.display.show_text_mode();
   return host_status > 0 ? host_status : exit_status_for(end);
 }
 

@@ -116,7 +116,7 @@ PromptOutcome answer_prompt(const VariantProfile& profile, const Keys& keys) {
     input_line(context.console, context.keyboard, request, targets);
     out.row = context.console.cursor_row;
     out.column = context.console.cursor_column;
-    out.screen->pixels = context.screen.pixels;
+    out.screen->canvas.pixels = context.screen.canvas.pixels;
   });
   return out;
 }

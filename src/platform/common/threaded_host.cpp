@@ -46,8 +46,15 @@ ThreadedHost::~ThreadedHost() {
   program_.join();
 }
 
-void ThreadedHost::start(const VariantProfile& profile, RunObserver* observer) {
-  const Platform platform{display_, services_, services_, services_, bell_};
+void ThreadedHost::start(const VariantProfile& profile, RunObserver* observer,
+                         const DemoSettings& demo) {
+  KeySource* keys = &services_;
+  if (demo.mode != DemoMode::Off) {
+    demo_.emplace(services_, services_, profile, demo, observer);
+    keys = &*demo_;
+    observer = &*demo_;
+  }
+  const Platform platform{display_, *keys, services_, services_, bell_};
   const StopSignalsBlocked blocked;
   program_ = std::thread([this, &profile, platform, observer] {
     status_ = run_program(profile, platform, observer);
