@@ -248,15 +248,28 @@ TerminalCell CellRenderer::chafa_cell(int column, int row) const {
   return TerminalCell{static_cast<char32_t>(symbol), fg, bg};
 }
 
-void CellRenderer::render(const Picture& picture, std::string& out) {
+void CellRenderer::render(const Picture& picture, const ChangedRows& changed_rows,
+                          std::string& out) {
   const bool full = full_;
   if (full) {
     out += "\x1b[0m\x1b[2J";
     std::fill(shown_.begin(), shown_.end(), unknown_cell);
     full_ = false;
   }
+  const ChangedRows changed = full ? ChangedRows::all(screen_height_px) : changed_rows;
+  // The text rows the changed picture rows lie in.
+  const int first_text_row = changed.empty() ? 0 : changed.first / glyph_height_px;
+  const int end_text_row =
+      changed.empty() ? 0
+                      : std::min(text_rows, (changed.end + glyph_height_px - 1) / glyph_height_px);
   if (layout_.scale == 0) {
-    if (full || picture != previous_) {
+    bool differs = full;
+    for (int r = first_text_row; r < end_text_row && !differs; ++r) {
+      for (int c = 0; c < text_columns && !differs; ++c) {
+        differs = !same_cell(picture, previous_, c, r);
+      }
+    }
+    if (differs) {
       run_chafa(picture);
       for (int j = 0; j < layout_.height; ++j) {
         for (int i = 0; i < layout_.width; ++i) next_at(i, j) = chafa_cell(i, j);
@@ -265,7 +278,7 @@ void CellRenderer::render(const Picture& picture, std::string& out) {
   } else {
     bool chafa_ran = false;
     const int k = layout_.scale;
-    for (int r = 0; r < text_rows; ++r) {
+    for (int r = first_text_row; r < end_text_row; ++r) {
       for (int c = 0; c < text_columns; ++c) {
         if (!full && same_cell(picture, previous_, c, r)) continue;
         if (!analyse_text_cell(picture, c, r)) continue;
@@ -282,7 +295,12 @@ void CellRenderer::render(const Picture& picture, std::string& out) {
       }
     }
   }
-  previous_ = picture;
+  // The picture as last sent, kept for the changed rows only.
+  if (!changed.empty()) {
+    const std::size_t from = pixel_offset(0, changed.first);
+    const std::size_t to = pixel_offset(0, changed.end);
+    std::memcpy(previous_.data() + from, picture.data() + from, to - from);
+  }
   emit(out);
   if (full && !note_.empty()) {
     out += "\x1b[0m\x1b[";

@@ -14,6 +14,7 @@
 #include "gfx/graphics_screen.hpp"
 #include "platform/terminal/chafa_handles.hpp"
 #include "platform/terminal/glyph_matcher.hpp"
+#include "runtime/changed_rows.hpp"
 
 namespace vtx {
 
@@ -60,8 +61,9 @@ class CellRenderer {
   void invalidate() { full_ = true; }
   const CellLayout& layout() const { return layout_; }
 
-  // Appends to out what brings the terminal from the last frame to picture.
-  void render(const Picture& picture, std::string& out);
+  // Appends to out what brings the terminal from the last frame to
+  // picture, whose rows outside changed are as they were at the last call.
+  void render(const Picture& picture, const ChangedRows& changed, std::string& out);
 
   // What the terminal cell at (column, row), 0-based, shows now.
   const TerminalCell& cell(int column, int row) const {

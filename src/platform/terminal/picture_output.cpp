@@ -34,9 +34,9 @@ void PictureOutput::invalidate() {
   if (pixels_) pixels_->invalidate();
 }
 
-void PictureOutput::render(const Picture& picture, std::string& out) {
-  if (cells_) cells_->render(picture, out);
-  if (pixels_) pixels_->render(picture, out);
+void PictureOutput::render(const Picture& picture, const ChangedRows& changed, std::string& out) {
+  if (cells_) cells_->render(picture, changed, out);
+  if (pixels_) pixels_->render(picture, changed, out);
 }
 
 }  // namespace vtx

@@ -107,13 +107,15 @@ void TerminalLoop::pass_on_keys() {
 
 void TerminalLoop::draw_frame(Steady::time_point now) {
   if (handover_.take(*picture_)) {
+    changed_.widen(ChangedRows::all(screen_height_px));
     have_picture_ = true;
     render_again_ = true;
   }
   handover_.request();
   out_.clear();
   if (have_picture_ && render_again_) {
-    renderer_.render(*picture_, out_);
+    renderer_.render(*picture_, changed_, out_);
+    changed_ = ChangedRows{};
     ++drawn_;
     if (observer_) observer_->frame_presented();
   }

@@ -22,6 +22,7 @@
 #include "platform/common/speed_control.hpp"
 #include "platform/terminal/key_parser.hpp"
 #include "platform/terminal/terminal_backlog.hpp"
+#include "runtime/changed_rows.hpp"
 #include "runtime/run_context.hpp"
 
 namespace vtx {
@@ -51,8 +52,9 @@ class TerminalRenderer {
   virtual void resize(int columns, int rows) = 0;
   // The next frame is drawn whole.
   virtual void invalidate() = 0;
-  // Appends to out what brings the terminal from the last frame to picture.
-  virtual void render(const Picture& picture, std::string& out) = 0;
+  // Appends to out what brings the terminal from the last frame to
+  // picture, whose rows outside changed are as they were at the last call.
+  virtual void render(const Picture& picture, const ChangedRows& changed, std::string& out) = 0;
 };
 
 // The bell rings on the loop's thread, between frames, so that its byte
@@ -119,6 +121,7 @@ class TerminalLoop {
   std::vector<KeyEvent> parsed_;
   std::string out_;
   std::unique_ptr<Picture> picture_ = std::make_unique<Picture>();
+  ChangedRows changed_;  // rows changed since the last frame drawn
   bool have_picture_ = false;
   bool render_again_ = false;
   bool terminal_readable_ = true;

@@ -44,7 +44,9 @@ class PictureRendering final : public TerminalRenderer {
       : output_(kind, colours, report, fd) {}
   void resize(int columns, int rows) override { output_.resize(columns, rows); }
   void invalidate() override { output_.invalidate(); }
-  void render(const Picture& picture, std::string& out) override { output_.render(picture, out); }
+  void render(const Picture& picture, const ChangedRows& changed, std::string& out) override {
+    output_.render(picture, changed, out);
+  }
 
  private:
   PictureOutput output_;
