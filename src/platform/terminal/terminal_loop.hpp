@@ -79,6 +79,11 @@ class TerminalLoop {
   using Steady = std::chrono::steady_clock;
 
   static constexpr auto frame_interval = std::chrono::milliseconds(33);
+  // A picture that stayed the same this many frames (a prompt waiting for
+  // a key) is looked at only every idle_interval, or at once when the
+  // terminal sends bytes: the loop then sleeps in its wait for input.
+  static constexpr int idle_after_frames = 15;
+  static constexpr auto idle_interval = std::chrono::milliseconds(250);
   // How long the program may take for its orderly end after a stop request
   // before the process ends without it.
   static constexpr auto stop_grace = std::chrono::milliseconds(1500);
@@ -130,6 +135,7 @@ class TerminalLoop {
   Steady::time_point stop_time_{};
   Steady::time_point next_frame_ = start_;
   std::uint64_t drawn_ = 0;
+  int unchanged_frames_ = 0;  // frames in a row that brought no new picture
   RunObserver* observer_ = nullptr;
 };
 
