@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/run_observer.hpp"
 #include "gfx/graphics_screen.hpp"
 #include "platform/common/key_buffer.hpp"
 #include "platform/common/picture_handover.hpp"
@@ -23,7 +24,6 @@
 #include "platform/terminal/key_parser.hpp"
 #include "platform/terminal/terminal_backlog.hpp"
 #include "runtime/changed_rows.hpp"
-#include "runtime/run_context.hpp"
 
 namespace vtx {
 
