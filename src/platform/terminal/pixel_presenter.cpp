@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 #include "gfx/canvas.hpp"
 
@@ -139,11 +140,16 @@ void PixelPresenter::move_to_cell(int column, int row, std::string& out) const {
 }
 
 void PixelPresenter::send_sixel(PixelRect rect, std::string& out) {
-  // A sixel image starts at a cell's top-left corner: the rectangle grows
-  // to whole cells up and left.
-  const int x0 = rect.x - rect.x % cell_.width_px;
-  const int y0 = rect.y - rect.y % cell_.height_px;
-  rect = PixelRect{x0, y0, rect.x + rect.width - x0, rect.y + rect.height - y0};
+  // A sixel image starts at a cell's top-left corner, and some terminals
+  // fill the rest of its last cells with their background: the rectangle
+  // grows to whole cells, within the image.
+  const auto whole_cells = [](int first, int end, int cell, int limit) {
+    return std::pair{first - first % cell, std::min(limit, (end + cell - 1) / cell * cell)};
+  };
+  const auto [x0, x1] = whole_cells(rect.x, rect.x + rect.width, cell_.width_px, layout_.width_px);
+  const auto [y0, y1] =
+      whole_cells(rect.y, rect.y + rect.height, cell_.height_px, layout_.height_px);
+  rect = PixelRect{x0, y0, x1 - x0, y1 - y0};
   move_to_cell(layout_.left + x0 / cell_.width_px, layout_.top + y0 / cell_.height_px, out);
   sixel_.append(
       image_.data() + static_cast<std::size_t>(y0) * columns_.size() + static_cast<std::size_t>(x0),

@@ -3,7 +3,6 @@
 // mask too, so the pixels of a colour inside a shape are one popcount.
 #include "platform/terminal/symbol_choice.hpp"
 
-#include <bit>
 #include <vector>
 
 namespace vtx {
@@ -14,6 +13,15 @@ struct Shape {
   char32_t symbol;
   std::uint64_t mask;
 };
+
+// Counts the set bits in a few instructions: without a processor flag the
+// compiler makes std::popcount a library call.
+constexpr int bit_count(std::uint64_t v) {
+  v -= (v >> 1) & 0x5555555555555555u;
+  v = (v & 0x3333333333333333u) + ((v >> 2) & 0x3333333333333333u);
+  v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<int>((v * 0x0101010101010101u) >> 56);
+}
 
 constexpr std::uint64_t rows_mask(int first, int end) {
   std::uint64_t mask = 0;
@@ -64,9 +72,12 @@ SymbolChoice choose_symbol(const SymbolPatch& patch) {
   std::array<std::uint64_t, 16> pixels{};
   for (std::size_t i = 0; i < patch.size(); ++i) pixels[patch[i] & 15] |= std::uint64_t{1} << i;
   std::uint8_t present[16];
+  int total[16];  // the pixels of each present colour
   int count = 0;
   for (int c = 0; c < 16; ++c) {
-    if (pixels[static_cast<std::size_t>(c)] != 0) present[count++] = static_cast<std::uint8_t>(c);
+    if (pixels[static_cast<std::size_t>(c)] == 0) continue;
+    total[count] = bit_count(pixels[static_cast<std::size_t>(c)]);
+    present[count++] = static_cast<std::uint8_t>(c);
   }
   if (count == 1) return SymbolChoice{U' ', 0, present[0]};
   SymbolChoice best{};
@@ -78,9 +89,8 @@ SymbolChoice choose_symbol(const SymbolPatch& patch) {
     std::uint8_t inside_colour = 0;
     std::uint8_t outside_colour = 0;
     for (int i = 0; i < count; ++i) {
-      const std::uint64_t p = pixels[present[i]];
-      const int in = std::popcount(p & shape.mask);
-      const int out = std::popcount(p & ~shape.mask);
+      const int in = bit_count(pixels[present[i]] & shape.mask);
+      const int out = total[i] - in;
       if (in > inside) inside = in, inside_colour = present[i];
       if (out > outside) outside = out, outside_colour = present[i];
     }
