@@ -87,6 +87,23 @@ TEST(TerminalProbe, AnswersCutIntoPiecesAreJoined) {
   }
 }
 
+// A "sequence" longer than any answer is typed bytes, whether it came in
+// one read or in many (its end arriving late does not make it an answer).
+TEST(TerminalProbe, ASequenceLongerThanAnyAnswerIsTypedHoweverItIsCut) {
+  for (const std::string& start : {std::string("\x1b_Gi=31;"), std::string("\x1b[6;")}) {
+    const std::string bytes = start + std::string(300, '1') + (start[1] == '_' ? "\x1b\\" : "t");
+    TerminalAnswerReader whole;
+    whole.push(bytes);
+    whole.finish();
+    TerminalAnswerReader cut;
+    for (const char c : bytes) cut.push(std::string_view(&c, 1));
+    cut.finish();
+    EXPECT_EQ(whole.typed(), bytes);
+    EXPECT_EQ(cut.typed(), bytes);
+    EXPECT_EQ(whole.report(), TerminalReport{});
+  }
+}
+
 TEST(TerminalProbe, CellSizeComesFromTheAnswersElseTheWindowsPixels) {
   TerminalReport report;
   EXPECT_FALSE(cell_pixels(report, 80, 25, 0, 0).known());
