@@ -129,6 +129,12 @@ bool TerminalAnswerReader::take_answer(std::string_view answer) {
     report_.answered = true;
     return true;
   }
+  if (final_byte == 'y' && parameters.starts_with("?2026;")) {
+    // "ESC [ ? 2026 ; state $ y": 1 (set) or 2 (reset) means known.
+    const std::vector<int> numbers = numbers_of(parameters.substr(1));
+    report_.synchronized = numbers.size() >= 2 && (numbers[1] == 1 || numbers[1] == 2);
+    return true;
+  }
   if (final_byte == 't') {
     const std::vector<int> numbers = numbers_of(parameters);
     if (numbers.size() != 3 || numbers[1] <= 0 || numbers[2] <= 0) return true;
@@ -161,9 +167,9 @@ CellPixels cell_pixels(const TerminalReport& report, int columns, int rows, int 
   return {};
 }
 
-TerminalReport probe_terminal(int fd, int timeout_ms, std::string& typed) {
+TerminalReport probe_terminal(int fd, int timeout_ms, std::string& typed,
+                              std::string_view queries) {
   TerminalAnswerReader reader;
-  std::string_view queries = terminal_queries;
   while (!queries.empty()) {
     const ssize_t n = ::write(fd, queries.data(), queries.size());
     if (n < 0 && errno == EINTR) continue;
