@@ -37,7 +37,8 @@ class SdlWindowLoop : public ::testing::Test {
     ASSERT_NE(window_, nullptr) << SDL_GetError();
     // The smallest window, whatever the invisible display's size.
     SDL_SetWindowSize(window_->window(), 640, 480);
-    loop_ = std::make_unique<WindowLoop>(*window_, handover_, keys_, bell_, speed_, settings_);
+    loop_ = std::make_unique<WindowLoop>(*window_, handover_, keys_, bell_, speed_, settings_,
+                                         "vortenix-auto");
   }
   void TearDown() override {
     loop_.reset();
@@ -217,10 +218,15 @@ TEST_F(SdlWindowLoop, CtrlAltF5RecordsWhatTheWindowShowsAndCtrlF5SavesAScreensho
   }
   ASSERT_EQ(gifs.size(), 1u) << said;
   ASSERT_EQ(pngs.size(), 1u) << said;
-  EXPECT_NE(said.find("vortenix: recording into " + gifs[0] + "\n"), std::string::npos) << said;
-  EXPECT_NE(said.find("vortenix: screenshot saved as " + pngs[0] + "\n"), std::string::npos)
+  // Named by the program, in its notes too.
+  EXPECT_TRUE(std::filesystem::path(gifs[0]).filename().string().starts_with("vortenix-auto-2"));
+  EXPECT_TRUE(std::filesystem::path(pngs[0]).filename().string().starts_with("vortenix-auto-2"));
+  EXPECT_NE(said.find("vortenix-auto: recording into " + gifs[0] + "\n"), std::string::npos)
       << said;
-  EXPECT_NE(said.find("vortenix: recording saved as " + gifs[0] + "\n"), std::string::npos) << said;
+  EXPECT_NE(said.find("vortenix-auto: screenshot saved as " + pngs[0] + "\n"), std::string::npos)
+      << said;
+  EXPECT_NE(said.find("vortenix-auto: recording saved as " + gifs[0] + "\n"), std::string::npos)
+      << said;
   const test::GifFile gif = test::read_gif(gifs[0]);
   ASSERT_TRUE(gif.read) << gif.error;
   ASSERT_EQ(gif.frames.size(), shown.size());
@@ -237,8 +243,8 @@ TEST_F(SdlWindowLoop, ARecordingThatCannotBeSavedSaysWhereAndWhy) {
     push_key(SDL_SCANCODE_F5, SDLK_F5, KMOD_LCTRL | KMOD_LALT);
     loop_->pump_events();
   });
-  EXPECT_TRUE(said.starts_with("vortenix: the recording could not be saved as " +
-                               settings_.screenshot_dir + "/vortenix-"))
+  EXPECT_TRUE(said.starts_with("vortenix-auto: the recording could not be saved as " +
+                               settings_.screenshot_dir + "/vortenix-auto-"))
       << said;
   EXPECT_TRUE(said.ends_with(".gif: No such file or directory\n")) << said;
   EXPECT_STREQ(SDL_GetWindowTitle(window_->window()), "test - 60 frames/s");
@@ -314,7 +320,7 @@ class SlowWindowLoop final : public WindowLoop {
 };
 
 TEST_F(SdlWindowLoop, AKeyArrivesWithin100MsWhilePresentingIsSlow) {
-  SlowWindowLoop loop(*window_, handover_, keys_, bell_, speed_, settings_);
+  SlowWindowLoop loop(*window_, handover_, keys_, bell_, speed_, settings_, "vortenix");
   std::atomic<bool> finished{false};
   auto pixels = std::make_unique<Picture>();
   handover_.attach(pixels->data());

@@ -27,7 +27,8 @@ int launch_program(const VariantProfile& profile, int, char**) {
   // First of all (the mains call nothing before this): a stop signal from
   // now on ends the run in order.
   install_stop_signals();
-  const std::variant<HostSettings, SettingRefusal> read = read_host_settings_from_environment();
+  const std::variant<HostSettings, SettingRefusal> read =
+      read_host_settings_from_environment(profile.name);
   if (const auto* refusal = std::get_if<SettingRefusal>(&read)) {
     const std::string line = refusal->line + "\n";
     [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, line.data(), line.size());

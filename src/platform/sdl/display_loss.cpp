@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <thread>
 
 namespace vtx {
@@ -20,6 +21,7 @@ using ErrorHandler = int (*)(void*, void*);
 using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
 
 // The run being watched; one at a time, set only by the main thread.
+std::string_view watched_program = "vortenix";
 KeyBuffer* watched_keys = nullptr;
 const std::atomic<bool>* watched_finished = nullptr;
 const int* watched_status = nullptr;
@@ -28,8 +30,9 @@ const int* watched_status = nullptr;
 constexpr auto ending_grace = std::chrono::seconds(3);
 
 extern "C" int display_lost(void*) {
-  constexpr char note[] = "vortenix: the connection to the graphical display was lost\n";
-  [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, note, sizeof note - 1);
+  const std::string note =
+      std::string(watched_program) + ": the connection to the graphical display was lost\n";
+  [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, note.data(), note.size());
   if (watched_keys && watched_finished && watched_status) {
     // Called on the main thread, inside a window call; the program's thread
     // needs nothing from it to end.
@@ -70,10 +73,11 @@ SetIoErrorHandler x_set_io_error_handler() {
 
 }  // namespace
 
-DisplayLossWatch::DisplayLossWatch(KeyBuffer& keys, const std::atomic<bool>& finished,
-                                   const int& status) {
+DisplayLossWatch::DisplayLossWatch(std::string_view program, KeyBuffer& keys,
+                                   const std::atomic<bool>& finished, const int& status) {
   const SetIoErrorHandler set = x_set_io_error_handler();
   if (!set) return;
+  watched_program = program;
   watched_keys = &keys;
   watched_finished = &finished;
   watched_status = &status;

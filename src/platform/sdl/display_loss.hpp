@@ -6,17 +6,19 @@
 #pragma once
 
 #include <atomic>
+#include <string_view>
 
 #include "platform/common/key_buffer.hpp"
 
 namespace vtx {
 
-// Watches for the loss while a program runs on the thread that sets
-// finished once status holds its exit status. Does nothing when the video
-// driver is not X11. The watch ends with the object.
+// Watches for the loss while the program named program runs on the thread
+// that sets finished once status holds its exit status. Does nothing when
+// the video driver is not X11. The watch ends with the object.
 class DisplayLossWatch {
  public:
-  DisplayLossWatch(KeyBuffer& keys, const std::atomic<bool>& finished, const int& status);
+  DisplayLossWatch(std::string_view program, KeyBuffer& keys, const std::atomic<bool>& finished,
+                   const int& status);
   ~DisplayLossWatch();
   DisplayLossWatch(const DisplayLossWatch&) = delete;
   DisplayLossWatch& operator=(const DisplayLossWatch&) = delete;

@@ -21,8 +21,9 @@ inline constexpr int screenshot_height_px = 960;
 // The 4:3 image, 3 bytes (red, green, blue) a pixel, row by row.
 std::vector<std::uint8_t> screenshot_rgb(const Picture& picture, const std::array<Rgb, 16>& rgb);
 
-// "vortenix-YYYYMMDD-HHMMSS.png" for this local time.
-std::string screenshot_file_name(const std::tm& local_time);
+// "PROGRAM-YYYYMMDD-HHMMSS.png" for this local time, as
+// "vortenix-auto-20261226-072321.png".
+std::string screenshot_file_name(std::string_view program, const std::tm& local_time);
 
 // Writes the picture as a new PNG file (never over an existing one).
 // Empty when it was written, else why not, in the system's words ("No
@@ -36,10 +37,11 @@ struct SavedPicture {
   std::string failure;
 };
 
-// Saves a screenshot named by the time into dir (empty: the current
-// folder), never overwriting an earlier one of the same second (a "-2",
-// "-3", ... goes before ".png").
-SavedPicture save_screenshot(const Picture& picture, ScreenshotShape shape, const std::string& dir);
+// Saves a screenshot named by the program and the time into dir (empty:
+// the current folder), never overwriting an earlier one of the same second
+// (a "-2", "-3", ... goes before ".png").
+SavedPicture save_screenshot(const Picture& picture, ScreenshotShape shape, const std::string& dir,
+                             std::string_view program);
 
 // The note for standard error about a saved picture, what naming its kind
 // ("screenshot"): "screenshot saved as PATH", or "the screenshot could not

@@ -14,14 +14,10 @@
 
 namespace vtx {
 
-namespace {
-
-void note(const std::string& text) {
-  const std::string line = "vortenix: " + text + "\n";
+void WindowLoop::note(const std::string& text) const {
+  const std::string line = std::string(program_) + ": " + text + "\n";
   [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, line.data(), line.size());
 }
-
-}  // namespace
 
 void WindowLoop::push(const TranslatedKeys& keys) {
   for (const KeyEvent& key : keys) {
@@ -43,8 +39,8 @@ void WindowLoop::key_down(const SDL_KeyboardEvent& event) {
       return;
     case WindowCommand::SaveScreenshot:
       if (!event.repeat) {
-        note(saved_picture_note(
-            "screenshot", save_screenshot(shown_, settings_.screenshot, settings_.screenshot_dir)));
+        note(saved_picture_note("screenshot", save_screenshot(shown_, settings_.screenshot,
+                                                              settings_.screenshot_dir, program_)));
       }
       translator_.key_down(HostKey{0, 0, key.modifiers});
       return;
@@ -78,7 +74,7 @@ void WindowLoop::toggle_recording() {
   const std::time_t wall_time = std::time(nullptr);
   std::tm local{};
   ::localtime_r(&wall_time, &local);
-  note(recording_.start(settings_.screenshot_dir, local, now));
+  note(recording_.start(settings_.screenshot_dir, program_, local, now));
   if (recording_.active() && showing_picture_) note_recording(recording_.add(shown_.data(), now));
   window_.show_recording(recording_.active() ? PictureWindow::Recording::On
                                              : PictureWindow::Recording::Off);

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "gfx/graphics_screen.hpp"
 #include "platform/common/host_settings.hpp"
@@ -25,14 +27,17 @@ namespace vtx {
 class WindowLoop {
  public:
   virtual ~WindowLoop() = default;
+  // program names the files saved and begins every note on standard error
+  // ("vortenix-auto: screenshot saved as ...").
   WindowLoop(PictureWindow& window, PictureHandover& handover, KeyBuffer& keys, WindowBell& bell,
-             SpeedControl& speed, const HostSettings& settings)
+             SpeedControl& speed, const HostSettings& settings, std::string_view program)
       : window_(window),
         handover_(handover),
         keys_(keys),
         bell_(bell),
         speed_(speed),
-        settings_(settings) {}
+        settings_(settings),
+        program_(program) {}
 
   void handle_event(const SDL_Event& event);
   // Handles every event waiting now.
@@ -59,6 +64,8 @@ class WindowLoop {
   void stop_recording();
   // Tells a failure of the recording, which is then over.
   void note_recording(const std::string& failure);
+  // One line on standard error, after the program's name.
+  void note(const std::string& text) const;
   void push(const TranslatedKeys& keys);
 
   PictureWindow& window_;
@@ -67,6 +74,7 @@ class WindowLoop {
   WindowBell& bell_;
   SpeedControl& speed_;
   const HostSettings& settings_;
+  std::string_view program_;
   KeyTranslator translator_;
   Picture taken_{};
   Picture shown_{};

@@ -13,9 +13,10 @@ TEST(Launch, ARefusedSettingEndsWithStatusTwoAndOneLine) {
   const test::CommandResult result = test::run_command(
       "VORTENIX_DISPLAY=term " + std::string(VORTENIX_BIN_DIR) + "/vortenix-auto </dev/null 2>&1");
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.output,
-            "vortenix: VORTENIX_DISPLAY=\"term\" is refused: it takes window, terminal or none "
-            "(unset: the first that opens)\n");
+  EXPECT_EQ(
+      result.output,
+      "vortenix-auto: VORTENIX_DISPLAY=\"term\" is refused: it takes window, terminal or none "
+      "(unset: the first that opens)\n");
 }
 
 // When no display can be used, one line on standard error says why, and
@@ -47,9 +48,10 @@ TEST(Launch, OneLineSaysWhyNoDisplayCanBeUsed) {
         "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER " +
         c.environment + " setsid -w " + program + " </dev/null 2>&1 >/dev/null");
     EXPECT_EQ(result.status, 62) << c.environment;  // "Input past end of file"
-    EXPECT_EQ(result.output, "vortenix: " + c.line +
-                                 "; running without a display\n"
-                                 "vortenix: the keys come from standard input, which has ended\n")
+    EXPECT_EQ(result.output,
+              "vortenix-auto: " + c.line +
+                  "; running without a display\n"
+                  "vortenix-auto: the keys come from standard input, which has ended\n")
         << c.environment;
   }
 }
