@@ -131,6 +131,23 @@ TEST_F(SdlScreenshotFiles, SavesCorrectedAndRawPicturesWithoutOverwriting) {
             2);
 }
 
+// The note says the whole path: a program started from a script that
+// changes folder, or from a desktop entry, leaves no doubt where it went.
+TEST_F(SdlScreenshotFiles, TheCurrentOrARelativeFolderIsToldAsAWholePath) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+  std::filesystem::create_directory("sub");
+  auto picture = std::make_unique<Picture>();
+  const SavedPicture here = save_screenshot(*picture, ScreenshotShape::Raw, "", "vortenix");
+  const SavedPicture below = save_screenshot(*picture, ScreenshotShape::Raw, "sub", "vortenix");
+  std::filesystem::current_path(before);
+  EXPECT_EQ(here.failure, "");
+  EXPECT_EQ(std::filesystem::path(here.path).parent_path(), std::filesystem::path(dir_));
+  EXPECT_EQ(below.failure, "");
+  EXPECT_EQ(std::filesystem::path(below.path).parent_path(), std::filesystem::path(dir_) / "sub");
+  EXPECT_TRUE(std::filesystem::exists(below.path)) << below.path;
+}
+
 TEST_F(SdlScreenshotFiles, APictureThatCannotBeSavedIsToldWithItsPathAndReason) {
   auto picture = std::make_unique<Picture>();
   const std::string folder = dir_ + "/missing/folder";

@@ -22,6 +22,16 @@ constexpr int prescaled_rows = screen_height_px * 3;
 
 }  // namespace
 
+std::filesystem::path absolute_folder(const std::string& dir_setting) {
+  std::error_code error;
+  std::filesystem::path absolute = dir_setting.empty()
+                                       ? std::filesystem::current_path(error)
+                                       : std::filesystem::absolute(dir_setting, error);
+  // Without a current folder (removed meanwhile) the name stays relative.
+  if (error) return dir_setting.empty() ? "." : dir_setting;
+  return absolute;
+}
+
 std::vector<std::uint8_t> screenshot_rgb(const Picture& picture, const std::array<Rgb, 16>& rgb) {
   std::vector<std::uint8_t> image(static_cast<std::size_t>(screenshot_width_px) *
                                   screenshot_height_px * 3);
@@ -98,7 +108,7 @@ std::string write_png(const std::string& path, const Picture& picture, Screensho
 
 SavedPicture save_screenshot(const Picture& picture, ScreenshotShape shape,
                              const std::string& dir_setting, std::string_view program) {
-  const std::filesystem::path dir = dir_setting.empty() ? "." : dir_setting;
+  const std::filesystem::path dir = absolute_folder(dir_setting);
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   ::localtime_r(&now, &local);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,11 @@ std::string screenshot_file_name(std::string_view program, const std::tm& local_
 // Empty when it was written, else why not, in the system's words ("No
 // such file or directory"); a file that could not be finished is removed.
 std::string write_png(const std::string& path, const Picture& picture, ScreenshotShape shape);
+
+// The folder a setting names (empty: the current folder) as an absolute
+// path, so that the notes say exactly where a file went: "." and a
+// relative folder are those the program was started in.
+std::filesystem::path absolute_folder(const std::string& dir_setting);
 
 // A picture file the program tried to save: where, and why it could not
 // be (empty when it was).

@@ -74,7 +74,7 @@ void WindowLoop::toggle_recording() {
   const std::time_t wall_time = std::time(nullptr);
   std::tm local{};
   ::localtime_r(&wall_time, &local);
-  note(recording_.start(settings_.screenshot_dir, program_, local, now));
+  note(recording_.start(absolute_folder(settings_.screenshot_dir).string(), program_, local, now));
   if (recording_.active() && showing_picture_) note_recording(recording_.add(shown_.data(), now));
   window_.show_recording(recording_.active() ? PictureWindow::Recording::On
                                              : PictureWindow::Recording::Off);
