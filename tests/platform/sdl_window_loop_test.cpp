@@ -197,7 +197,10 @@ TEST_F(SdlWindowLoop, CtrlAltF5RecordsWhatTheWindowShowsAndCtrlF5SavesAScreensho
   const std::string said = standard_error_of([&] {
     push_key(SDL_SCANCODE_F5, SDLK_F5, KMOD_LCTRL | KMOD_LALT);
     loop_->pump_events();
-    EXPECT_STREQ(SDL_GetWindowTitle(window_->window()), "test - 60 frames/s - recording");
+    const std::string title = SDL_GetWindowTitle(window_->window());
+    EXPECT_TRUE(title.starts_with("test - recording into vortenix-auto-2") &&
+                title.ends_with(".gif - recording"))
+        << title;
     for (int i = 0; i < 3; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(40));
       (*pixels)[20000 + 700 * i] = static_cast<std::uint8_t>(9 + i);
@@ -209,7 +212,6 @@ TEST_F(SdlWindowLoop, CtrlAltF5RecordsWhatTheWindowShowsAndCtrlF5SavesAScreensho
     push_key(SDL_SCANCODE_F5, SDLK_F5, KMOD_RCTRL | KMOD_LSHIFT);
     loop_->pump_events();
   });
-  EXPECT_STREQ(SDL_GetWindowTitle(window_->window()), "test - 60 frames/s");
   EXPECT_TRUE(take_keys().empty());
 
   std::vector<std::string> gifs, pngs;
@@ -247,7 +249,53 @@ TEST_F(SdlWindowLoop, ARecordingThatCannotBeSavedSaysWhereAndWhy) {
                                settings_.screenshot_dir + "/vortenix-auto-"))
       << said;
   EXPECT_TRUE(said.ends_with(".gif: No such file or directory\n")) << said;
-  EXPECT_STREQ(SDL_GetWindowTitle(window_->window()), "test - 60 frames/s");
+  // The title says it too, with the file's name.
+  const std::string title = SDL_GetWindowTitle(window_->window());
+  EXPECT_TRUE(title.starts_with("test - the recording could not be saved as vortenix-auto-2"))
+      << title;
+  EXPECT_TRUE(title.ends_with(".gif: No such file or directory")) << title;
+}
+
+// What became of a screenshot or a recording stands in the title for a
+// while (a program started from a desktop entry has no standard error to
+// show), the speed again afterwards; a speed key ends it at once.
+TEST_F(SdlWindowLoop, TheTitleTellsForAWhileWhatBecameOfAScreenshot) {
+  char pattern[] = "/tmp/window-loop-title-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::filesystem::path dir = pattern;
+  settings_.screenshot_dir = dir.string();
+  loop_->set_title_note_time(std::chrono::milliseconds(100));
+  const auto title = [this] { return std::string(SDL_GetWindowTitle(window_->window())); };
+  const std::string said = standard_error_of([&] {
+    push_key(SDL_SCANCODE_F5, SDLK_F5, KMOD_LCTRL);
+    loop_->pump_events();
+  });
+  std::vector<std::filesystem::path> pngs;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) pngs.push_back(entry.path());
+  ASSERT_EQ(pngs.size(), 1u) << said;
+  EXPECT_EQ(title(), "test - screenshot saved as " + pngs[0].filename().string());
+  loop_->tick();
+  EXPECT_EQ(title(), "test - screenshot saved as " + pngs[0].filename().string());
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  loop_->tick();
+  EXPECT_EQ(title(), "test - 60 frames/s");
+
+  // A screenshot that cannot be saved: why not.
+  settings_.screenshot_dir = (dir / "missing").string();
+  standard_error_of([&] {
+    push_key(SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN, KMOD_NONE);
+    loop_->pump_events();
+  });
+  EXPECT_TRUE(title().starts_with("test - the screenshot could not be saved as vortenix-auto-2"))
+      << title();
+  EXPECT_TRUE(title().ends_with(".png: No such file or directory")) << title();
+  push_key(SDL_SCANCODE_F11, SDLK_F11, KMOD_LCTRL);
+  loop_->pump_events();
+  EXPECT_EQ(title(), "test - 30 frames/s");
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  loop_->tick();
+  EXPECT_EQ(title(), "test - 30 frames/s");
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(SdlWindowLoop, TheBufferHoldsFifteenKeys) {

@@ -14,9 +14,23 @@
 
 namespace vtx {
 
-void WindowLoop::note(const std::string& text) const {
+void WindowLoop::note(const std::string& text) {
   const std::string line = std::string(program_) + ": " + text + "\n";
   [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, line.data(), line.size());
+  // The notes name files in the screenshot folder by their whole path.
+  std::string shown = text;
+  const std::string folder = (absolute_folder(settings_.screenshot_dir) / "").string();
+  for (std::size_t at = shown.find(folder); at != std::string::npos; at = shown.find(folder, at)) {
+    shown.erase(at, folder.size());
+  }
+  window_.show_note(shown);
+  title_note_ends_ = std::chrono::steady_clock::now() + title_note_time_;
+}
+
+void WindowLoop::end_title_note(std::chrono::steady_clock::time_point now) {
+  if (!title_note_ends_ || now < *title_note_ends_) return;
+  title_note_ends_.reset();
+  window_.show_note("");
 }
 
 void WindowLoop::push(const TranslatedKeys& keys) {
@@ -55,6 +69,7 @@ void WindowLoop::key_down(const SDL_KeyboardEvent& event) {
                                    ? SpeedStep::Slower
                                    : SpeedStep::Faster;
         window_.show_speed(speed_.step(step));
+        title_note_ends_.reset();
         keys_.wake();  // the program's thread takes the speed on at once
       }
       translator_.key_down(HostKey{0, 0, key.modifiers});
@@ -149,6 +164,7 @@ void WindowLoop::pump_events() {
 void WindowLoop::tick() {
   if (const int signal_number = pending_stop_signal()) keys_.request_stop(128 + signal_number);
   bell_.play_pending();
+  if (title_note_ends_) end_title_note(std::chrono::steady_clock::now());
 
   const bool attached = handover_.attached();
   if (handover_.take(taken_) && attached) {

@@ -7,7 +7,9 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,6 +52,9 @@ class WindowLoop {
   void run(const std::atomic<bool>& finished);
 
   std::uint64_t presented_frames() const { return presented_; }
+  // How long a note stays in the title (tests shorten it).
+  static constexpr std::chrono::milliseconds default_title_note_time{4000};
+  void set_title_note_time(std::chrono::milliseconds time) { title_note_time_ = time; }
   // Told of every presentation (benchmarks).
   void set_observer(RunObserver* observer) { observer_ = observer; }
 
@@ -64,8 +69,13 @@ class WindowLoop {
   void stop_recording();
   // Tells a failure of the recording, which is then over.
   void note_recording(const std::string& failure);
-  // One line on standard error, after the program's name.
-  void note(const std::string& text) const;
+  // One line on standard error, after the program's name, and the same
+  // in the title for a few seconds, the folder of the files left out:
+  // started from a desktop entry, the program has no standard error to
+  // show.
+  void note(const std::string& text);
+  // Puts the speed back into the title once a note's time is over.
+  void end_title_note(std::chrono::steady_clock::time_point now);
   void push(const TranslatedKeys& keys);
 
   PictureWindow& window_;
@@ -75,6 +85,8 @@ class WindowLoop {
   SpeedControl& speed_;
   const HostSettings& settings_;
   std::string_view program_;
+  std::chrono::milliseconds title_note_time_ = default_title_note_time;
+  std::optional<std::chrono::steady_clock::time_point> title_note_ends_;
   KeyTranslator translator_;
   Picture taken_{};
   Picture shown_{};
