@@ -146,7 +146,7 @@ TEST_F(SdlWindowLoop, AltEnterTogglesFullscreenWithThePointerHidden) {
   EXPECT_TRUE(take_keys().empty());
 }
 
-TEST_F(SdlWindowLoop, CtrlF11AndCtrlF12HalveAndDoubleTheSpeedShownInTheTitle) {
+TEST_F(SdlWindowLoop, CtrlF10ToF12SetTheSpeedShownInTheTitle) {
   push_key(SDL_SCANCODE_F11, SDLK_F11, KMOD_LCTRL);
   loop_->pump_events();
   EXPECT_EQ(speed_.speed(), FrameSpeed{30});
@@ -162,6 +162,12 @@ TEST_F(SdlWindowLoop, CtrlF11AndCtrlF12HalveAndDoubleTheSpeedShownInTheTitle) {
   loop_->pump_events();
   EXPECT_EQ(take_keys(), (std::vector<KeyEvent>{{0, 0x85}, {0, 0x8A}}));
   EXPECT_EQ(speed_.speed(), FrameSpeed{0});
+  // Ctrl+F10: the speed of the start again.
+  push_key(SDL_SCANCODE_F10, SDLK_F10, KMOD_LCTRL);
+  loop_->pump_events();
+  EXPECT_EQ(speed_.speed(), FrameSpeed{60});
+  EXPECT_STREQ(SDL_GetWindowTitle(window_->window()), "test - 60 frames/s");
+  EXPECT_TRUE(take_keys().empty());
 }
 
 // What the loop writes to standard error while f runs.

@@ -64,11 +64,9 @@ void WindowLoop::key_down(const SDL_KeyboardEvent& event) {
       return;
     case WindowCommand::SlowerSpeed:
     case WindowCommand::FasterSpeed:
+    case WindowCommand::InitialSpeed:
       if (!event.repeat) {
-        const SpeedStep step = window_command(key) == WindowCommand::SlowerSpeed
-                                   ? SpeedStep::Slower
-                                   : SpeedStep::Faster;
-        window_.show_speed(speed_.step(step));
+        window_.show_speed(speed_.step(*speed_step_of(window_command(key))));
         title_note_ends_.reset();
         keys_.wake();  // the program's thread takes the speed on at once
       }
