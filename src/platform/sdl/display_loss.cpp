@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace vtx {
 
@@ -25,6 +26,7 @@ std::string_view watched_program = "vortenix";
 KeyBuffer* watched_keys = nullptr;
 const std::atomic<bool>* watched_finished = nullptr;
 const int* watched_status = nullptr;
+const std::function<void()>* watched_save_files = nullptr;
 
 // How long the program may take for its orderly end once the display is gone.
 constexpr auto ending_grace = std::chrono::seconds(3);
@@ -37,6 +39,9 @@ extern "C" int display_lost(void*) {
     // Called on the main thread, inside a window call; the program's thread
     // needs nothing from it to end.
     watched_keys->request_stop(0);
+    // The files being written are finished before anything else, the
+    // process's end included.
+    if (watched_save_files && *watched_save_files) (*watched_save_files)();
     const auto deadline = std::chrono::steady_clock::now() + ending_grace;
     while (!watched_finished->load(std::memory_order_acquire) &&
            std::chrono::steady_clock::now() < deadline) {
@@ -74,13 +79,16 @@ SetIoErrorHandler x_set_io_error_handler() {
 }  // namespace
 
 DisplayLossWatch::DisplayLossWatch(std::string_view program, KeyBuffer& keys,
-                                   const std::atomic<bool>& finished, const int& status) {
+                                   const std::atomic<bool>& finished, const int& status,
+                                   std::function<void()> save_files)
+    : save_files_(std::move(save_files)) {
   const SetIoErrorHandler set = x_set_io_error_handler();
   if (!set) return;
   watched_program = program;
   watched_keys = &keys;
   watched_finished = &finished;
   watched_status = &status;
+  watched_save_files = &save_files_;
   previous_handler_ = reinterpret_cast<void*>(set(display_lost));
   installed_ = true;
 }
@@ -93,6 +101,7 @@ DisplayLossWatch::~DisplayLossWatch() {
   watched_keys = nullptr;
   watched_finished = nullptr;
   watched_status = nullptr;
+  watched_save_files = nullptr;
 }
 
 void handle_refused_requests() {

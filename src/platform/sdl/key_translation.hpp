@@ -15,8 +15,8 @@
 #include <optional>
 #include <string_view>
 
-#include "console/key_event.hpp"
 #include "platform/common/speed_control.hpp"
+#include "runtime/key_event.hpp"
 
 namespace vtx {
 

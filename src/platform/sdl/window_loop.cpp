@@ -87,7 +87,12 @@ void WindowLoop::toggle_recording() {
   const std::time_t wall_time = std::time(nullptr);
   std::tm local{};
   ::localtime_r(&wall_time, &local);
-  note(recording_.start(absolute_folder(settings_.screenshot_dir).string(), program_, local, now));
+  // Recordings take the screenshots' shape.
+  const RecordingShape shape = settings_.screenshot == ScreenshotShape::Raw
+                                   ? RecordingShape::Raw
+                                   : RecordingShape::FourByThree;
+  note(recording_.start(absolute_folder(settings_.screenshot_dir).string(), program_, local, now,
+                        shape));
   if (recording_.active() && showing_picture_) note_recording(recording_.add(shown_.data(), now));
   window_.show_recording(recording_.active() ? PictureWindow::Recording::On
                                              : PictureWindow::Recording::Off);
@@ -97,6 +102,10 @@ void WindowLoop::stop_recording() {
   if (!recording_.active()) return;
   note(recording_.stop(LiveRecording::Clock::now()));
   window_.show_recording(PictureWindow::Recording::Off);
+}
+
+void WindowLoop::save_files_without_display() {
+  if (recording_.active()) note(recording_.stop(LiveRecording::Clock::now()));
 }
 
 void WindowLoop::note_recording(const std::string& failure) {

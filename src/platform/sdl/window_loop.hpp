@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/run_observer.hpp"
 #include "gfx/graphics_screen.hpp"
 #include "platform/common/host_settings.hpp"
 #include "platform/common/key_buffer.hpp"
@@ -22,7 +23,6 @@
 #include "platform/sdl/bell_sound.hpp"
 #include "platform/sdl/key_translation.hpp"
 #include "platform/sdl/picture_window.hpp"
-#include "runtime/run_context.hpp"
 
 namespace vtx {
 
@@ -50,6 +50,10 @@ class WindowLoop {
   // Until finished becomes true: events as they come, a tick per frame of
   // the display.
   void run(const std::atomic<bool>& finished);
+
+  // The display is gone: a recording going on is finished and saved,
+  // without a word to the window, its outcome on standard error.
+  void save_files_without_display();
 
   std::uint64_t presented_frames() const { return presented_; }
   // How long a note stays in the title (tests shorten it).

@@ -20,16 +20,20 @@ void PageLoop::key_poll_empty() {
 
 void PageLoop::key_wait_empty() {
   rhythm_.key_wait_empty();
-  take(PageStep::AwaitAnimationFrame);
+  take(PageStep::AwaitInput);
 }
 
 void PageLoop::take(PageStep step) {
   switch (step) {
     case PageStep::Continue:
       return;
+    case PageStep::AwaitInput:
     case PageStep::AwaitAnimationFrame:
       display_.present();
       rhythm_.shown(page::now_ms());
+      // A prompt rests until a key comes, then goes on at the display's
+      // next frame as the frames do.
+      if (step == PageStep::AwaitInput) page::await_input();
       // A slow speed draws no frame at some animation frames.
       for (;;) {
         const double frame_ms = page::await_animation_frame();

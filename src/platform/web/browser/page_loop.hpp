@@ -1,11 +1,12 @@
 // The page loop: at every frame drawn and every key poll that finds no
 // key, it asks the page's rhythm whether to give the browser its turn, and
-// then shows the picture and waits, or yields briefly.
+// then shows the picture and waits (for an animation frame, or at a prompt
+// for the next key), or yields briefly.
 #pragma once
 
+#include "app/run_observer.hpp"
 #include "platform/web/browser/web_display.hpp"
 #include "platform/web/page_rhythm.hpp"
-#include "runtime/run_context.hpp"
 
 namespace vtx {
 
@@ -20,7 +21,8 @@ class PageLoop final : public RunObserver {
   void frame_drawn(std::uint64_t frame) override;
 
   void key_poll_empty();
-  // A wait for a key found none: waits for the next animation frame.
+  void key_taken() { rhythm_.key_taken(); }
+  // A wait for a key found none: waits for the page's next key.
   void key_wait_empty();
 
  private:
