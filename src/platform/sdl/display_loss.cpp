@@ -7,8 +7,11 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
+
+#include "platform/common/error_output.hpp"
 
 namespace vtx {
 
@@ -34,7 +37,7 @@ constexpr auto ending_grace = std::chrono::seconds(3);
 extern "C" int display_lost(void*) {
   const std::string note =
       std::string(watched_program) + ": the connection to the graphical display was lost\n";
-  [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, note.data(), note.size());
+  write_standard_error(note);
   if (watched_keys && watched_finished && watched_status) {
     // Called on the main thread, inside a window call; the program's thread
     // needs nothing from it to end.

@@ -1,22 +1,19 @@
 // The window's main loop.
 #include "platform/sdl/window_loop.hpp"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstring>
 #include <ctime>
 #include <string>
 
-#include "platform/common/stop_signals.hpp"
+#include "platform/common/error_output.hpp"
 #include "platform/sdl/screenshot.hpp"
 #include "platform/sdl/sdl_key_events.hpp"
 
 namespace vtx {
 
 void WindowLoop::note(const std::string& text) {
-  const std::string line = std::string(program_) + ": " + text + "\n";
-  [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, line.data(), line.size());
+  write_standard_error(std::string(program_) + ": " + text + "\n");
   // The notes name files in the screenshot folder by their whole path.
   std::string shown = text;
   const std::string folder = (absolute_folder(settings_.screenshot_dir) / "").string();
@@ -34,10 +31,7 @@ void WindowLoop::end_title_note(std::chrono::steady_clock::time_point now) {
 }
 
 void WindowLoop::push(const TranslatedKeys& keys) {
-  for (const KeyEvent& key : keys) {
-    // A full buffer drops the key and beeps, as the PC does.
-    if (!keys_.push(key)) bell_.ring();
-  }
+  for (const KeyEvent& key : keys) loop_keys_.push(key);
 }
 
 void WindowLoop::key_down(const SDL_KeyboardEvent& event) {
@@ -66,9 +60,8 @@ void WindowLoop::key_down(const SDL_KeyboardEvent& event) {
     case WindowCommand::FasterSpeed:
     case WindowCommand::InitialSpeed:
       if (!event.repeat) {
-        window_.show_speed(speed_.step(*speed_step_of(window_command(key))));
+        window_.show_speed(loop_keys_.step_speed(*speed_step_of(window_command(key))));
         title_note_ends_.reset();
-        keys_.wake();  // the program's thread takes the speed on at once
       }
       translator_.key_down(HostKey{0, 0, key.modifiers});
       return;
@@ -169,7 +162,7 @@ void WindowLoop::pump_events() {
 }
 
 void WindowLoop::tick() {
-  if (const int signal_number = pending_stop_signal()) keys_.request_stop(128 + signal_number);
+  loop_keys_.pass_on_stop_signal();
   bell_.play_pending();
   if (title_note_ends_) end_title_note(std::chrono::steady_clock::now());
 

@@ -33,7 +33,6 @@ using test::ChildProcess;
 using test::find_in_path;
 
 constexpr std::uint32_t black = 0x000000;
-constexpr std::uint32_t white = 0xFFFFFF;
 
 std::string file_text(const std::string& path) {
   std::ifstream in(path);
