@@ -1,12 +1,14 @@
 // run.sh as a user calls it: arguments it does not take are refused before
-// anything is built, and the web server says in one line that its port is
-// taken, naming a free one.
+// anything is built, the program runs where run.sh was called, and the web
+// server says in one line that its port is taken, naming a free one.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/command.hpp"
@@ -36,6 +38,36 @@ TEST(RunScript, RefusesWhatItDoesNotTakeBeforeBuilding) {
     EXPECT_EQ(run.status, 2) << c.arguments;
     EXPECT_TRUE(run.output.starts_with(std::string(c.line) + "usage: ")) << run.output;
   }
+}
+
+// The program runs in the folder run.sh was called from (its screenshots
+// go there), with the arguments after its name. A copy of run.sh in a
+// scratch project whose set-up, build tool and program only say where and
+// with what they ran.
+TEST(RunScript, StartsTheProgramWhereItWasCalledWithItsArguments) {
+  char pattern[] = "/tmp/vortenix-run-sh-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::filesystem::path root = pattern;
+  const std::filesystem::path project = root / "project";
+  std::filesystem::create_directories(project / "tools");
+  std::filesystem::create_directories(project / "build" / "app");
+  std::filesystem::create_directories(root / "bin");
+  std::filesystem::create_directories(root / "elsewhere");
+  std::filesystem::copy_file(source_dir + "/run.sh", project / "run.sh");
+  const auto script = [](const std::filesystem::path& path, const std::string& body) {
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  };
+  script(project / "tools" / "setup.sh", "exit 0");
+  script(root / "bin" / "cmake", "exit 0");
+  std::ofstream(project / "build" / "app" / "CMakeCache.txt").flush();
+  script(project / "build" / "app" / "vortenix-auto", "echo \"in $PWD with $*\"");
+  const test::CommandResult run = test::run_command(
+      "cd " + (root / "elsewhere").string() + " && PATH=" + (root / "bin").string() +
+      ":$PATH ../project/run.sh vortenix-auto --speed 30 2>&1");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "in " + (root / "elsewhere").string() + " with --speed 30\n");
+  std::filesystem::remove_all(root);
 }
 
 TEST(RunScript, ATakenPortIsOneLineNamingAFreeOne) {
