@@ -78,13 +78,15 @@ class KeptPicture final : public TerminalRenderer {
  public:
   void resize(int columns, int rows) override { sizes.push_back({columns, rows}); }
   void invalidate() override { ++invalidated; }
-  void render(const Picture& p, std::string& out) override {
+  void render(const Picture& p, const ChangedRows& changed, std::string& out) override {
+    rows = changed;
     *picture = p;
     out += "<frame>";
   }
 
   std::vector<std::pair<int, int>> sizes;
   int invalidated = 0;
+  ChangedRows rows;  // the changed rows of the last frame
   std::unique_ptr<Picture> picture = std::make_unique<Picture>();
 };
 

@@ -163,6 +163,9 @@ TEST_F(TerminalSession, AutoShowsThePromptAnimatesAfterEnterAndEndsOnAnyKey) {
   keys("x");
   EXPECT_EQ(exit_status(), 0);
   expect_settings_restored();
+  // The pane's title is still the one tmux gave it (the host's name): no
+  // query that tmux keeps as a title reached it.
+  EXPECT_EQ(tmux("display -p '#{pane_title}'"), tmux("display -p '#{host}'"));
 }
 
 TEST_F(TerminalSession, ATypedCharacterStaysVisibleUnderTheLineEditorsCursor) {
