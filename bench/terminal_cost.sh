@@ -19,7 +19,7 @@ work="$(mktemp -d)"
 xvfb=""
 cleanup() {
   [ -n "${terminal_pid:-}" ] && kill "$terminal_pid" 2>/dev/null || true
-  tmux -L "vortenix-cost-$$" kill-server 2>/dev/null || true
+  [ -n "${socket:-}" ] && tmux -L "$socket" kill-server 2>/dev/null || true
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -127,8 +127,10 @@ kitty_run() {
   terminal_pid=""
 }
 
+tmux_runs=0
 tmux_run() {
-  local socket="vortenix-cost-$$"
+  tmux_runs=$((tmux_runs + 1))
+  socket="vortenix-cost-$$-$tmux_runs"
   rm -f "$work/pid"
   tmux -L "$socket" -f /dev/null new-session -d -x 200 -y 60 \
     "$work/run.sh $bin/vortenix-auto"
@@ -136,6 +138,7 @@ tmux_run() {
   server=$(tmux -L "$socket" display -p '#{pid}')
   measure "$server" tmux -L "$socket" send-keys Enter
   tmux -L "$socket" kill-server 2>/dev/null || true
+  socket=""
 }
 
 case_rows() {  # case, label, state, run-function
