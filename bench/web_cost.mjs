@@ -262,21 +262,37 @@ async function webMaxRate(browser) {
     await page.keyboard.press(key);
     await page.keyboard.up('Control');
   };
+  const rootPid = browser.process().pid;
   await ctrl('F12');
+  const before = treeTicks(rootPid);
+  const started = performance.now();
   await sleep(seconds * 1000);
   await ctrl('F11');
+  const cores = coresBetween(before, treeTicks(rootPid), performance.now() - started);
   const text = await page.evaluate(() => document.getElementById('speed').textContent);
   await page.close();
   const half = /^(\d+) frames\/s$/.exec(text);
   if (!half) throw new Error(`speed shown: ${text}`);
-  return 2 * Number(half[1]);
+  const rate = 2 * Number(half[1]);
+  // Frames per second of the renderer's CPU: what the code costs, however
+  // busy the machine is.
+  return { rate, perCpu: rate / cores.renderer };
+}
+
+// The CPU seconds of this process's ended children.
+function childCpuSeconds() {
+  const stat = readFileSync('/proc/self/stat', 'latin1');
+  const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+  return (Number(fields[13]) + Number(fields[14])) / ticksPerSecond;
 }
 
 function nativeRate(frames) {
+  const cpuBefore = childCpuSeconds();
   const out = spawnSync(sim, ['vortenix-auto', '--frames', String(frames)], { encoding: 'utf8' });
+  const cpu = childCpuSeconds() - cpuBefore;
   const fps = /fps=(\d+)/.exec(out.stdout);
   if (!fps) throw new Error(`vortenix-sim said ${out.stdout}${out.stderr}`);
-  return Number(fps[1]);
+  return { rate: Number(fps[1]), perCpu: frames / cpu };
 }
 
 async function measureSpeed() {
@@ -287,19 +303,28 @@ async function measureSpeed() {
     for (let run = 0; run < runs; ++run) {
       web.push(await webMaxRate(browser));
       // About as many frames as the page drew, so that both run as long.
-      native.push(nativeRate(Math.max(100000, Math.round(web[web.length - 1] * seconds))));
+      native.push(nativeRate(Math.max(100000, Math.round(web[web.length - 1].rate * seconds))));
     }
   } finally {
     await browser.close();
   }
-  const ratios = web.map((w, i) => w / native[i]);
-  console.log('| vortenix-auto at max | frames/s (median) | spread |');
-  console.log('|---|---|---|');
-  console.log(`| web page, headless Chromium | ${Math.round(median(web))} | ${Math.min(...web)}–${Math.max(...web)} |`);
+  const rates = (list) => list.map((m) => m.rate);
+  const perCpu = (list) => list.map((m) => m.perCpu);
+  const ratios = web.map((w, i) => w.rate / native[i].rate);
+  const cpuRatios = web.map((w, i) => w.perCpu / native[i].perCpu);
+  const range = (values) => `${Math.round(Math.min(...values))}–${Math.round(Math.max(...values))}`;
+  console.log('| vortenix-auto at max | frames/s (median) | spread | frames per CPU second (median) | spread |');
+  console.log('|---|---|---|---|---|');
+  for (const [name, list] of [['web page, headless Chromium', web], ['native (vortenix-sim)', native]]) {
+    console.log(
+      `| ${name} | ${Math.round(median(rates(list)))} | ${range(rates(list))} | ` +
+        `${Math.round(median(perCpu(list)))} | ${range(perCpu(list))} |`,
+    );
+  }
   console.log(
-    `| native (vortenix-sim) | ${Math.round(median(native))} | ${Math.min(...native)}–${Math.max(...native)} |`,
+    `| web / native | ${median(ratios).toFixed(2)} | ${spread(ratios)} | ` +
+      `${median(cpuRatios).toFixed(2)} | ${spread(cpuRatios)} |`,
   );
-  console.log(`| web / native | ${median(ratios).toFixed(2)} | ${spread(ratios)} |`);
 }
 
 try {

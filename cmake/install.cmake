@@ -1,8 +1,9 @@
 # What `cmake --install` puts under the prefix: the three programs and the
-# simulator, the screensaver hack with its XScreenSaver settings, their manual pages (gzipped at build time), a desktop entry and
-# hicolor icons for each program (drawn at build time by the simulator from
-# a frame of that program's picture), the AppStream description, and the
-# copyright file and changelog.
+# simulator, the screensaver hack with its XScreenSaver settings, their
+# manual pages (gzipped at build time), a desktop entry and hicolor icons
+# for each program (drawn at build time by the simulator from a frame of
+# that program's picture), the AppStream description, and the copyright
+# file and changelog.
 include(GNUInstallDirs)
 
 set(VORTENIX_PROGRAMS vortenix vortenix-auto vortenix-fill)

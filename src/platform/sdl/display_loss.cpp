@@ -6,8 +6,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string_view>
 #include <thread>
 #include <utility>
+
+#include "platform/common/error_output.hpp"
 
 namespace vtx {
 
@@ -31,7 +34,7 @@ constexpr auto ending_grace = std::chrono::seconds(3);
 
 extern "C" int display_lost(void*) {
   constexpr char note[] = "vortenix: the connection to the graphical display was lost\n";
-  [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, note, sizeof note - 1);
+  write_standard_error(std::string_view(note, sizeof note - 1));
   if (watched_keys && watched_finished && watched_status) {
     // Called on the main thread, inside a window call; the program's thread
     // needs nothing from it to end.

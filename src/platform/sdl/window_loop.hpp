@@ -13,11 +13,12 @@
 #include "gfx/graphics_screen.hpp"
 #include "platform/common/host_settings.hpp"
 #include "platform/common/key_buffer.hpp"
+#include "platform/common/key_translation.hpp"
+#include "platform/common/loop_keys.hpp"
 #include "platform/common/picture_handover.hpp"
 #include "platform/common/speed_control.hpp"
 #include "platform/record/live_recording.hpp"
 #include "platform/sdl/bell_sound.hpp"
-#include "platform/sdl/key_translation.hpp"
 #include "platform/sdl/picture_window.hpp"
 
 namespace vtx {
@@ -31,7 +32,7 @@ class WindowLoop {
         handover_(handover),
         keys_(keys),
         bell_(bell),
-        speed_(speed),
+        loop_keys_(keys, bell, speed),
         settings_(settings) {}
 
   void handle_event(const SDL_Event& event);
@@ -69,7 +70,7 @@ class WindowLoop {
   PictureHandover& handover_;
   KeyBuffer& keys_;
   WindowBell& bell_;
-  SpeedControl& speed_;
+  LoopKeys loop_keys_;
   const HostSettings& settings_;
   KeyTranslator translator_;
   Picture taken_{};

@@ -25,12 +25,21 @@ class PageLoop final : public RunObserver {
   // A wait for a key found none: waits for the page's next key.
   void key_wait_empty();
 
+  // An unpaced run reads the browser's clock at every this many frames and
+  // polls: a read is a call out to the page's script, which would cost as
+  // much as a frame, and a slice may end that much later.
+  static constexpr int clock_stride = 32;
+
  private:
   void take(PageStep step);
+  // The browser's clock for the rhythm's questions (see clock_stride).
+  double rhythm_now_ms();
 
   PageRhythm& rhythm_;
   WebDisplay& display_;
   RunObserver* script_;
+  double last_now_ms_ = 0;
+  int reads_skipped_ = clock_stride;
 };
 
 }  // namespace vtx
