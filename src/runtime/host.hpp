@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "console/key_event.hpp"
 #include "runtime/error.hpp"
+#include "runtime/key_event.hpp"
 
 namespace vtx {
 
