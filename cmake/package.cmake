@@ -1,4 +1,5 @@
-# The Debian package, made with `cpack -G DEB` in a build: everything that
+# The Debian package, made with `cpack -G DEB` in the package build
+# (preset package, Debian's hardening flags): everything that
 # `cmake --install` installs, under /usr, stripped, its library
 # dependencies worked out by dpkg-shlibdeps.
 set(CPACK_PACKAGE_NAME vortenix)
@@ -27,6 +28,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS xscreensaver)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
+# The sections lintian calls unneeded go too.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/strip_package.cmake)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_GENERATOR DEB)
 include(CPack)

@@ -9,7 +9,7 @@
 
 #include "gfx/canvas.hpp"
 #include "gfx/palette.hpp"
-#include "platform/terminal/utf8_output.hpp"
+#include "platform/common/utf8_output.hpp"
 
 namespace vtx {
 

@@ -9,8 +9,6 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "platform/common/stop_signals.hpp"
-
 namespace vtx {
 
 namespace {
@@ -34,7 +32,7 @@ TerminalLoop::TerminalLoop(TerminalPort& port, TerminalRenderer& renderer,
       handover_(handover),
       keys_(keys),
       bell_(bell),
-      speed_(speed),
+      loop_keys_(keys, bell, speed),
       keys_from_(keys_from) {
   parsed_.reserve(64);
   out_.reserve(1 << 20);
@@ -97,11 +95,10 @@ void TerminalLoop::take_bytes(std::string_view input, std::int64_t now_ms) {
 void TerminalLoop::pass_on_keys() {
   for (const KeyEvent& key : parsed_) {
     if (key == ctrl_f11 || key == ctrl_f12) {
-      speed_.step(key == ctrl_f11 ? SpeedStep::Slower : SpeedStep::Faster);
-      keys_.wake();  // the program's thread takes the speed on at once
+      loop_keys_.step_speed(key == ctrl_f11 ? SpeedStep::Slower : SpeedStep::Faster);
       continue;
     }
-    if (!keys_.push(key)) bell_.ring();  // a full buffer beeps
+    loop_keys_.push(key);
   }
 }
 
@@ -124,7 +121,7 @@ void TerminalLoop::draw_frame(Steady::time_point now) {
 }
 
 void TerminalLoop::turn() {
-  if (const int s = pending_stop_signal()) request_stop(128 + s);
+  if (const int status = loop_keys_.pass_on_stop_signal()) request_stop(status);
   if (port_.take_resized()) {
     int columns = 80;
     int rows = 25;

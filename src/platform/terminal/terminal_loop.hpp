@@ -19,6 +19,7 @@
 #include "app/run_observer.hpp"
 #include "gfx/graphics_screen.hpp"
 #include "platform/common/key_buffer.hpp"
+#include "platform/common/loop_keys.hpp"
 #include "platform/common/picture_handover.hpp"
 #include "platform/common/speed_control.hpp"
 #include "platform/terminal/key_parser.hpp"
@@ -112,7 +113,7 @@ class TerminalLoop {
   PictureHandover& handover_;
   KeyBuffer& keys_;
   TerminalBell& bell_;
-  SpeedControl& speed_;
+  LoopKeys loop_keys_;
   KeysFrom keys_from_;
   KeyParser parser_;
   TerminalBacklog backlog_;  // a frame waits until the terminal took the last one

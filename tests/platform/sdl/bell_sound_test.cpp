@@ -1,4 +1,6 @@
 // The window's bell: the tone, and the sound device opened at the first ring.
+#include "platform/sdl/bell_sound.hpp"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,8 +12,6 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
-
-#include "platform/sdl/bell_sound.hpp"
 
 namespace vtx {
 namespace {

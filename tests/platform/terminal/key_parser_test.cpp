@@ -1,11 +1,11 @@
 // The terminal key parser: bytes as terminals and tmux send them, in; PC
 // keystrokes out.
+#include "platform/terminal/key_parser.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "platform/terminal/key_parser.hpp"
 
 namespace vtx {
 namespace {

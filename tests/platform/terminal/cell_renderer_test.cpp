@@ -1,5 +1,7 @@
 // The cell renderer: which symbol and colours each terminal cell gets, and
 // that each frame sends only what changed.
+#include "platform/terminal/cell_renderer.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,9 +11,8 @@
 
 #include "console/font.hpp"
 #include "gfx/canvas.hpp"
-#include "platform/terminal/cell_renderer.hpp"
+#include "platform/common/utf8_output.hpp"
 #include "platform/terminal/colour_choice.hpp"
-#include "platform/terminal/utf8_output.hpp"
 
 namespace vtx {
 namespace {

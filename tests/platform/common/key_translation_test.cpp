@@ -1,10 +1,10 @@
 // Host keys into PC KeyEvents: the key table, text input, modifiers.
+#include "platform/common/key_translation.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "platform/sdl/key_translation.hpp"
 
 namespace vtx {
 namespace {

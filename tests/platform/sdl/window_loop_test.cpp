@@ -1,5 +1,7 @@
 // The window's loop with the library's invisible driver: key events pushed
 // into its queue, the picture taken from the handover, the frame read back.
+#include "platform/sdl/window_loop.hpp"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -16,7 +18,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sdl/window_loop.hpp"
 #include "support/gif_frames.hpp"
 #include "support/scratch_folder.hpp"
 

@@ -1,8 +1,8 @@
 // The window's choice of renderer: SDL's software renderer in place of
 // OpenGL that rasterises on the CPU, unless SDL_RENDER_DRIVER names one.
-#include <gtest/gtest.h>
-
 #include "platform/sdl/renderer_choice.hpp"
+
+#include <gtest/gtest.h>
 
 namespace vtx {
 namespace {

@@ -569,6 +569,31 @@ TEST_F(WindowEndToEnd, LosingTheDisplayInTheFrameLoopEndsInOrder) {
   EXPECT_EQ(exit_status(), 0) << log();
 }
 
+// The X server ends (killed outright) while the window records: the
+// recording is finished and saved before the process ends, and says so.
+TEST_F(WindowEndToEnd, LosingTheDisplayWhileRecordingSavesTheRecording) {
+  start_program("vortenix-auto");
+  keys({"Return"});
+  std::this_thread::sleep_for(300ms);
+  keys({"ctrl+shift+F5"});
+  std::this_thread::sleep_for(700ms);
+  xvfb_.signal(SIGKILL);
+  EXPECT_EQ(exit_status(), 0) << log();
+  EXPECT_NE(log().find("the connection to the graphical display was lost"), std::string::npos)
+      << log();
+  EXPECT_NE(log().find("recording saved as " + dir_ + "/vortenix-"), std::string::npos) << log();
+  std::vector<std::filesystem::path> recordings;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_FALSE(name.ends_with(".part")) << name;
+    if (entry.path().extension() == ".gif") recordings.push_back(entry.path());
+  }
+  ASSERT_EQ(recordings.size(), 1u) << log();
+  const test::GifFile gif = test::read_gif(recordings.front().string());
+  ASSERT_TRUE(gif.read) << gif.error;
+  EXPECT_GE(gif.frames.size(), 3u);
+}
+
 TEST_F(WindowEndToEnd, LosingTheDisplayAtThePromptEndsInOrder) {
   start_program("vortenix");
   std::this_thread::sleep_for(300ms);

@@ -1,8 +1,8 @@
 // The window's picture geometry: 4:3 letterbox, sharp prescale, integer
 // scaling and the starting size.
-#include <gtest/gtest.h>
-
 #include "platform/sdl/presentation_layout.hpp"
+
+#include <gtest/gtest.h>
 
 namespace vtx {
 namespace {

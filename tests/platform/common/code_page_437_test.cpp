@@ -1,10 +1,11 @@
 // Typed Unicode text into code page 437.
+#include "platform/common/code_page_437.hpp"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "console/code_page.hpp"
-#include "platform/sdl/code_page_437.hpp"
 
 namespace vtx {
 namespace {

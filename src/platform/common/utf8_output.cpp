@@ -1,5 +1,5 @@
 // UTF-8 output of characters.
-#include "platform/terminal/utf8_output.hpp"
+#include "platform/common/utf8_output.hpp"
 
 namespace vtx {
 

@@ -1,5 +1,5 @@
 // Code page 437 and UTF-8.
-#include "platform/sdl/code_page_437.hpp"
+#include "platform/common/code_page_437.hpp"
 
 #include "console/code_page.hpp"
 

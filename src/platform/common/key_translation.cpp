@@ -1,7 +1,7 @@
 // The PC keyboard table and the translator of host key and text events.
-#include "platform/sdl/key_translation.hpp"
+#include "platform/common/key_translation.hpp"
 
-#include "platform/sdl/code_page_437.hpp"
+#include "platform/common/code_page_437.hpp"
 
 namespace vtx {
 

@@ -1,12 +1,12 @@
 // The pixel presenter: where the image goes, what it holds, and that an
 // unchanged picture sends nothing.
+#include "platform/terminal/pixel_presenter.hpp"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <regex>
 #include <string>
-
-#include "platform/terminal/pixel_presenter.hpp"
 
 namespace vtx {
 namespace {

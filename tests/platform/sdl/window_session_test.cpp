@@ -1,6 +1,8 @@
 // The whole window session in this process, on the window library's
 // invisible driver: the program's thread runs a program while this thread
 // pumps events; keys come as events pushed from a third thread.
+#include "platform/sdl/window_session.hpp"
+
 #include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,8 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
-
-#include "platform/sdl/window_session.hpp"
 
 // The D-Bus library, which the window library starts when it looks for a
 // display, keeps its global allocations until the process ends (only a

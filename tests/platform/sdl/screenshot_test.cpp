@@ -1,4 +1,6 @@
 // Screenshots: the 4:3 image, the file name, the PNG files.
+#include "platform/sdl/screenshot.hpp"
+
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/resource.h>
@@ -11,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/sdl/screenshot.hpp"
 #include "support/scratch_folder.hpp"
 
 namespace vtx {
