@@ -111,26 +111,35 @@
   window.addEventListener('resize', layout);
 
   // The bell: a short square tone through Web Audio, which a page may only
-  // start once the user has pressed a key.
+  // start once the user has pressed a key. The audio context is suspended
+  // between tones: a running one renders silence all the time, and would
+  // keep the browser's audio service busy while nothing rings.
   let audio = null;
+  let audioRest = 0;
   function unlockAudio() {
     if (audio || !window.AudioContext) return;
     audio = new AudioContext();
+    audio.suspend();
   }
   function ringBell() {
     if (!audio) return;
-    const start = audio.currentTime;
-    const tone = audio.createOscillator();
-    const gain = audio.createGain();
-    tone.type = 'square';
-    tone.frequency.value = 800;
-    gain.gain.setValueAtTime(0, start);
-    gain.gain.linearRampToValueAtTime(0.08, start + 0.005);
-    gain.gain.setValueAtTime(0.08, start + 0.195);
-    gain.gain.linearRampToValueAtTime(0, start + 0.2);
-    tone.connect(gain).connect(audio.destination);
-    tone.start(start);
-    tone.stop(start + 0.2);
+    clearTimeout(audioRest);
+    audio.resume().then(() => {
+      const start = audio.currentTime;
+      const tone = audio.createOscillator();
+      const gain = audio.createGain();
+      tone.type = 'square';
+      tone.frequency.value = 800;
+      gain.gain.setValueAtTime(0, start);
+      gain.gain.linearRampToValueAtTime(0.08, start + 0.005);
+      gain.gain.setValueAtTime(0.08, start + 0.195);
+      gain.gain.linearRampToValueAtTime(0, start + 0.2);
+      tone.connect(gain).connect(audio.destination);
+      tone.start(start);
+      tone.stop(start + 0.2);
+      clearTimeout(audioRest);
+      audioRest = setTimeout(() => audio.suspend(), 400);
+    });
   }
 
   // Fullscreen shows the picture alone; on a touch screen the keys stay
