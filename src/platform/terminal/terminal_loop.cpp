@@ -19,6 +19,7 @@ std::int64_t milliseconds_since(TerminalLoop::Steady::time_point start,
 }
 
 // The speed keys, as the key parser reports them.
+constexpr KeyEvent ctrl_f10{0, 0x67};
 constexpr KeyEvent ctrl_f11{0, 0x89};
 constexpr KeyEvent ctrl_f12{0, 0x8A};
 
@@ -101,8 +102,10 @@ void TerminalLoop::take_bytes(std::string_view input, std::int64_t now_ms) {
 
 void TerminalLoop::pass_on_keys() {
   for (const KeyEvent& key : parsed_) {
-    if (key == ctrl_f11 || key == ctrl_f12) {
-      loop_keys_.step_speed(key == ctrl_f11 ? SpeedStep::Slower : SpeedStep::Faster);
+    if (key == ctrl_f10 || key == ctrl_f11 || key == ctrl_f12) {
+      loop_keys_.step_speed(key == ctrl_f10   ? SpeedStep::Initial
+                            : key == ctrl_f11 ? SpeedStep::Slower
+                                              : SpeedStep::Faster);
       continue;
     }
     loop_keys_.push(key);

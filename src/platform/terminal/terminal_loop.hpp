@@ -1,7 +1,8 @@
 // The terminal's main loop on the process's main thread: it reads the
 // terminal's bytes (keys into the key buffer, or only Ctrl+C when the keys
 // come from a redirected standard input; Ctrl+F11 and Ctrl+F12 halve and
-// double the frame speed and never reach the program), follows the terminal's size, and
+// double the frame speed, Ctrl+F10 sets the speed of the start again, and
+// none of them reaches the program), follows the terminal's size, and
 // at up to 30 frames a second, and no faster than the terminal takes them,
 // asks the program's thread for the picture and draws it when it changed. The terminal and the
 // drawing are interfaces, so that the loop runs in a test without a terminal and any way of drawing

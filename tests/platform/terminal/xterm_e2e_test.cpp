@@ -100,7 +100,9 @@ const TerminalKind terminal_kinds[] = {
      1000ms},
 };
 
-void PrintTo(const TerminalKind& kind, std::ostream* out) {
+// The name GoogleTest looks for to print a parameter.
+void PrintTo(const TerminalKind& kind,  // NOLINT(readability-identifier-naming)
+             std::ostream* out) {
   *out << kind.name;
 }
 
