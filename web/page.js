@@ -5,7 +5,8 @@
 //
 // For tests: window.vortenixExitStatus holds the exit status once the
 // program has ended, and window.vortenixPicture() returns the picture
-// (the one shown last, or the one the program ended with) as RGBA bytes.
+// (the one shown last, or the one the program ended with) as RGBA bytes;
+// window.vortenixFramesDrawn() counts the frames the program has drawn.
 (() => {
   'use strict';
 
@@ -434,6 +435,8 @@
   });
 
   window.vortenixPicture = () => picture.slice();
+  // The frames the running program has drawn, for the benchmarks.
+  window.vortenixFramesDrawn = () => (session ? module._vortenix_frames_drawn(session) : 0);
 
   layout();
   start();
