@@ -58,7 +58,8 @@ set(VORTENIX_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 # a key): the drawing runs untransformed. A function missing from the list
 # that is on the stack at a wait stops the page with an error.
 set(VORTENIX_WAITING_FUNCTIONS ${PROJECT_SOURCE_DIR}/src/platform/web/browser/waiting_functions.txt)
-set(web_exports _main _malloc _vortenix_key_down _vortenix_key_up _vortenix_focus_lost)
+set(web_exports _main _malloc _vortenix_key_down _vortenix_key_up _vortenix_focus_lost
+    _vortenix_frames_drawn)
 string(REPLACE ";" "," web_exports "${web_exports}")
 foreach(program vortenix vortenix-auto vortenix-fill)
   string(REPLACE "-" "_" stem ${program})

@@ -71,6 +71,8 @@ class PageRhythm {
   void shown(double now_ms) { shown_ms_ = now_ms; }
 
   FrameSpeed speed() const { return pacer_.speed(); }
+  // The frames drawn since the run started.
+  std::uint64_t frames_drawn() const { return frames_drawn_; }
   // The speed keys: a step slower or faster (from max, below the rate
   // measured since the speed was last set), or the speed the page started
   // with. A scripted run keeps its own.

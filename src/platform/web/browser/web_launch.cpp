@@ -149,6 +149,12 @@ EMSCRIPTEN_KEEPALIVE void vortenix_key_up(vtx::PageSession* session, const char*
   }
 }
 
+// The frames the user's run has drawn (for the benchmarks; 0 in a scripted
+// run).
+EMSCRIPTEN_KEEPALIVE double vortenix_frames_drawn(vtx::PageSession* session) {
+  return session->rhythm ? static_cast<double>(session->rhythm->frames_drawn()) : 0.0;
+}
+
 EMSCRIPTEN_KEEPALIVE void vortenix_focus_lost(vtx::PageSession* session) {
   session->translator.focus_lost();
 }
