@@ -194,6 +194,23 @@ TEST_F(GivenWindowEndToEnd, DrawsTheMeshIntoAWindowItIsGivenAndEndsAtOnceOnSigte
   EXPECT_TRUE(holder_.running());
 }
 
+// A display that stops answering (the X server stopped) leaves the main
+// thread waiting inside the window library; SIGTERM still ends the
+// program at once with status 143.
+TEST_F(GivenWindowEndToEnd, SigtermEndsItAtOnceWhileTheDisplayStalls) {
+  const std::string window = open_helper_window(400, 300);
+  ASSERT_FALSE(window.empty());
+  start("vortenix-auto", {"-window-id", window});
+  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(program_.running()) << log();
+  xvfb_.signal(SIGSTOP);
+  std::this_thread::sleep_for(300ms);
+  const auto [status, took] = terminate();
+  xvfb_.signal(SIGCONT);
+  EXPECT_EQ(status, 143);
+  EXPECT_LT(took, 400ms);
+}
+
 TEST_F(GivenWindowEndToEnd, FollowsTheWindowsNewSize) {
   const std::string window = open_helper_window(400, 300);
   ASSERT_FALSE(window.empty());
