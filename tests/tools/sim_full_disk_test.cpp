@@ -97,7 +97,8 @@ TEST(SimFullDisk, NothingIsWrittenOnAFullTmpfs) {
     // Filled up to the last block, after the files to keep.
     std::ofstream filler(folder / "filler", std::ios::binary);
     const std::string block(4096, 'x');
-    for (int i = 0; i < 64 && filler.write(block.data(), block.size()); ++i) {
+    for (int i = 0;
+         i < 64 && filler.write(block.data(), static_cast<std::streamsize>(block.size())); ++i) {
       filler.flush();
     }
   }

@@ -174,11 +174,12 @@ int run_in_given_window(const VariantProfile& profile, const HostSettings& setti
     WindowStreams streams;
     SystemClock clock;
     ThreadedHost host(clock, streams, bell, settings.speed);
-    WindowLoop loop(*window, host.handover(), host.keys(), bell, host.speed_control(), settings);
+    WindowLoop loop(*window, host.handover(), host.keys(), bell, host.speed_control(), settings,
+                    profile.name);
     host.start(profile, nullptr, settings.demo);
     {
       const StopGuard guard(host.keys());
-      const DisplayLossWatch loss(host.keys(), host.finished(), host.status());
+      const DisplayLossWatch loss(profile.name, host.keys(), host.finished(), host.status());
       run_loop(loop, *watch, host.keys(), host.finished(), window->refresh_hz(), window_gone);
     }
     status = host.join();
