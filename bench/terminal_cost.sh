@@ -6,7 +6,8 @@
 # times (3 unless given) for SECONDS seconds (10 unless given); printed as
 # markdown table rows: the median and, in brackets, the lowest and
 # highest. Cases whose terminal is not installed are left out.
-# Xvfb runs on display :DISPLAY_NUMBER (114 unless given).
+# Xvfb runs on display :DISPLAY_NUMBER (114 unless given). CASES names the
+# cases to run (all unless given): tmux, prompt, xterm, kitty.
 # Usage: bench/terminal_cost.sh [build-dir]   (default build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,7 +19,7 @@ work="$(mktemp -d)"
 xvfb=""
 cleanup() {
   [ -n "${terminal_pid:-}" ] && kill "$terminal_pid" 2>/dev/null || true
-  tmux -L "vortenix-cost-$$" kill-server 2>/dev/null || true
+  [ -n "${socket:-}" ] && tmux -L "$socket" kill-server 2>/dev/null || true
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -126,8 +127,10 @@ kitty_run() {
   terminal_pid=""
 }
 
+tmux_runs=0
 tmux_run() {
-  local socket="vortenix-cost-$$"
+  tmux_runs=$((tmux_runs + 1))
+  socket="vortenix-cost-$$-$tmux_runs"
   rm -f "$work/pid"
   tmux -L "$socket" -f /dev/null new-session -d -x 200 -y 60 \
     "$work/run.sh $bin/vortenix-auto"
@@ -135,9 +138,12 @@ tmux_run() {
   server=$(tmux -L "$socket" display -p '#{pid}')
   measure "$server" tmux -L "$socket" send-keys Enter
   tmux -L "$socket" kill-server 2>/dev/null || true
+  socket=""
 }
 
-case_rows() {  # label, state, run-function
+case_rows() {  # case, label, state, run-function
+  case " ${CASES:-tmux prompt xterm kitty} " in *" $1 "*) ;; *) return ;; esac
+  shift
   local label=$1
   state=$2
   : > "$work/figures"
@@ -148,14 +154,14 @@ case_rows() {  # label, state, run-function
 echo "| terminal | the program (cores) | the terminal (cores) | together (cores) |"
 echo "|---|---|---|---|"
 if command -v tmux >/dev/null; then
-  case_rows "tmux pane 200 x 60, symbols" running tmux_run
-  case_rows "tmux pane 200 x 60, at the prompt" prompt tmux_run
+  case_rows tmux "tmux pane 200 x 60, symbols" running tmux_run
+  case_rows prompt "tmux pane 200 x 60, at the prompt" prompt tmux_run
 fi
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   if command -v xterm >/dev/null; then
-    case_rows "xterm VT340 100 x 40, sixel" running xterm_run
+    case_rows xterm "xterm VT340 100 x 40, sixel" running xterm_run
   fi
   if command -v kitty >/dev/null; then
-    case_rows "kitty 1100 x 800 pixels" running kitty_run
+    case_rows kitty "kitty 1100 x 800 pixels" running kitty_run
   fi
 fi

@@ -12,10 +12,9 @@
 // hidden tab. A fresh browser for every run; medians and the spread
 // (lowest-highest) of the runs.
 //
-// Speed: frames a second of vortenix-auto at ?speed=max (the page's own
-// measure: Ctrl+F12 starts it, Ctrl+F11 after some seconds shows half of
-// it), alternated with vortenix-sim vortenix-auto --frames N on the same
-// machine.
+// Speed: frames a second of vortenix-auto at ?speed=max (the page's count
+// of frames drawn over some seconds), alternated with vortenix-sim
+// vortenix-auto --frames N (as many frames) on the same machine.
 import { spawn, spawnSync } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -249,7 +248,7 @@ async function measureCpu() {
   }
 }
 
-// The page's frames a second at max, by its own measure.
+// The page's frames a second at max, by its own count.
 async function webMaxRate(browser) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1000, height: 800 });
@@ -257,23 +256,15 @@ async function webMaxRate(browser) {
   await waitFor('the prompt', async () => (await litIn(page, 0, 0, 45 * 8, 14)) > 300);
   await page.keyboard.press('Enter');
   await sleep(500);
-  const ctrl = async (key) => {
-    await page.keyboard.down('Control');
-    await page.keyboard.press(key);
-    await page.keyboard.up('Control');
-  };
   const rootPid = browser.process().pid;
-  await ctrl('F12');
+  const count = () => page.evaluate(() => [window.vortenixFramesDrawn(), performance.now()]);
   const before = treeTicks(rootPid);
-  const started = performance.now();
+  const [firstFrames, firstMs] = await count();
   await sleep(seconds * 1000);
-  await ctrl('F11');
-  const cores = coresBetween(before, treeTicks(rootPid), performance.now() - started);
-  const text = await page.evaluate(() => document.getElementById('speed').textContent);
+  const [lastFrames, lastMs] = await count();
+  const cores = coresBetween(before, treeTicks(rootPid), lastMs - firstMs);
   await page.close();
-  const half = /^(\d+) frames\/s$/.exec(text);
-  if (!half) throw new Error(`speed shown: ${text}`);
-  const rate = 2 * Number(half[1]);
+  const rate = ((lastFrames - firstFrames) * 1000) / (lastMs - firstMs);
   // Frames per second of the renderer's CPU: what the code costs, however
   // busy the machine is.
   return { rate, perCpu: rate / cores.renderer };

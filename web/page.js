@@ -5,7 +5,8 @@
 //
 // For tests: window.vortenixExitStatus holds the exit status once the
 // program has ended, and window.vortenixPicture() returns the picture
-// (the one shown last, or the one the program ended with) as RGBA bytes.
+// (the one shown last, or the one the program ended with) as RGBA bytes;
+// window.vortenixFramesDrawn() counts the frames the program has drawn.
 (() => {
   'use strict';
 
@@ -111,26 +112,35 @@
   window.addEventListener('resize', layout);
 
   // The bell: a short square tone through Web Audio, which a page may only
-  // start once the user has pressed a key.
+  // start once the user has pressed a key. The audio context is suspended
+  // between tones: a running one renders silence all the time, and would
+  // keep the browser's audio service busy while nothing rings.
   let audio = null;
+  let audioRest = 0;
   function unlockAudio() {
     if (audio || !window.AudioContext) return;
     audio = new AudioContext();
+    audio.suspend();
   }
   function ringBell() {
     if (!audio) return;
-    const start = audio.currentTime;
-    const tone = audio.createOscillator();
-    const gain = audio.createGain();
-    tone.type = 'square';
-    tone.frequency.value = 800;
-    gain.gain.setValueAtTime(0, start);
-    gain.gain.linearRampToValueAtTime(0.08, start + 0.005);
-    gain.gain.setValueAtTime(0.08, start + 0.195);
-    gain.gain.linearRampToValueAtTime(0, start + 0.2);
-    tone.connect(gain).connect(audio.destination);
-    tone.start(start);
-    tone.stop(start + 0.2);
+    clearTimeout(audioRest);
+    audio.resume().then(() => {
+      const start = audio.currentTime;
+      const tone = audio.createOscillator();
+      const gain = audio.createGain();
+      tone.type = 'square';
+      tone.frequency.value = 800;
+      gain.gain.setValueAtTime(0, start);
+      gain.gain.linearRampToValueAtTime(0.08, start + 0.005);
+      gain.gain.setValueAtTime(0.08, start + 0.195);
+      gain.gain.linearRampToValueAtTime(0, start + 0.2);
+      tone.connect(gain).connect(audio.destination);
+      tone.start(start);
+      tone.stop(start + 0.2);
+      clearTimeout(audioRest);
+      audioRest = setTimeout(() => audio.suspend(), 400);
+    });
   }
 
   // Fullscreen shows the picture alone; on a touch screen the keys stay
@@ -425,6 +435,8 @@
   });
 
   window.vortenixPicture = () => picture.slice();
+  // The frames the running program has drawn, for the benchmarks.
+  window.vortenixFramesDrawn = () => (session ? module._vortenix_frames_drawn(session) : 0);
 
   layout();
   start();

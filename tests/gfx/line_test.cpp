@@ -441,8 +441,8 @@ TEST_F(LineTest, SegmentPrimitiveLeavesPenAndSlotsAlone) {
   screen().state.pen = Point16{-7, 9};
   const Viewport& viewport = screen().state.viewport;
   EXPECT_EQ(
-      draw_segment(screen().canvas, viewport, Point16{200, 100}, Point16{200, 100}, 3, 0xFFFF),
-      0xFFFF);
+      draw_segment(screen().canvas, viewport, Point16{200, 100}, Point16{200, 100}, 3, solid_style),
+      solid_style);
   EXPECT_EQ(draw_segment(screen().canvas, viewport, Point16{-1, 100}, Point16{-1, 100}, 3, 0x1234),
             0x1234);
   EXPECT_EQ(lit_pixels(3), (PixelList{{200, 100}}));
@@ -485,7 +485,7 @@ TEST_F(LineTest, RandomSegmentsAndBoxesMatchTheClosedFormulas) {
         break;
     }
     const auto colour = static_cast<Colour>(round % 15 + 1);
-    const auto style = static_cast<std::uint16_t>(round % 2 == 0 ? 0xFFFF : pick(0, 0xFFFF));
+    const auto style = static_cast<std::uint16_t>(round % 2 == 0 ? solid_style : pick(0, 0xFFFF));
     const bool box = round % 5 == 4;
     draw(p, q, colour, style, box ? 1 : 0);
     std::uint16_t register_model = style;
@@ -525,7 +525,7 @@ TEST_F(LineTest, AnySixteenBitEndsDrawTheModelOrOverflow) {
       ++overflows;
     } else {
       ASSERT_EQ(code, ErrorCode::None);
-      std::uint16_t style = 0xFFFF;
+      std::uint16_t style = solid_style;
       model_segment(model, p, q, colour, style);
     }
     ASSERT_TRUE(std::equal(model.begin(), model.end(), screen().canvas.pixels.begin()))
@@ -559,7 +559,7 @@ TEST_F(LineTest, AnySixteenBitBoxesDrawTheModel) {
     const Pixel p{coordinate(640), coordinate(350)};
     const Pixel q{coordinate(640), coordinate(350)};
     const auto colour = static_cast<Colour>(round % 15 + 1);
-    const auto style = static_cast<std::uint16_t>(round % 4 == 3 ? pick(0, 0xFFFF) : 0xFFFF);
+    const auto style = static_cast<std::uint16_t>(round % 4 == 3 ? pick(0, 0xFFFF) : solid_style);
     ASSERT_EQ(test::error_of([&] { draw(p, q, colour, style, 1); }), ErrorCode::None);
     std::uint16_t register_model = style;
     model_segment(model, {p.first, q.second}, q, colour, register_model);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -24,6 +25,7 @@ using ErrorHandler = int (*)(void*, void*);
 using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
 
 // The run being watched; one at a time, set only by the main thread.
+std::string_view watched_program = "vortenix";
 KeyBuffer* watched_keys = nullptr;
 const std::atomic<bool>* watched_finished = nullptr;
 const int* watched_status = nullptr;
@@ -33,8 +35,9 @@ const std::function<void()>* watched_save_files = nullptr;
 constexpr auto ending_grace = std::chrono::seconds(3);
 
 extern "C" int display_lost(void*) {
-  constexpr char note[] = "vortenix: the connection to the graphical display was lost\n";
-  write_standard_error(std::string_view(note, sizeof note - 1));
+  const std::string note =
+      std::string(watched_program) + ": the connection to the graphical display was lost\n";
+  write_standard_error(note);
   if (watched_keys && watched_finished && watched_status) {
     // Called on the main thread, inside a window call; the program's thread
     // needs nothing from it to end.
@@ -78,11 +81,13 @@ SetIoErrorHandler x_set_io_error_handler() {
 
 }  // namespace
 
-DisplayLossWatch::DisplayLossWatch(KeyBuffer& keys, const std::atomic<bool>& finished,
-                                   const int& status, std::function<void()> save_files)
+DisplayLossWatch::DisplayLossWatch(std::string_view program, KeyBuffer& keys,
+                                   const std::atomic<bool>& finished, const int& status,
+                                   std::function<void()> save_files)
     : save_files_(std::move(save_files)) {
   const SetIoErrorHandler set = x_set_io_error_handler();
   if (!set) return;
+  watched_program = program;
   watched_keys = &keys;
   watched_finished = &finished;
   watched_status = &status;

@@ -187,10 +187,13 @@ TerminalCell CellRenderer::symbol_cell(const Picture& picture, int column, int r
   };
   SymbolPatch patch;
   std::size_t at = 0;
+  const Span* first_rows = source_rows_.data() + static_cast<std::ptrdiff_t>(row) * symbol_cell_px;
+  const Span* first_columns =
+      source_columns_.data() + static_cast<std::ptrdiff_t>(column) * symbol_cell_px;
   for (int j = 0; j < symbol_cell_px; ++j) {
-    const Span& rows = source_rows_[static_cast<std::size_t>(row * symbol_cell_px + j)];
+    const Span& rows = first_rows[j];
     for (int i = 0; i < symbol_cell_px; ++i) {
-      const Span& columns = source_columns_[static_cast<std::size_t>(column * symbol_cell_px + i)];
+      const Span& columns = first_columns[i];
       std::uint8_t colour = first_ink(rows.first, rows.count, columns.first, columns.count);
       if (colour == 0) {
         colour =

@@ -100,8 +100,6 @@ void KittyImage::transmit(const std::uint8_t* rgb, int width, int height, std::s
 void KittyImage::replace(const std::uint8_t* rgb, const PixelRect& rect, std::string& out) {
   origin_ = rect;
   replace_part(rgb, rect.width, PixelRect{0, 0, rect.width, rect.height}, out);
-  // Showing frame 1 again makes the terminal draw the edited frame.
-  out += "\x1b_Ga=a,c=1,i=1,q=2\x1b\\";
 }
 
 void KittyImage::replace_part(const std::uint8_t* rgb, int stride, const PixelRect& part,
@@ -138,7 +136,7 @@ void KittyImage::replace_part(const std::uint8_t* rgb, int stride, const PixelRe
     return;
   }
   // a=f with r=1: new pixels for a rectangle of the image's first (only)
-  // frame.
+  // frame, which the terminal shows at once.
   HeaderText header("a=f,r=1,i=1,q=2,f=24,o=z,x=");
   header.number(origin_.x + part.x, ",y=");
   header.number(origin_.y + part.y, ",s=");

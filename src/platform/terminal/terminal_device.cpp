@@ -136,8 +136,17 @@ std::optional<TerminalDevice> TerminalDevice::open() {
   if (terminal_fd >= 0) return std::nullopt;
   const char* term = std::getenv("TERM");
   if (term && std::strcmp(term, "dumb") == 0) return std::nullopt;
-  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
+  if (fd <= STDERR_FILENO) {
+    // A standard handle was closed (<&-): the terminal must not take its
+    // place, or a closed standard input would read the terminal's keys as
+    // if redirected from it instead of having ended.
+    const int above = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    ::close(fd);
+    if (above < 0) return std::nullopt;
+    fd = above;
+  }
   termios settings{};
   if (!::isatty(fd) || ::tcgetattr(fd, &settings) != 0) {
     ::close(fd);

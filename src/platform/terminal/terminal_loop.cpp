@@ -19,6 +19,7 @@ std::int64_t milliseconds_since(TerminalLoop::Steady::time_point start,
 }
 
 // The speed keys, as the key parser reports them.
+constexpr KeyEvent ctrl_f10{0, 0x67};
 constexpr KeyEvent ctrl_f11{0, 0x89};
 constexpr KeyEvent ctrl_f12{0, 0x8A};
 
@@ -101,8 +102,10 @@ void TerminalLoop::take_bytes(std::string_view input, std::int64_t now_ms) {
 
 void TerminalLoop::pass_on_keys() {
   for (const KeyEvent& key : parsed_) {
-    if (key == ctrl_f11 || key == ctrl_f12) {
-      loop_keys_.step_speed(key == ctrl_f11 ? SpeedStep::Slower : SpeedStep::Faster);
+    if (key == ctrl_f10 || key == ctrl_f11 || key == ctrl_f12) {
+      loop_keys_.step_speed(key == ctrl_f10   ? SpeedStep::Initial
+                            : key == ctrl_f11 ? SpeedStep::Slower
+                                              : SpeedStep::Faster);
       continue;
     }
     loop_keys_.push(key);
@@ -164,6 +167,23 @@ void TerminalLoop::run(const std::atomic<bool>& finished) {
       std::_Exit(stop_status_);
     }
     turn();
+  }
+  settle();
+}
+
+void TerminalLoop::settle() {
+  // The answers to the last frames' status requests are read here, so
+  // that none arrives after the end and shows on the terminal as text.
+  const Steady::time_point end = Steady::now() + TerminalBacklog::answer_wait;
+  while (backlog_.waiting() && terminal_readable_) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Steady::now()).count();
+    if (left <= 0) return;
+    pollfd poll_entry{port_.input_fd(), POLLIN, 0};
+    if (::poll(&poll_entry, 1, static_cast<int>(left)) <= 0) return;
+    char bytes[256];
+    const ssize_t n = ::read(port_.input_fd(), bytes, sizeof bytes);
+    if (n <= 0) return;
+    backlog_.scan(std::string_view(bytes, static_cast<std::size_t>(n)));
   }
 }
 

@@ -1,7 +1,8 @@
 // The terminal's main loop on the process's main thread: it reads the
 // terminal's bytes (keys into the key buffer, or only Ctrl+C when the keys
 // come from a redirected standard input; Ctrl+F11 and Ctrl+F12 halve and
-// double the frame speed and never reach the program), follows the terminal's size, and
+// double the frame speed, Ctrl+F10 sets the speed of the start again, and
+// none of them reaches the program), follows the terminal's size, and
 // at up to 30 frames a second, and no faster than the terminal takes them,
 // asks the program's thread for the picture and draws it when it changed. The terminal and the
 // drawing are interfaces, so that the loop runs in a test without a terminal and any way of drawing
@@ -99,9 +100,9 @@ class TerminalLoop {
   // One turn: waits for the terminal's bytes until the next frame is due,
   // passes on the keys and stop requests, and draws the frame when due.
   void turn();
-  // Turns until finished becomes true. Ends the process (after putting the
-  // terminal back) when the program does not end within stop_grace of a
-  // stop request.
+  // Turns until finished becomes true, then reads the terminal's answers
+  // still to come. Ends the process (after putting the terminal back) when
+  // the program does not end within stop_grace of a stop request.
   void run(const std::atomic<bool>& finished);
 
   std::uint64_t drawn_frames() const { return drawn_; }
@@ -114,6 +115,8 @@ class TerminalLoop {
   void take_bytes(std::string_view input, std::int64_t now_ms);
   void pass_on_keys();
   void draw_frame(Steady::time_point now);
+  // After the end: reads the answers still to come.
+  void settle();
 
   TerminalPort& port_;
   TerminalRenderer& renderer_;

@@ -15,6 +15,7 @@ constexpr double display_frame_ms = 1000.0 / 60.0;
 
 PageRhythm::PageRhythm(FrameSpeed speed, PageRun run, double now_ms)
     : run_(run),
+      initial_speed_(speed),
       pacer_(run == PageRun::Scripted ? FrameSpeed{0} : speed,
              [this] {
                return FramePacer::Nanoseconds(
@@ -94,8 +95,9 @@ FrameSpeed PageRhythm::step_speed(SpeedStep step, double now_ms) {
     measured = static_cast<double>(frames_drawn_ - frames_at_speed_set_) * 1000.0 /
                (now_ms - speed_set_ms_);
   }
-  const FrameSpeed next = step == SpeedStep::Faster ? FramePacer::faster(speed())
-                                                    : FramePacer::slower(speed(), measured);
+  const FrameSpeed next = step == SpeedStep::Initial  ? initial_speed_
+                          : step == SpeedStep::Faster ? FramePacer::faster(speed())
+                                                      : FramePacer::slower(speed(), measured);
   pacer_.set_speed(next);
   frames_at_speed_set_ = frames_drawn_;
   speed_set_ms_ = now_ms;

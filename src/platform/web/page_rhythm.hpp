@@ -71,8 +71,11 @@ class PageRhythm {
   void shown(double now_ms) { shown_ms_ = now_ms; }
 
   FrameSpeed speed() const { return pacer_.speed(); }
-  // The speed keys: half or twice the speed (from max, half the rate
-  // measured since the speed was last set). A scripted run keeps its own.
+  // The frames drawn since the run started.
+  std::uint64_t frames_drawn() const { return frames_drawn_; }
+  // The speed keys: a step slower or faster (from max, below the rate
+  // measured since the speed was last set), or the speed the page started
+  // with. A scripted run keeps its own.
   FrameSpeed step_speed(SpeedStep step, double now_ms);
 
  private:
@@ -81,6 +84,7 @@ class PageRhythm {
   void begin_frame(double time_ms);
 
   PageRun run_;
+  FrameSpeed initial_speed_;
   double clock_ms_ = 0;  // what the frame schedule reads
   FramePacer pacer_;
   double slice_start_ms_;

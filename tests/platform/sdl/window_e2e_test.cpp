@@ -428,7 +428,7 @@ TEST_F(WindowEndToEnd, VortenixFillSavesAScreenshotOnPrintScreen) {
   for (int i = 0; i < 50 && !saved; ++i) {
     for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
       const std::string name = entry.path().filename().string();
-      if (name.starts_with("vortenix-2") && name.ends_with(".png")) saved = entry.path();
+      if (name.starts_with("vortenix-fill-2") && name.ends_with(".png")) saved = entry.path();
     }
     std::this_thread::sleep_for(100ms);
   }
@@ -489,7 +489,7 @@ TEST_F(WindowEndToEnd, VortenixAutoRecordsASecondOnCtrlShiftF5) {
     std::this_thread::sleep_for(100ms);
   }
   ASSERT_TRUE(saved) << log();
-  EXPECT_TRUE(saved->filename().string().starts_with("vortenix-2")) << *saved;
+  EXPECT_TRUE(saved->filename().string().starts_with("vortenix-auto-2")) << *saved;
   const test::GifFile gif = test::read_gif(saved->string());
   ASSERT_TRUE(gif.read) << gif.error;
   EXPECT_EQ(gif.width, 640);
@@ -514,7 +514,9 @@ TEST_F(WindowEndToEnd, VortenixAutoRecordsASecondOnCtrlShiftF5) {
   EXPECT_TRUE(program_.running());
   const std::optional<std::string> after = xdotool({"getwindowname", window_});
   ASSERT_TRUE(after);
-  EXPECT_EQ(after->find("recording"), std::string::npos) << *after;
+  // No longer recording; for a while the title says where the file went.
+  EXPECT_FALSE(after->ends_with(" - recording\n")) << *after;
+  EXPECT_EQ(*after, "vortenix-auto - recording saved as " + saved->filename().string() + "\n");
   keys({"x"});
   EXPECT_EQ(exit_status(), 0) << log();
 }

@@ -1,17 +1,18 @@
 // The block symbol choice for an 8 x 8 patch of picture colours.
+#include "platform/terminal/symbol_choice.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
-
-#include "platform/terminal/symbol_choice.hpp"
 
 namespace vtx {
 namespace {
 
 SymbolPatch patch_of(const std::function<std::uint8_t(int column, int row)>& colour) {
   SymbolPatch patch{};
+  std::size_t at = 0;
   for (int r = 0; r < 8; ++r) {
-    for (int c = 0; c < 8; ++c) patch[static_cast<std::size_t>(r * 8 + c)] = colour(c, r);
+    for (int c = 0; c < 8; ++c) patch[at++] = colour(c, r);
   }
   return patch;
 }

@@ -188,6 +188,24 @@ TEST_F(TerminalSession, ATypedCharacterStaysVisibleUnderTheLineEditorsCursor) {
   expect_settings_restored();
 }
 
+// A closed standard input (<&-) has ended, on a terminal too: the
+// terminal the program opens must not take its place and pass its keys
+// off as redirected input. The prompt then stops with "Input past end of
+// file" (62), the report repeated where the program was started.
+TEST_F(TerminalSession, AClosedStandardInputHasEndedAtThePrompt) {
+  const std::string d = dir_.string();
+  const std::string script = "(stty -g > " + d + "/before; env VORTENIX_DISPLAY=terminal " +
+                             std::string(VORTENIX_BIN_DIR) + "/vortenix-auto <&- > " + d +
+                             "/output 2>&1; echo status=\\$? > " + d + "/status; stty -g > " + d +
+                             "/after); sleep 60";
+  tmux("-u new-session -d -x 80 -y 25 \"" + script + "\"");
+  EXPECT_EQ(exit_status(), 62);
+  EXPECT_NE(read_file(dir_ / "output").find("Input past end of file in module VORTENIX"),
+            std::string::npos)
+      << read_file(dir_ / "output");
+  expect_settings_restored();
+}
+
 TEST_F(TerminalSession, ASmallTerminalSaysWhatTheTextNeeds) {
   start("vortenix-auto");
   tmux("resize-window -x 40 -y 12");

@@ -138,16 +138,18 @@ TEST(PageRhythm, UnpacedRunsDrawInSlices) {
   }
 }
 
-TEST(PageRhythm, SpeedKeysHalveAndDoubleTheSpeed) {
+TEST(PageRhythm, SpeedKeysStepTheSpeedOrSetTheFirstAgain) {
   PageRhythm paced(FrameSpeed{60}, PageRun::Interactive, 0.0);
   EXPECT_EQ(paced.step_speed(SpeedStep::Slower, 1.0).frames_per_second, 30u);
   EXPECT_EQ(paced.step_speed(SpeedStep::Faster, 2.0).frames_per_second, 60u);
   EXPECT_EQ(paced.step_speed(SpeedStep::Faster, 3.0).frames_per_second, 120u);
-  // From max, halving starts from the rate drawn since the speed was set:
-  // here 500 frames in 100 ms.
+  EXPECT_EQ(paced.step_speed(SpeedStep::Initial, 4.0).frames_per_second, 60u);
+  // From max, slowing starts below the rate drawn since the speed was set:
+  // here 500 frames in 100 ms, 5,000 a second.
   PageRhythm unpaced(FrameSpeed{0}, PageRun::Interactive, 0.0);
   for (int i = 0; i < 500; ++i) unpaced.frame_drawn(0.1 * i);
-  EXPECT_EQ(unpaced.step_speed(SpeedStep::Slower, 100.0).frames_per_second, 2500u);
+  EXPECT_EQ(unpaced.step_speed(SpeedStep::Slower, 100.0).frames_per_second, 3840u);
+  EXPECT_TRUE(unpaced.step_speed(SpeedStep::Initial, 101.0).unpaced());
   // A scripted run keeps its own.
   PageRhythm scripted(FrameSpeed{60}, PageRun::Scripted, 0.0);
   EXPECT_TRUE(scripted.step_speed(SpeedStep::Slower, 1.0).unpaced());
