@@ -36,7 +36,7 @@ struct SolidArea {
 struct LineFigure {
   Point16 p;
   Point16 q;
-  Colour colour;
+  Colour colour = 0;
 };
 // Inline, so that the figure reaches the drawing in registers.
 inline LineFigure take_line_figure(DrawingState& state, std::int16_t colour) {

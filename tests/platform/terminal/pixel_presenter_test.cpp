@@ -74,7 +74,7 @@ TEST_F(PixelPresenterTest, KittyImageReplacesTheLastOneInPlace) {
 // Whether the sixel image's palette ("#n;2;r;g;b", in percent) has a
 // colour near the yellow 14 (FFFF55: 100, 100, 33).
 bool has_yellow(const std::string& sixel) {
-  const std::regex entry("#\\d+;2;(\\d+);(\\d+);(\\d+)");
+  const std::regex entry(R"(#\d+;2;(\d+);(\d+);(\d+))");
   for (auto it = std::sregex_iterator(sixel.begin(), sixel.end(), entry);
        it != std::sregex_iterator(); ++it) {
     const int r = std::stoi((*it)[1]);
