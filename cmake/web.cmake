@@ -53,17 +53,23 @@ add_subdirectory(src/platform/script)
 add_subdirectory(src/platform/web)
 
 set(VORTENIX_SITE_DIR ${CMAKE_BINARY_DIR}/site)
-set(web_exports _main _malloc _vortenix_key_down _vortenix_key_up _vortenix_focus_lost)
+# The asyncify step transforms only the functions that can be on the stack
+# while the program waits for the page (an animation frame, a brief yield,
+# a key): the drawing runs untransformed. A function missing from the list
+# that is on the stack at a wait stops the page with an error.
+set(VORTENIX_WAITING_FUNCTIONS ${PROJECT_SOURCE_DIR}/src/platform/web/browser/waiting_functions.txt)
+set(web_exports _main _malloc _vortenix_key_down _vortenix_key_up _vortenix_focus_lost
+    _vortenix_frames_drawn)
 string(REPLACE ";" "," web_exports "${web_exports}")
 foreach(program vortenix vortenix-auto vortenix-fill)
   string(REPLACE "-" "_" stem ${program})
   add_executable(${program} src/main/${stem}_main.cpp)
   target_link_libraries(${program} PRIVATE vortenix_web)
   target_compile_options(${program} PRIVATE ${VORTENIX_WARNINGS})
-  set_target_properties(${program} PROPERTIES SUFFIX ".js"
+  set_target_properties(${program} PROPERTIES SUFFIX ".js" LINK_DEPENDS ${VORTENIX_WAITING_FUNCTIONS}
                         RUNTIME_OUTPUT_DIRECTORY ${VORTENIX_SITE_DIR})
   target_link_options(${program} PRIVATE
-    -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+    -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_ONLY=@${VORTENIX_WAITING_FUNCTIONS}
     -sMODULARIZE=1 -sEXPORT_NAME=createVortenix -sENVIRONMENT=web
     -sEXPORTED_FUNCTIONS=${web_exports} -sEXPORTED_RUNTIME_METHODS=stringToUTF8
     -sINITIAL_MEMORY=16777216 --closure=0)

@@ -69,8 +69,13 @@ const VariantProfile& vortenix_fill_profile() {
   return vortenix_fill;
 }
 
+std::span<const VariantProfile* const> variant_profiles() {
+  static constexpr const VariantProfile* profiles[] = {&vortenix, &vortenix_auto, &vortenix_fill};
+  return profiles;
+}
+
 const VariantProfile* profile_named(std::string_view name) {
-  for (const VariantProfile* p : {&vortenix, &vortenix_auto, &vortenix_fill}) {
+  for (const VariantProfile* p : variant_profiles()) {
     if (p->name == name) return p;
   }
   return nullptr;

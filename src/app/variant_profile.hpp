@@ -39,6 +39,9 @@ const VariantProfile& vortenix_profile();
 const VariantProfile& vortenix_auto_profile();
 const VariantProfile& vortenix_fill_profile();
 
+// The three profiles, vortenix first.
+std::span<const VariantProfile* const> variant_profiles();
+
 // The profile of a program name, or nullptr.
 const VariantProfile* profile_named(std::string_view name);
 

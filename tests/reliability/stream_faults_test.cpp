@@ -122,9 +122,11 @@ TEST(StreamFaults, AnInputThatCannotBeReadIsADeviceIoErrorAtEachRead) {
         << c.program << " at the " << c.where << ": " << describe(o);
     EXPECT_EQ(o.output.rfind("\nDevice I/O error in module VORTENIX at address ", 0), 0u)
         << c.program << " at the " << c.where << ": " << o.output;
-    EXPECT_EQ(o.error_output.rfind(
-                  "vortenix: the keys come from standard input, which cannot be read (", 0),
-              0u)
+    EXPECT_EQ(
+        o.error_output.rfind(
+            std::string(c.program) + ": the keys come from standard input, which cannot be read (",
+            0),
+        0u)
         << c.program << " at the " << c.where << ": " << o.error_output;
   }
 }
@@ -145,7 +147,8 @@ TEST(StreamFaults, WithNothingShownTheHostTellsThatTheInputHasEnded) {
     const ProcessOutcome o = run_program_process(request);
     EXPECT_TRUE(o.exited && o.exit_status == c.status) << describe(o);
     EXPECT_EQ(o.output, c.output);
-    EXPECT_EQ(o.error_output, "vortenix: the keys come from standard input, which has ended\n");
+    EXPECT_EQ(o.error_output,
+              "vortenix-auto: the keys come from standard input, which has ended\n");
   }
 }
 

@@ -18,13 +18,14 @@ test::CommandResult run_sim(const std::string& arguments) {
   return test::run_command(std::string(VORTENIX_SIM_PATH) + " " + arguments + " 2>&1");
 }
 
-TEST(Sim, SaysAtWhichFrameAProgramWaits) {
+TEST(Sim, SaysAtWhichFrameAProgramWaitsAndWhichOptionGoesOn) {
   const struct {
     const char* arguments;
     const char* frame;
   } cases[] = {
-      {"vortenix-auto --key 0:a", "frame 0\n"},  // the start prompt
-      {"vortenix --frames 150", "frame 100\n"},  // the pause
+      {"vortenix-auto --key 0:a", "frame 0: add --key 0:ENTER\n"},       // the start prompt
+      {"vortenix --frames 150", "frame 100: add --key 100:x\n"},         // the pause
+      {"vortenix --key 0:ENTER --key 3:E", "frame 4: add --key 4:x\n"},  // the exit prompt
   };
   for (const auto& c : cases) {
     const test::CommandResult run = run_sim(c.arguments);
@@ -50,6 +51,52 @@ TEST(Sim, SummaryIsTheLastLine) {
     EXPECT_TRUE(run.output.starts_with(c.output)) << c.arguments << ": " << run.output;
     EXPECT_EQ(run.output.find('\n', run.output.rfind("frames=")), run.output.size() - 1)
         << c.arguments << ": " << run.output;
+  }
+}
+
+TEST(Sim, HelpAndVersionGoToStandardOutput) {
+  for (const char* argument : {"--help", "vortenix --help", "--version"}) {
+    const test::CommandResult run =
+        test::run_command(std::string(VORTENIX_SIM_PATH) + " " + argument + " 2>/dev/null");
+    EXPECT_EQ(run.status, 0) << argument;
+    EXPECT_TRUE(run.output.starts_with("usage: vortenix-sim ") ||
+                run.output.starts_with("vortenix-sim 0."))
+        << argument << ": " << run.output;
+  }
+  // Every option the simulator takes is in the help.
+  const std::string help = run_sim("--help").output;
+  for (const char* option : {"--frames", "--clock", "--tick", "--key", "--picture", "--icon",
+                             "--record", "--record-every", "--commands", "--version"}) {
+    EXPECT_NE(help.find(std::string("  ") + option + " "), std::string::npos) << option;
+  }
+}
+
+// One line saying what is wrong, then the usage, all on standard error.
+TEST(Sim, RefusesAnArgumentWithOneLineAndTheUsage) {
+  const struct {
+    const char* arguments;
+    const char* line;
+  } cases[] = {
+      {"--frobnicate", "vortenix-sim: unknown option --frobnicate\n"},
+      {"nosuch",
+       "vortenix-sim: unknown program nosuch (it runs vortenix, vortenix-auto or "
+       "vortenix-fill)\n"},
+      {"vortenix-auto --picture p.jpg",
+       "vortenix-sim: --picture writes only FILE.png or FILE.ppm, not p.jpg\n"},
+      {"vortenix-auto --picture p.PNG",
+       "vortenix-sim: --picture writes only FILE.png or FILE.ppm, not p.PNG\n"},
+      {"--commands U10 --picture p",
+       "vortenix-sim: --picture writes only FILE.png or FILE.ppm, not p\n"},
+      {"vortenix-auto --icon 32 --picture p.ppm", "vortenix-sim: --icon writes only FILE.png\n"},
+  };
+  for (const auto& c : cases) {
+    const test::CommandResult out =
+        test::run_command(std::string(VORTENIX_SIM_PATH) + " " + c.arguments + " 2>/dev/null");
+    EXPECT_EQ(out.status, 2) << c.arguments;
+    EXPECT_EQ(out.output, "") << c.arguments;
+    const test::CommandResult err = run_sim(c.arguments);
+    EXPECT_TRUE(err.output.starts_with(std::string(c.line) + "usage: vortenix-sim "))
+        << c.arguments << ": " << err.output;
   }
 }
 

@@ -262,6 +262,11 @@ test('vortenix-auto shows its prompt, starts on ENTER, draws, ends on a key', as
   await page.keyboard.press('F12');
   await page.keyboard.up('Control');
   if ((await speedShown()) !== '120 frames/s') throw new Error(`speed ${await speedShown()}`);
+  // Ctrl+F10: the page's first speed again.
+  await page.keyboard.down('Control');
+  await page.keyboard.press('F10');
+  await page.keyboard.up('Control');
+  if ((await speedShown()) !== '60 frames/s') throw new Error(`speed ${await speedShown()}`);
   if ((await exitStatusOf(page)) !== undefined) throw new Error('ended too early');
 
   // The screenshot button saves a PNG of the picture, sharp at 4:3.

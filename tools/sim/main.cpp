@@ -2,10 +2,10 @@
 // deterministically, with a scripted clock and scripted keys.
 //
 //   vortenix-sim PROGRAM [--frames N] [--clock HH:MM:SS.hh] [--tick T]
-//                [--key F:KEY]... [--picture FILE]
-//                [--icon SIZE] [--record FILE.gif|FILE.webp [--record-every K]
-//                [--record-raw]]
+//                [--key F:KEY]... [--picture FILE [--icon SIZE]]
+//                [--record FILE.gif|FILE.webp [--record-every K] [--record-raw]]
 //   vortenix-sim --commands STRING [--picture FILE]
+//   vortenix-sim --help | --version
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/variant_profile.hpp"
 #include "console/screen_mode.hpp"
 #include "frame_recording.hpp"
 #include "gfx/draw_commands.hpp"
@@ -39,21 +40,75 @@ struct Options {
   bool program_options = false;  // --frames, --clock, --tick or --key given
 };
 
-[[noreturn]] void usage(const char* message) {
-  std::fprintf(stderr,
-               "vortenix-sim: %s\n"
-               "usage: vortenix-sim PROGRAM [--frames N] [--clock HH:MM:SS.hh] [--tick T]\n"
-               "                    [--key F:KEY]... [--picture FILE]\n"
-               "                    [--icon SIZE] [--record FILE.gif|FILE.webp\n"
-               "                    [--record-every K] [--record-raw]]\n"
-               "       vortenix-sim --commands STRING [--picture FILE]\n",
-               message);
+constexpr char usage_text[] =
+    "usage: vortenix-sim PROGRAM [--frames N] [--clock HH:MM:SS.hh] [--tick T]\n"
+    "                    [--key F:KEY]... [--picture FILE [--icon SIZE]]\n"
+    "                    [--record FILE.gif|FILE.webp [--record-every K] [--record-raw]]\n"
+    "       vortenix-sim --commands STRING [--picture FILE]\n"
+    "       vortenix-sim --help | --version\n";
+
+constexpr char options_text[] =
+    "Runs PROGRAM (vortenix, vortenix-auto or vortenix-fill) on an off-screen\n"
+    "picture with a scripted clock and scripted keys, the same way every time.\n"
+    "\n"
+    "  --frames N          stop after frame N (default: when the program ends)\n"
+    "  --clock HH:MM:SS.hh the time of day at start (default 12:00:00.00)\n"
+    "  --tick T            hundredths of a second the clock moves per reading\n"
+    "                      after the first (default 1)\n"
+    "  --key F:KEY         type KEY as frame F begins (0: at the start prompt,\n"
+    "                      which gets ENTER when no key is given for it); KEY is\n"
+    "                      one character or a name such as ENTER, ESC, F1, CTRL+C\n"
+    "  --picture FILE      save the last picture shown, as FILE.png or FILE.ppm\n"
+    "  --icon SIZE         with --picture FILE.png: a square icon of SIZE pixels\n"
+    "                      (8 to 512) instead, the picture at its 4:3 shape\n"
+    "  --record FILE       record every frame drawn as an animated GIF\n"
+    "                      (FILE.gif) or WebP (FILE.webp), at 4:3\n"
+    "  --record-every K    with --record: only every K-th frame\n"
+    "  --record-raw        with --record: the picture as it is, 640 x 350\n"
+    "  --commands STRING   draw the pen-command STRING on a fresh picture\n"
+    "  --help              show this help\n"
+    "  --version           show the version\n"
+    "\n"
+    "Exit status: the program's own, 2 for arguments it does not take or a\n"
+    "file it could not write, 3 when the program waits for a key that the\n"
+    "script does not give.\n";
+
+// One line saying what is wrong, then the usage, on standard error.
+[[noreturn]] void usage(const std::string& message) {
+  std::fprintf(stderr, "vortenix-sim: %s\n%s", message.c_str(), usage_text);
   std::exit(2);
+}
+
+[[noreturn]] void help() {
+  std::fputs(usage_text, stdout);
+  std::fputs("\n", stdout);
+  std::fputs(options_text, stdout);
+  std::exit(0);
+}
+
+[[noreturn]] void version() {
+  std::printf("vortenix-sim %s\n", VORTENIX_VERSION);
+  std::exit(0);
+}
+
+// "vortenix, vortenix-auto or vortenix-fill".
+std::string program_names() {
+  std::string names;
+  const auto profiles = vtx::variant_profiles();
+  for (std::size_t i = 0; i < profiles.size(); ++i) {
+    if (i > 0) names += i + 1 == profiles.size() ? " or " : ", ";
+    names += profiles[i]->name;
+  }
+  return names;
+}
+
+bool ends_with(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
 // The value, or the usage message when it is empty.
 template <typename T>
-T or_usage(const std::optional<T>& value, const char* message) {
+T or_usage(const std::optional<T>& value, const std::string& message) {
   if (!value) usage(message);
   return *value;
 }
@@ -63,7 +118,7 @@ Options parse(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const auto value = [&]() -> std::string {
-      if (i + 1 >= argc) usage(("missing value after " + arg).c_str());
+      if (i + 1 >= argc) usage("missing value after " + arg);
       return argv[++i];
     };
     if (arg == "--frames" || arg == "--clock" || arg == "--tick" || arg == "--key" ||
@@ -82,7 +137,7 @@ Options parse(int argc, char** argv) {
       const auto key = vtx::parse_script_key(spec);
       if (!key) {
         if (!vtx::parse_script_count(spec.substr(0, spec.find(':')))) usage("--key takes F:KEY");
-        usage(("unknown key name in " + spec).c_str());
+        usage("unknown key name in " + spec);
       }
       o.script.keys[key->frame].push_back(key->key);
     } else if (arg == "--icon") {
@@ -101,8 +156,12 @@ Options parse(int argc, char** argv) {
       o.picture = value();
     } else if (arg == "--commands") {
       o.commands = value();
+    } else if (arg == "--help") {
+      help();
+    } else if (arg == "--version") {
+      version();
     } else if (!arg.empty() && arg[0] == '-') {
-      usage(("unknown option " + arg).c_str());
+      usage("unknown option " + arg);
     } else if (o.program.empty()) {
       o.program = arg;
     } else {
@@ -154,6 +213,9 @@ int run_commands(const Options& o) {
 
 int main(int argc, char** argv) {
   const Options o = parse(argc, argv);
+  if (!o.picture.empty() && !ends_with(o.picture, ".png") && !ends_with(o.picture, ".ppm")) {
+    usage("--picture writes only FILE.png or FILE.ppm, not " + o.picture);
+  }
   if (o.commands) {
     if (!o.program.empty()) usage("--commands takes no PROGRAM");
     if (o.program_options) usage("--commands takes only --picture");
@@ -161,8 +223,9 @@ int main(int argc, char** argv) {
   }
   if (o.program.empty()) usage("PROGRAM is missing");
   const vtx::VariantProfile* profile = vtx::profile_named(o.program);
-  if (!profile) usage(("unknown program " + o.program).c_str());
+  if (!profile) usage("unknown program " + o.program + " (it runs " + program_names() + ")");
   if (o.icon_size_px && o.picture.empty()) usage("--icon needs --picture");
+  if (o.icon_size_px && !ends_with(o.picture, ".png")) usage("--icon writes only FILE.png");
   if (o.record_every && o.record.empty()) usage("--record-every needs --record");
   if (o.record_raw && o.record.empty()) usage("--record-raw needs --record");
 
@@ -181,8 +244,12 @@ int main(int argc, char** argv) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   print_output(host);
   if (host.stopped_waiting()) {
-    std::fprintf(stderr, "vortenix-sim: the program waits for a key at frame %llu\n",
-                 static_cast<unsigned long long>(script.current_frame()));
+    // The start prompt takes ENTER; every later wait (a pause, the exit
+    // prompt) any key.
+    const auto frame = static_cast<unsigned long long>(script.current_frame());
+    std::fprintf(stderr,
+                 "vortenix-sim: the program waits for a key at frame %llu: add --key %llu:%s\n",
+                 frame, frame, frame == 0 ? "ENTER" : "x");
   }
   status = vtx::scripted_exit_status(status, host);
   if (!save_picture(o, host)) return 2;

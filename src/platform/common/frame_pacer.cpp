@@ -2,14 +2,20 @@
 #include "platform/common/frame_pacer.hpp"
 
 #include <algorithm>
-#include <cmath>
+#include <array>
 #include <utility>
 
 namespace vtx {
 
 namespace {
-constexpr std::uint32_t fastest_paced = 1000000;
 constexpr std::int64_t nanoseconds_per_second = 1000000000;
+
+// The speeds the speed keys step through: 60 halved, rounded to the
+// nearest, down to 1, and doubled up to the last below 1,000,000, so that
+// halving and doubling always come back to 60.
+constexpr std::array<std::uint32_t, 21> speed_steps = {
+    1,    2,    4,    8,     15,    30,    60,     120,    240,    480,   960,
+    1920, 3840, 7680, 15360, 30720, 61440, 122880, 245760, 491520, 983040};
 }  // namespace
 
 FramePacer::FramePacer(FrameSpeed speed, ClockReading now) : speed_(speed), now_(std::move(now)) {}
@@ -61,18 +67,22 @@ void FramePacer::frame_begins() {
 }
 
 FrameSpeed FramePacer::slower(FrameSpeed speed, std::optional<double> measured_rate) {
-  if (speed.unpaced()) {
-    const double half = measured_rate ? std::floor(*measured_rate / 2.0) : double{fastest_paced};
-    return FrameSpeed{static_cast<std::uint32_t>(std::clamp(half, 1.0, double{fastest_paced}))};
-  }
-  return FrameSpeed{std::max<std::uint32_t>(1, speed.frames_per_second / 2)};
+  // The rate to go below: at max the one measured there (none measured:
+  // above every step).
+  const double from = !speed.unpaced() ? static_cast<double>(speed.frames_per_second)
+                      : measured_rate  ? *measured_rate
+                                       : static_cast<double>(speed_steps.back()) + 1.0;
+  const auto below =
+      std::find_if(speed_steps.rbegin(), speed_steps.rend(),
+                   [from](std::uint32_t step) { return static_cast<double>(step) < from; });
+  return FrameSpeed{below == speed_steps.rend() ? speed_steps.front() : *below};
 }
 
 FrameSpeed FramePacer::faster(FrameSpeed speed) {
   if (speed.unpaced()) return speed;
-  const std::uint64_t doubled = std::uint64_t{speed.frames_per_second} * 2;
-  if (doubled > fastest_paced) return FrameSpeed{0};
-  return FrameSpeed{static_cast<std::uint32_t>(doubled)};
+  const auto above =
+      std::upper_bound(speed_steps.begin(), speed_steps.end(), speed.frames_per_second);
+  return FrameSpeed{above == speed_steps.end() ? 0 : *above};
 }
 
 }  // namespace vtx

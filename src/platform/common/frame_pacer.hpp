@@ -49,9 +49,12 @@ class FramePacer {
 
   Nanoseconds catch_up_limit() const;
 
-  // The steps of the speed keys. Halving goes down to 1 frame a second;
-  // "max" halves to half the rate measured at max (1,000,000 when none
-  // was measured). Doubling goes past 1,000,000 to "max".
+  // The steps of the speed keys, through the doublings and halvings of
+  // 60: 1, 2, 4, 8, 15, 30, 60, 120, ..., 983,040, then "max". Slower is
+  // the step below the speed (down to 1), faster the step above it; a
+  // speed between steps (set at start) goes to its neighbouring step.
+  // "max" slows to the step below the rate measured at max (983,040 when
+  // none was measured).
   static FrameSpeed slower(FrameSpeed speed, std::optional<double> measured_rate);
   static FrameSpeed faster(FrameSpeed speed);
 

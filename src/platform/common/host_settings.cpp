@@ -32,7 +32,8 @@ std::string shown_value(std::string_view value) {
 
 class SettingsReader {
  public:
-  explicit SettingsReader(const SettingLookup& lookup) : lookup_(lookup) {}
+  SettingsReader(const SettingLookup& lookup, std::string_view program)
+      : lookup_(lookup), program_(program) {}
 
   // The value, or empty when unset, empty or after an earlier refusal.
   std::optional<std::string_view> value_of(const char* variable) {
@@ -73,14 +74,15 @@ class SettingsReader {
   }
 
   void refuse(const char* variable, std::string_view value, std::string_view takes) {
-    refusal_ = SettingRefusal{"vortenix: " + std::string(variable) + "=\"" + shown_value(value) +
-                              "\" is refused: it takes " + std::string(takes)};
+    refusal_ = SettingRefusal{std::string(program_) + ": " + std::string(variable) + "=\"" +
+                              shown_value(value) + "\" is refused: it takes " + std::string(takes)};
   }
 
   const std::optional<SettingRefusal>& refusal() const { return refusal_; }
 
  private:
   const SettingLookup& lookup_;
+  std::string_view program_;
   std::optional<SettingRefusal> refusal_;
 };
 
@@ -98,9 +100,10 @@ std::optional<FrameSpeed> parse_frame_speed(std::string_view text) {
   return FrameSpeed{value};
 }
 
-std::variant<HostSettings, SettingRefusal> read_host_settings(const SettingLookup& lookup) {
+std::variant<HostSettings, SettingRefusal> read_host_settings(const SettingLookup& lookup,
+                                                              std::string_view program) {
   HostSettings s;
-  SettingsReader reader(lookup);
+  SettingsReader reader(lookup, program);
   reader.choice<DisplayChoice>("VORTENIX_DISPLAY",
                                {{"window", DisplayChoice::Window},
                                 {"terminal", DisplayChoice::Terminal},
@@ -132,8 +135,10 @@ std::variant<HostSettings, SettingRefusal> read_host_settings(const SettingLooku
   return s;
 }
 
-std::variant<HostSettings, SettingRefusal> read_host_settings_from_environment() {
-  return read_host_settings([](const char* name) -> const char* { return std::getenv(name); });
+std::variant<HostSettings, SettingRefusal> read_host_settings_from_environment(
+    std::string_view program) {
+  return read_host_settings([](const char* name) -> const char* { return std::getenv(name); },
+                            program);
 }
 
 }  // namespace vtx

@@ -62,8 +62,8 @@ struct HostSettings {
 };
 
 // Why the settings were refused: one line for standard error, without its
-// line end, such as
-//   vortenix: VORTENIX_DISPLAY="term" is refused: it takes window, terminal or none (unset: ...)
+// line end, beginning with the program's name, such as
+//   vortenix-auto: VORTENIX_DISPLAY="term" is refused: it takes window, terminal or none (...)
 struct SettingRefusal {
   std::string line;
 };
@@ -71,10 +71,13 @@ struct SettingRefusal {
 // The value of an environment variable, or null when it is not set.
 using SettingLookup = std::function<const char*(const char* name)>;
 
-// Reads every setting through lookup. An empty value counts as unset.
-std::variant<HostSettings, SettingRefusal> read_host_settings(const SettingLookup& lookup);
+// Reads every setting through lookup for the program named program. An
+// empty value counts as unset.
+std::variant<HostSettings, SettingRefusal> read_host_settings(const SettingLookup& lookup,
+                                                              std::string_view program);
 
 // The same from the process's environment.
-std::variant<HostSettings, SettingRefusal> read_host_settings_from_environment();
+std::variant<HostSettings, SettingRefusal> read_host_settings_from_environment(
+    std::string_view program);
 
 }  // namespace vtx

@@ -208,10 +208,24 @@ WindowCommand window_command(const HostKey& key) {
     if (!alt && !m.shift) return WindowCommand::SaveScreenshot;
   }
   if (m.ctrl && !m.shift && !m.left_alt && !m.right_alt) {
+    if (key.usage == usb_usage::f10) return WindowCommand::InitialSpeed;
     if (key.usage == usb_usage::f11) return WindowCommand::SlowerSpeed;
     if (key.usage == usb_usage::f12) return WindowCommand::FasterSpeed;
   }
   return WindowCommand::None;
+}
+
+std::optional<SpeedStep> speed_step_of(WindowCommand command) {
+  switch (command) {
+    case WindowCommand::SlowerSpeed:
+      return SpeedStep::Slower;
+    case WindowCommand::FasterSpeed:
+      return SpeedStep::Faster;
+    case WindowCommand::InitialSpeed:
+      return SpeedStep::Initial;
+    default:
+      return std::nullopt;
+  }
 }
 
 TranslatedKeys KeyTranslator::key_down(const HostKey& key) {

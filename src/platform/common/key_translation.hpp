@@ -15,6 +15,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/common/speed_control.hpp"
 #include "runtime/key_event.hpp"
 
 namespace vtx {
@@ -26,6 +27,7 @@ inline constexpr std::uint16_t a = 4;
 inline constexpr std::uint16_t z = 29;
 inline constexpr std::uint16_t enter = 40;
 inline constexpr std::uint16_t f5 = 62;
+inline constexpr std::uint16_t f10 = 67;
 inline constexpr std::uint16_t f11 = 68;
 inline constexpr std::uint16_t f12 = 69;
 inline constexpr std::uint16_t print_screen = 70;
@@ -58,7 +60,11 @@ enum class WindowCommand : std::uint8_t {
   ToggleRecording,   // Ctrl+Alt+F5 or Ctrl+Shift+F5: starts or stops a recording
   SlowerSpeed,       // Ctrl+F11: half the frame speed
   FasterSpeed,       // Ctrl+F12: twice the frame speed
+  InitialSpeed,      // Ctrl+F10: the frame speed set at start
 };
+
+// The speed key of a command, or none.
+std::optional<SpeedStep> speed_step_of(WindowCommand command);
 
 WindowCommand window_command(const HostKey& key);
 

@@ -12,14 +12,17 @@ std::string speed_text(FrameSpeed speed) {
   return std::to_string(speed.frames_per_second) + " frames/s";
 }
 
-SpeedControl::SpeedControl(FrameSpeed speed) : frames_per_second_(speed.frames_per_second) {}
+SpeedControl::SpeedControl(FrameSpeed speed)
+    : initial_(speed), frames_per_second_(speed.frames_per_second) {}
 
 FrameSpeed SpeedControl::step(SpeedStep step) {
   const FrameSpeed now = speed();
   const Steady::time_point time = Steady::now();
   const std::uint64_t frames = frames_.load(std::memory_order_relaxed);
   FrameSpeed next = now;
-  if (step == SpeedStep::Faster) {
+  if (step == SpeedStep::Initial) {
+    next = initial_;
+  } else if (step == SpeedStep::Faster) {
     next = FramePacer::faster(now);
   } else {
     std::optional<double> measured;

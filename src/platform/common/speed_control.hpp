@@ -12,7 +12,9 @@
 
 namespace vtx {
 
-enum class SpeedStep : std::uint8_t { Slower, Faster };
+// The speed keys: Ctrl+F11, Ctrl+F12 and Ctrl+F10 (back to the speed set
+// at start).
+enum class SpeedStep : std::uint8_t { Slower, Faster, Initial };
 
 // "60 frames/s", or "max" when unpaced.
 std::string speed_text(FrameSpeed speed);
@@ -27,9 +29,9 @@ class SpeedControl {
   FrameSpeed speed() const {
     return FrameSpeed{frames_per_second_.load(std::memory_order_relaxed)};
   }
-  // Halves or doubles the speed (see FramePacer::slower and faster); from
-  // max, halving starts from the rate measured since the speed was last
-  // set. Returns the new speed.
+  // Halves or doubles the speed (see FramePacer::slower and faster), or
+  // sets the speed it was made with again; from max, halving starts from
+  // the rate measured since the speed was last set. Returns the new speed.
   FrameSpeed step(SpeedStep step);
 
   // --- program thread ---
@@ -39,6 +41,7 @@ class SpeedControl {
   FrameSpeed wanted() const { return speed(); }
 
  private:
+  const FrameSpeed initial_;
   std::atomic<std::uint32_t> frames_per_second_;
   std::atomic<std::uint64_t> frames_{0};
   // When the speed was last set, and the frame count then (main thread).

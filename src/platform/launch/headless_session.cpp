@@ -44,7 +44,8 @@ class SignalStoppedKeys final : public KeySource {
 // may follow is all the user sees of the run.
 class NotingStreams final : public StandardStreams {
  public:
-  explicit NotingStreams(PosixStreams& streams) : streams_(streams) {}
+  NotingStreams(PosixStreams& streams, std::string_view program)
+      : streams_(streams), program_(program) {}
 
   bool input_is_console() const override { return streams_.input_is_console(); }
   bool output_is_console() const override { return streams_.output_is_console(); }
@@ -53,10 +54,12 @@ class NotingStreams final : public StandardStreams {
     if (byte >= 0 || noted_) return byte;
     if (byte == input_ended) {
       noted_ = true;
-      streams_.write_error("vortenix: the keys come from standard input, which has ended\n");
+      streams_.write_error(std::string(program_) +
+                           ": the keys come from standard input, which has ended\n");
     } else if (byte == input_failed) {
       noted_ = true;
-      streams_.write_error("vortenix: the keys come from standard input, which cannot be read (" +
+      streams_.write_error(std::string(program_) +
+                           ": the keys come from standard input, which cannot be read (" +
                            std::string(std::strerror(streams_.input_error_number())) + ")\n");
     }
     return byte;
@@ -66,6 +69,7 @@ class NotingStreams final : public StandardStreams {
 
  private:
   PosixStreams& streams_;
+  std::string_view program_;
   bool noted_ = false;
 };
 
@@ -77,15 +81,17 @@ int run_without_display(const VariantProfile& profile, const HostSettings& setti
   HeadlessHost host;
   SignalStoppedKeys keys(host);
   PosixStreams posix_streams(StopSignalCheck::WhileReading);
-  NotingStreams streams(posix_streams);
+  NotingStreams streams(posix_streams, profile.name);
   SystemClock clock;
   if (!why_not.empty()) {
-    streams.write_error("vortenix: " + std::string(why_not) + "; running without a display\n");
+    streams.write_error(std::string(profile.name) + ": " + std::string(why_not) +
+                        "; running without a display\n");
   }
   if (streams.input_is_console() && settings.demo.mode == DemoMode::Off) {
     // There is no keyboard without a display: a wait for a key ends the run.
     streams.write_error(
-        "vortenix: without a display the keys come only from a redirected standard input\n");
+        std::string(profile.name) +
+        ": without a display the keys come only from a redirected standard input\n");
   }
   if (settings.demo.mode != DemoMode::Off) {
     DemoKeys demo(keys, clock, profile, settings.demo);

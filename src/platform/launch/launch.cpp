@@ -81,7 +81,7 @@ int launch(const VariantProfile* profile, int argc, char** argv, ArgumentsOf of)
   }
   if (options.program) profile = options.program;
 
-  std::variant<HostSettings, SettingRefusal> read = read_host_settings_from_environment();
+  std::variant<HostSettings, SettingRefusal> read = read_host_settings_from_environment(name);
   if (const auto* refusal = std::get_if<SettingRefusal>(&read)) {
     write_standard_error(refusal->line + "\n");
     return refused_setting_status;

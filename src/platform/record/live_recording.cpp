@@ -6,20 +6,20 @@
 
 namespace vtx {
 
-std::string recording_file_name(const std::tm& local_time) {
-  char name[64];
-  std::snprintf(name, sizeof name, "vortenix-%04d%02d%02d-%02d%02d%02d.gif",
-                local_time.tm_year + 1900, local_time.tm_mon + 1, local_time.tm_mday,
-                local_time.tm_hour, local_time.tm_min, local_time.tm_sec);
-  return name;
+std::string recording_file_name(std::string_view program, const std::tm& t) {
+  char time[80];
+  std::snprintf(time, sizeof time, "-%04d%02d%02d-%02d%02d%02d.gif", t.tm_year + 1900, t.tm_mon + 1,
+                t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+  return std::string(program) + time;
 }
 
 LiveRecording::LiveRecording() : recorder_(make_animation_file(AnimationFormat::Gif)) {}
 
-std::string LiveRecording::start(const std::string& dir_setting, const std::tm& local_time,
-                                 Clock::time_point now, RecordingShape shape) {
+std::string LiveRecording::start(const std::string& dir_setting, std::string_view program,
+                                 const std::tm& local_time, Clock::time_point now,
+                                 RecordingShape shape) {
   const std::filesystem::path dir = dir_setting.empty() ? "." : dir_setting;
-  const std::string name = recording_file_name(local_time);
+  const std::string name = recording_file_name(program, local_time);
   std::filesystem::path path = dir / name;
   std::error_code error;
   for (int n = 2; std::filesystem::exists(path, error); ++n) {

@@ -1,6 +1,6 @@
 // A recording of what a window shows, at the pace it shows it: started and
 // stopped by a key, named by the local time like the screenshots
-// ("vortenix-YYYYMMDD-HHMMSS.gif" in the screenshot folder), each picture
+// ("PROGRAM-YYYYMMDD-HHMMSS.gif" in the screenshot folder), each picture
 // kept for as long as it was on screen.
 #pragma once
 
@@ -9,13 +9,15 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/record/animation_file.hpp"
 
 namespace vtx {
 
-// "vortenix-YYYYMMDD-HHMMSS.gif" for this local time.
-std::string recording_file_name(const std::tm& local_time);
+// "PROGRAM-YYYYMMDD-HHMMSS.gif" for this local time, as
+// "vortenix-auto-20261226-072321.gif".
+std::string recording_file_name(std::string_view program, const std::tm& local_time);
 
 class LiveRecording {
  public:
@@ -24,11 +26,11 @@ class LiveRecording {
   LiveRecording();
 
   // Starts recording into dir (empty: the current folder) under the name
-  // of local_time, in the shape asked for, never replacing a file (a "-2",
-  // "-3", ... goes before ".gif"). Returns the line that tells the user
-  // what happened.
-  std::string start(const std::string& dir, const std::tm& local_time, Clock::time_point now,
-                    RecordingShape shape = RecordingShape::FourByThree);
+  // of the program and local_time, in the shape asked for, never replacing
+  // a file (a "-2", "-3", ... goes before ".gif"). Returns the line that
+  // tells the user what happened.
+  std::string start(const std::string& dir, std::string_view program, const std::tm& local_time,
+                    Clock::time_point now, RecordingShape shape = RecordingShape::FourByThree);
   // The picture on screen from now on. Returns a line for the user when
   // the recording failed and is over, else nothing.
   std::string add(const std::uint8_t* pixels, Clock::time_point now);

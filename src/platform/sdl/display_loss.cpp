@@ -6,8 +6,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "platform/common/error_output.hpp"
 
@@ -23,20 +25,26 @@ using ErrorHandler = int (*)(void*, void*);
 using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
 
 // The run being watched; one at a time, set only by the main thread.
+std::string_view watched_program = "vortenix";
 KeyBuffer* watched_keys = nullptr;
 const std::atomic<bool>* watched_finished = nullptr;
 const int* watched_status = nullptr;
+const std::function<void()>* watched_save_files = nullptr;
 
 // How long the program may take for its orderly end once the display is gone.
 constexpr auto ending_grace = std::chrono::seconds(3);
 
 extern "C" int display_lost(void*) {
-  constexpr char note[] = "vortenix: the connection to the graphical display was lost\n";
-  write_standard_error(std::string_view(note, sizeof note - 1));
+  const std::string note =
+      std::string(watched_program) + ": the connection to the graphical display was lost\n";
+  write_standard_error(note);
   if (watched_keys && watched_finished && watched_status) {
     // Called on the main thread, inside a window call; the program's thread
     // needs nothing from it to end.
     watched_keys->request_stop(0);
+    // The files being written are finished before anything else, the
+    // process's end included.
+    if (watched_save_files && *watched_save_files) (*watched_save_files)();
     const auto deadline = std::chrono::steady_clock::now() + ending_grace;
     while (!watched_finished->load(std::memory_order_acquire) &&
            std::chrono::steady_clock::now() < deadline) {
@@ -73,13 +81,17 @@ SetIoErrorHandler x_set_io_error_handler() {
 
 }  // namespace
 
-DisplayLossWatch::DisplayLossWatch(KeyBuffer& keys, const std::atomic<bool>& finished,
-                                   const int& status) {
+DisplayLossWatch::DisplayLossWatch(std::string_view program, KeyBuffer& keys,
+                                   const std::atomic<bool>& finished, const int& status,
+                                   std::function<void()> save_files)
+    : save_files_(std::move(save_files)) {
   const SetIoErrorHandler set = x_set_io_error_handler();
   if (!set) return;
+  watched_program = program;
   watched_keys = &keys;
   watched_finished = &finished;
   watched_status = &status;
+  watched_save_files = &save_files_;
   previous_handler_ = reinterpret_cast<void*>(set(display_lost));
   installed_ = true;
 }
@@ -92,6 +104,7 @@ DisplayLossWatch::~DisplayLossWatch() {
   watched_keys = nullptr;
   watched_finished = nullptr;
   watched_status = nullptr;
+  watched_save_files = nullptr;
 }
 
 void handle_refused_requests() {

@@ -91,29 +91,8 @@ class StopGuard {
   std::thread thread_;
 };
 
-// The window library learns nothing of a foreign window's new size by
-// itself: it is told the size the window already has, and the picture is
-// laid out for it again.
-void follow_size(SDL_Window* window, const GivenWindowWatch& watch, WindowLoop& loop) {
-  int w = 0;
-  int h = 0;
-  SDL_GetWindowSize(window, &w, &h);
-  if ((w == watch.width_px() && h == watch.height_px()) || watch.width_px() <= 0 ||
-      watch.height_px() <= 0) {
-    return;
-  }
-  SDL_SetWindowSize(window, watch.width_px(), watch.height_px());
-  SDL_Event event{};
-  event.type = SDL_WINDOWEVENT;
-  event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
-  event.window.windowID = SDL_GetWindowID(window);
-  event.window.data1 = watch.width_px();
-  event.window.data2 = watch.height_px();
-  loop.handle_event(event);
-}
-
 // The window loop's run, with the given window watched too.
-void run_loop(WindowLoop& loop, GivenWindowWatch& watch, SDL_Window* window, KeyBuffer& keys,
+void run_loop(WindowLoop& loop, GivenWindowWatch& watch, KeyBuffer& keys,
               const std::atomic<bool>& finished, int refresh_hz, bool& window_gone) {
   using clock = std::chrono::steady_clock;
   const auto period = std::chrono::nanoseconds(1'000'000'000 / refresh_hz);
@@ -124,7 +103,6 @@ void run_loop(WindowLoop& loop, GivenWindowWatch& watch, SDL_Window* window, Key
       window_gone = true;
       keys.request_stop(no_window_status);
     }
-    follow_size(window, watch, loop);
     const auto now = clock::now();
     if (now >= next_tick) {
       if (!window_gone) loop.tick();
@@ -174,6 +152,7 @@ int run_in_given_window(const VariantProfile& profile, const HostSettings& setti
     SDL_Quit();
     return no_window_status;
   }
+  watch->note_marks();
   // SDL takes the X window's number in a pointer.
   SDL_Window* sdl_window = SDL_CreateWindowFrom(
       // NOLINTNEXTLINE(performance-no-int-to-ptr)
@@ -187,6 +166,9 @@ int run_in_given_window(const VariantProfile& profile, const HostSettings& setti
     return no_window_status;
   }
 
+  GivenWindowWatch::pass_structure_events(sdl_window);
+  watch->remove_new_marks();
+
   int status = 0;
   bool window_gone = false;
   {
@@ -194,13 +176,13 @@ int run_in_given_window(const VariantProfile& profile, const HostSettings& setti
     WindowStreams streams;
     SystemClock clock;
     ThreadedHost host(clock, streams, bell, settings.speed);
-    WindowLoop loop(*window, host.handover(), host.keys(), bell, host.speed_control(), settings);
+    WindowLoop loop(*window, host.handover(), host.keys(), bell, host.speed_control(), settings,
+                    profile.name);
     host.start(profile, nullptr, settings.demo);
     {
       const StopGuard guard(host.keys());
-      const DisplayLossWatch loss(host.keys(), host.finished(), host.status());
-      run_loop(loop, *watch, window->window(), host.keys(), host.finished(), window->refresh_hz(),
-               window_gone);
+      const DisplayLossWatch loss(profile.name, host.keys(), host.finished(), host.status());
+      run_loop(loop, *watch, host.keys(), host.finished(), window->refresh_hz(), window_gone);
     }
     status = host.join();
   }

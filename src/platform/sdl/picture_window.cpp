@@ -203,14 +203,21 @@ void PictureWindow::render() {
 
 void PictureWindow::show_speed(FrameSpeed speed) {
   speed_shown_ = speed;
+  note_shown_.clear();
+  show_recording(recording_shown_);
+}
+
+void PictureWindow::show_note(const std::string& note) {
+  note_shown_ = note;
   show_recording(recording_shown_);
 }
 
 void PictureWindow::show_recording(Recording recording) {
   recording_shown_ = recording;
   if (foreign_) return;
-  const std::string title =
-      name_ + " - " + speed_text(speed_shown_) + (recording == Recording::On ? " - recording" : "");
+  const std::string title = name_ + " - " +
+                            (note_shown_.empty() ? speed_text(speed_shown_) : note_shown_) +
+                            (recording == Recording::On ? " - recording" : "");
   SDL_SetWindowTitle(window_, title.c_str());
 }
 

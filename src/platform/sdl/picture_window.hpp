@@ -40,11 +40,13 @@ class PictureWindow {
   void render();
   void present() { SDL_RenderPresent(renderer_); }
 
-  // The title: the program's name and the frame speed, and whether the
-  // window is recording.
+  // The title: the program's name and the frame speed (or a note in its
+  // place), and whether the window is recording. A new speed ends a note.
   void show_speed(FrameSpeed speed);
   enum class Recording : std::uint8_t { Off, On };
   void show_recording(Recording recording);
+  // A note where the speed stands, until show_note("") or a new speed.
+  void show_note(const std::string& note);
 
   void toggle_fullscreen();
   // After a resize: a window made smaller than the smallest size (where no
@@ -79,6 +81,7 @@ class PictureWindow {
   std::string name_;
   FrameSpeed speed_shown_;
   Recording recording_shown_ = Recording::Off;
+  std::string note_shown_;
   SDL_Texture* texture_ = nullptr;
   WholeFactors factors_{1, 1};  // of texture_
   // The rows of the picture not yet in the texture (none: first > last).

@@ -23,6 +23,16 @@ constexpr int prescaled_rows = screen_height_px * 3;
 
 }  // namespace
 
+std::filesystem::path absolute_folder(const std::string& dir_setting) {
+  std::error_code error;
+  std::filesystem::path absolute = dir_setting.empty()
+                                       ? std::filesystem::current_path(error)
+                                       : std::filesystem::absolute(dir_setting, error);
+  // Without a current folder (removed meanwhile) the name stays relative.
+  if (error) return dir_setting.empty() ? "." : dir_setting;
+  return absolute;
+}
+
 std::vector<std::uint8_t> screenshot_rgb(const Picture& picture, const std::array<Rgb, 16>& rgb) {
   std::vector<std::uint8_t> image(static_cast<std::size_t>(screenshot_width_px) *
                                   screenshot_height_px * 3);
@@ -51,12 +61,11 @@ std::vector<std::uint8_t> screenshot_rgb(const Picture& picture, const std::arra
   return image;
 }
 
-std::string screenshot_file_name(const std::tm& local_time) {
-  char name[64];
-  std::snprintf(name, sizeof name, "vortenix-%04d%02d%02d-%02d%02d%02d.png",
-                local_time.tm_year + 1900, local_time.tm_mon + 1, local_time.tm_mday,
-                local_time.tm_hour, local_time.tm_min, local_time.tm_sec);
-  return name;
+std::string screenshot_file_name(std::string_view program, const std::tm& t) {
+  char time[80];
+  std::snprintf(time, sizeof time, "-%04d%02d%02d-%02d%02d%02d.png", t.tm_year + 1900, t.tm_mon + 1,
+                t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+  return std::string(program) + time;
 }
 
 std::string write_png(const std::string& path, const Picture& picture, ScreenshotShape shape) {
@@ -93,12 +102,12 @@ std::string write_png(const std::string& path, const Picture& picture, Screensho
 }
 
 SavedPicture save_screenshot(const Picture& picture, ScreenshotShape shape,
-                             const std::string& dir_setting) {
-  const std::filesystem::path dir = dir_setting.empty() ? "." : dir_setting;
+                             const std::string& dir_setting, std::string_view program) {
+  const std::filesystem::path dir = absolute_folder(dir_setting);
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   ::localtime_r(&now, &local);
-  const std::string name = screenshot_file_name(local);
+  const std::string name = screenshot_file_name(program, local);
   std::filesystem::path path = dir / name;
   std::error_code error;
   for (int n = 2; std::filesystem::exists(path, error); ++n) {

@@ -12,13 +12,23 @@
 
 namespace vtx {
 
-namespace {
-
-void note(const std::string& text) {
-  write_standard_error("vortenix: " + text + "\n");
+void WindowLoop::note(const std::string& text) {
+  write_standard_error(std::string(program_) + ": " + text + "\n");
+  // The notes name files in the screenshot folder by their whole path.
+  std::string shown = text;
+  const std::string folder = (absolute_folder(settings_.screenshot_dir) / "").string();
+  for (std::size_t at = shown.find(folder); at != std::string::npos; at = shown.find(folder, at)) {
+    shown.erase(at, folder.size());
+  }
+  window_.show_note(shown);
+  title_note_ends_ = std::chrono::steady_clock::now() + title_note_time_;
 }
 
-}  // namespace
+void WindowLoop::end_title_note(std::chrono::steady_clock::time_point now) {
+  if (!title_note_ends_ || now < *title_note_ends_) return;
+  title_note_ends_.reset();
+  window_.show_note("");
+}
 
 void WindowLoop::push(const TranslatedKeys& keys) {
   for (const KeyEvent& key : keys) loop_keys_.push(key);
@@ -37,8 +47,8 @@ void WindowLoop::key_down(const SDL_KeyboardEvent& event) {
       return;
     case WindowCommand::SaveScreenshot:
       if (!event.repeat) {
-        note(saved_picture_note(
-            "screenshot", save_screenshot(shown_, settings_.screenshot, settings_.screenshot_dir)));
+        note(saved_picture_note("screenshot", save_screenshot(shown_, settings_.screenshot,
+                                                              settings_.screenshot_dir, program_)));
       }
       translator_.key_down(HostKey{0, 0, key.modifiers});
       return;
@@ -48,11 +58,10 @@ void WindowLoop::key_down(const SDL_KeyboardEvent& event) {
       return;
     case WindowCommand::SlowerSpeed:
     case WindowCommand::FasterSpeed:
+    case WindowCommand::InitialSpeed:
       if (!event.repeat) {
-        const SpeedStep step = window_command(key) == WindowCommand::SlowerSpeed
-                                   ? SpeedStep::Slower
-                                   : SpeedStep::Faster;
-        window_.show_speed(loop_keys_.step_speed(step));
+        window_.show_speed(loop_keys_.step_speed(*speed_step_of(window_command(key))));
+        title_note_ends_.reset();
       }
       translator_.key_down(HostKey{0, 0, key.modifiers});
       return;
@@ -75,7 +84,8 @@ void WindowLoop::toggle_recording() {
   const RecordingShape shape = settings_.screenshot == ScreenshotShape::Raw
                                    ? RecordingShape::Raw
                                    : RecordingShape::FourByThree;
-  note(recording_.start(settings_.screenshot_dir, local, now, shape));
+  note(recording_.start(absolute_folder(settings_.screenshot_dir).string(), program_, local, now,
+                        shape));
   if (recording_.active() && showing_picture_) note_recording(recording_.add(shown_.data(), now));
   window_.show_recording(recording_.active() ? PictureWindow::Recording::On
                                              : PictureWindow::Recording::Off);
@@ -85,6 +95,10 @@ void WindowLoop::stop_recording() {
   if (!recording_.active()) return;
   note(recording_.stop(LiveRecording::Clock::now()));
   window_.show_recording(PictureWindow::Recording::Off);
+}
+
+void WindowLoop::save_files_without_display() {
+  if (recording_.active()) note(recording_.stop(LiveRecording::Clock::now()));
 }
 
 void WindowLoop::note_recording(const std::string& failure) {
@@ -150,6 +164,7 @@ void WindowLoop::pump_events() {
 void WindowLoop::tick() {
   loop_keys_.pass_on_stop_signal();
   bell_.play_pending();
+  if (title_note_ends_) end_title_note(std::chrono::steady_clock::now());
 
   const bool attached = handover_.attached();
   if (handover_.take(taken_) && attached) {

@@ -7,7 +7,11 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "app/run_observer.hpp"
 #include "gfx/graphics_screen.hpp"
@@ -26,14 +30,17 @@ namespace vtx {
 class WindowLoop {
  public:
   virtual ~WindowLoop() = default;
+  // program names the files saved and begins every note on standard error
+  // ("vortenix-auto: screenshot saved as ...").
   WindowLoop(PictureWindow& window, PictureHandover& handover, KeyBuffer& keys, WindowBell& bell,
-             SpeedControl& speed, const HostSettings& settings)
+             SpeedControl& speed, const HostSettings& settings, std::string_view program)
       : window_(window),
         handover_(handover),
         keys_(keys),
         bell_(bell),
         loop_keys_(keys, bell, speed),
-        settings_(settings) {}
+        settings_(settings),
+        program_(program) {}
 
   void handle_event(const SDL_Event& event);
   // Handles every event waiting now.
@@ -45,7 +52,14 @@ class WindowLoop {
   // the display.
   void run(const std::atomic<bool>& finished);
 
+  // The display is gone: a recording going on is finished and saved,
+  // without a word to the window, its outcome on standard error.
+  void save_files_without_display();
+
   std::uint64_t presented_frames() const { return presented_; }
+  // How long a note stays in the title (tests shorten it).
+  static constexpr std::chrono::milliseconds default_title_note_time{4000};
+  void set_title_note_time(std::chrono::milliseconds time) { title_note_time_ = time; }
   // Told of every presentation (benchmarks).
   void set_observer(RunObserver* observer) { observer_ = observer; }
 
@@ -60,6 +74,13 @@ class WindowLoop {
   void stop_recording();
   // Tells a failure of the recording, which is then over.
   void note_recording(const std::string& failure);
+  // One line on standard error, after the program's name, and the same
+  // in the title for a few seconds, the folder of the files left out:
+  // started from a desktop entry, the program has no standard error to
+  // show.
+  void note(const std::string& text);
+  // Puts the speed back into the title once a note's time is over.
+  void end_title_note(std::chrono::steady_clock::time_point now);
   void push(const TranslatedKeys& keys);
 
   PictureWindow& window_;
@@ -68,6 +89,9 @@ class WindowLoop {
   WindowBell& bell_;
   LoopKeys loop_keys_;
   const HostSettings& settings_;
+  std::string_view program_;
+  std::chrono::milliseconds title_note_time_ = default_title_note_time;
+  std::optional<std::chrono::steady_clock::time_point> title_note_ends_;
   KeyTranslator translator_;
   Picture taken_{};
   Picture shown_{};

@@ -97,11 +97,13 @@ std::optional<int> run_in_window(const VariantProfile& profile, const HostSettin
     SystemClock clock;
     ThreadedHost host(clock, streams, bell, settings.speed);
     window->show_speed(settings.speed);
-    WindowLoop loop(*window, host.handover(), host.keys(), bell, host.speed_control(), settings);
+    WindowLoop loop(*window, host.handover(), host.keys(), bell, host.speed_control(), settings,
+                    profile.name);
     loop.set_observer(observer);
     host.start(profile, observer, settings.demo);
     {
-      const DisplayLossWatch watch(host.keys(), host.finished(), host.status());
+      const DisplayLossWatch watch(profile.name, host.keys(), host.finished(), host.status(),
+                                   [&loop] { loop.save_files_without_display(); });
       loop.run(host.finished());
     }
     status = host.join();

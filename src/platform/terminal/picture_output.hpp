@@ -21,10 +21,15 @@ class PictureOutput {
   PictureOutput(TerminalPicture kind, ColourMode colours, const TerminalReport& report, int fd);
 
   TerminalPicture kind() const { return kind_; }
+  // Inside tmux: images go through tmux's passthrough to the pane's place.
+  void reach_through_tmux(OutsideCell pane) {
+    if (pixels_) pixels_->reach_through_tmux(pane);
+  }
   void resize(int columns, int rows);
   void invalidate();
-  // Appends to out what brings the terminal from the last frame to picture.
-  void render(const Picture& picture, std::string& out);
+  // Appends to out what brings the terminal from the last frame to
+  // picture, whose rows outside changed are as they were at the last call.
+  void render(const Picture& picture, const ChangedRows& changed, std::string& out);
 
  private:
   TerminalPicture kind_;

@@ -21,8 +21,9 @@ namespace {
 
 // Alternate screen, cursor keys and keypad in application mode, cursor hidden.
 constexpr char enter_sequence[] = "\x1b[?1049h\x1b[?1h\x1b=\x1b[?25l\x1b[0m\x1b[2J";
-// Colours reset, cursor shown, normal cursor keys and keypad, main screen.
-constexpr char restore_sequence[] = "\x1b[0m\x1b[?25h\x1b[?1l\x1b>\x1b[?1049l";
+// A frame cut off ended, colours reset, cursor shown, normal cursor keys
+// and keypad, main screen.
+constexpr char restore_sequence[] = "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1l\x1b>\x1b[?1049l";
 
 volatile std::sig_atomic_t terminal_fd = -1;
 volatile std::sig_atomic_t taken_over = 0;  // raw mode and alternate screen are on
@@ -135,8 +136,17 @@ std::optional<TerminalDevice> TerminalDevice::open() {
   if (terminal_fd >= 0) return std::nullopt;
   const char* term = std::getenv("TERM");
   if (term && std::strcmp(term, "dumb") == 0) return std::nullopt;
-  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
+  if (fd <= STDERR_FILENO) {
+    // A standard handle was closed (<&-): the terminal must not take its
+    // place, or a closed standard input would read the terminal's keys as
+    // if redirected from it instead of having ended.
+    const int above = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    ::close(fd);
+    if (above < 0) return std::nullopt;
+    fd = above;
+  }
   termios settings{};
   if (!::isatty(fd) || ::tcgetattr(fd, &settings) != 0) {
     ::close(fd);

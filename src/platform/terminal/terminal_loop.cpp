@@ -19,6 +19,7 @@ std::int64_t milliseconds_since(TerminalLoop::Steady::time_point start,
 }
 
 // The speed keys, as the key parser reports them.
+constexpr KeyEvent ctrl_f10{0, 0x67};
 constexpr KeyEvent ctrl_f11{0, 0x89};
 constexpr KeyEvent ctrl_f12{0, 0x8A};
 
@@ -50,16 +51,19 @@ void TerminalLoop::request_stop(int exit_status) {
 }
 
 void TerminalLoop::read_input(Steady::time_point now) {
-  auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next_frame_ - now).count();
+  // Rounded up: a wait rounded down to 0 would turn into a busy loop
+  // until the frame is due.
+  auto wait = std::chrono::ceil<std::chrono::milliseconds>(next_frame_ - now).count();
   // A frame that is due but waits for the terminal's answer waits for the
   // terminal's bytes too.
   if (wait <= 0 && !backlog_.ready(now)) wait = 33;
   if (const auto deadline = parser_.deadline()) {
     wait = std::min<std::int64_t>(wait, *deadline - milliseconds_since(start_, now));
   }
+  const auto longest = std::chrono::milliseconds(idle_interval).count();
   pollfd poll_entry{port_.input_fd(), POLLIN, 0};
   const int ready = ::poll(&poll_entry, terminal_readable_ ? 1 : 0,
-                           static_cast<int>(std::clamp<std::int64_t>(wait, 0, 33)));
+                           static_cast<int>(std::clamp<std::int64_t>(wait, 0, longest)));
   now = Steady::now();
   const std::int64_t now_ms = milliseconds_since(start_, now);
   parsed_.clear();
@@ -68,6 +72,10 @@ void TerminalLoop::read_input(Steady::time_point now) {
     const ssize_t n = ::read(port_.input_fd(), bytes, sizeof bytes);
     if (n > 0) {
       take_bytes(std::string_view(bytes, static_cast<std::size_t>(n)), now_ms);
+      // A key may change the picture: look at it at the usual pace again.
+      if (unchanged_frames_ >= idle_after_frames)
+        next_frame_ = std::min(next_frame_, now + frame_interval);
+      unchanged_frames_ = 0;
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
       terminal_readable_ = false;  // the terminal went away
       request_stop(128 + SIGHUP);
@@ -94,8 +102,10 @@ void TerminalLoop::take_bytes(std::string_view input, std::int64_t now_ms) {
 
 void TerminalLoop::pass_on_keys() {
   for (const KeyEvent& key : parsed_) {
-    if (key == ctrl_f11 || key == ctrl_f12) {
-      loop_keys_.step_speed(key == ctrl_f11 ? SpeedStep::Slower : SpeedStep::Faster);
+    if (key == ctrl_f10 || key == ctrl_f11 || key == ctrl_f12) {
+      loop_keys_.step_speed(key == ctrl_f10   ? SpeedStep::Initial
+                            : key == ctrl_f11 ? SpeedStep::Slower
+                                              : SpeedStep::Faster);
       continue;
     }
     loop_keys_.push(key);
@@ -104,13 +114,18 @@ void TerminalLoop::pass_on_keys() {
 
 void TerminalLoop::draw_frame(Steady::time_point now) {
   if (handover_.take(*picture_)) {
+    changed_.widen(ChangedRows::all(screen_height_px));
     have_picture_ = true;
     render_again_ = true;
+    unchanged_frames_ = 0;
+  } else if (unchanged_frames_ < idle_after_frames) {
+    ++unchanged_frames_;
   }
   handover_.request();
   out_.clear();
   if (have_picture_ && render_again_) {
-    renderer_.render(*picture_, out_);
+    renderer_.render(*picture_, changed_, out_);
+    changed_ = ChangedRows{};
     ++drawn_;
     if (observer_) observer_->frame_presented();
   }
@@ -136,8 +151,10 @@ void TerminalLoop::turn() {
   read_input(Steady::now());
   const Steady::time_point now = Steady::now();
   if (now >= next_frame_ && backlog_.ready(now)) {
-    next_frame_ = now + frame_interval;
     draw_frame(now);
+    next_frame_ = now + (unchanged_frames_ >= idle_after_frames
+                             ? std::chrono::duration_cast<Steady::duration>(idle_interval)
+                             : std::chrono::duration_cast<Steady::duration>(frame_interval));
   }
 }
 
@@ -150,6 +167,23 @@ void TerminalLoop::run(const std::atomic<bool>& finished) {
       std::_Exit(stop_status_);
     }
     turn();
+  }
+  settle();
+}
+
+void TerminalLoop::settle() {
+  // The answers to the last frames' status requests are read here, so
+  // that none arrives after the end and shows on the terminal as text.
+  const Steady::time_point end = Steady::now() + TerminalBacklog::answer_wait;
+  while (backlog_.waiting() && terminal_readable_) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Steady::now()).count();
+    if (left <= 0) return;
+    pollfd poll_entry{port_.input_fd(), POLLIN, 0};
+    if (::poll(&poll_entry, 1, static_cast<int>(left)) <= 0) return;
+    char bytes[256];
+    const ssize_t n = ::read(port_.input_fd(), bytes, sizeof bytes);
+    if (n <= 0) return;
+    backlog_.scan(std::string_view(bytes, static_cast<std::size_t>(n)));
   }
 }
 

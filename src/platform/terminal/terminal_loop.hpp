@@ -1,7 +1,8 @@
 // The terminal's main loop on the process's main thread: it reads the
 // terminal's bytes (keys into the key buffer, or only Ctrl+C when the keys
 // come from a redirected standard input; Ctrl+F11 and Ctrl+F12 halve and
-// double the frame speed and never reach the program), follows the terminal's size, and
+// double the frame speed, Ctrl+F10 sets the speed of the start again, and
+// none of them reaches the program), follows the terminal's size, and
 // at up to 30 frames a second, and no faster than the terminal takes them,
 // asks the program's thread for the picture and draws it when it changed. The terminal and the
 // drawing are interfaces, so that the loop runs in a test without a terminal and any way of drawing
@@ -24,6 +25,7 @@
 #include "platform/common/speed_control.hpp"
 #include "platform/terminal/key_parser.hpp"
 #include "platform/terminal/terminal_backlog.hpp"
+#include "runtime/changed_rows.hpp"
 
 namespace vtx {
 
@@ -52,8 +54,9 @@ class TerminalRenderer {
   virtual void resize(int columns, int rows) = 0;
   // The next frame is drawn whole.
   virtual void invalidate() = 0;
-  // Appends to out what brings the terminal from the last frame to picture.
-  virtual void render(const Picture& picture, std::string& out) = 0;
+  // Appends to out what brings the terminal from the last frame to
+  // picture, whose rows outside changed are as they were at the last call.
+  virtual void render(const Picture& picture, const ChangedRows& changed, std::string& out) = 0;
 };
 
 // The bell rings on the loop's thread, between frames, so that its byte
@@ -78,6 +81,11 @@ class TerminalLoop {
   using Steady = std::chrono::steady_clock;
 
   static constexpr auto frame_interval = std::chrono::milliseconds(33);
+  // A picture that stayed the same this many frames (a prompt waiting for
+  // a key) is looked at only every idle_interval, or at once when the
+  // terminal sends bytes: the loop then sleeps in its wait for input.
+  static constexpr int idle_after_frames = 15;
+  static constexpr auto idle_interval = std::chrono::milliseconds(250);
   // How long the program may take for its orderly end after a stop request
   // before the process ends without it.
   static constexpr auto stop_grace = std::chrono::milliseconds(1500);
@@ -92,9 +100,9 @@ class TerminalLoop {
   // One turn: waits for the terminal's bytes until the next frame is due,
   // passes on the keys and stop requests, and draws the frame when due.
   void turn();
-  // Turns until finished becomes true. Ends the process (after putting the
-  // terminal back) when the program does not end within stop_grace of a
-  // stop request.
+  // Turns until finished becomes true, then reads the terminal's answers
+  // still to come. Ends the process (after putting the terminal back) when
+  // the program does not end within stop_grace of a stop request.
   void run(const std::atomic<bool>& finished);
 
   std::uint64_t drawn_frames() const { return drawn_; }
@@ -107,6 +115,8 @@ class TerminalLoop {
   void take_bytes(std::string_view input, std::int64_t now_ms);
   void pass_on_keys();
   void draw_frame(Steady::time_point now);
+  // After the end: reads the answers still to come.
+  void settle();
 
   TerminalPort& port_;
   TerminalRenderer& renderer_;
@@ -120,6 +130,7 @@ class TerminalLoop {
   std::vector<KeyEvent> parsed_;
   std::string out_;
   std::unique_ptr<Picture> picture_ = std::make_unique<Picture>();
+  ChangedRows changed_;  // rows changed since the last frame drawn
   bool have_picture_ = false;
   bool render_again_ = false;
   bool terminal_readable_ = true;
@@ -128,6 +139,7 @@ class TerminalLoop {
   Steady::time_point stop_time_{};
   Steady::time_point next_frame_ = start_;
   std::uint64_t drawn_ = 0;
+  int unchanged_frames_ = 0;  // frames in a row that brought no new picture
   RunObserver* observer_ = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -14,7 +15,8 @@ namespace vtx {
 namespace {
 
 constexpr char esc = '\x1b';
-// No answer is longer; a longer "sequence" is typed bytes.
+// No answer is longer; a longer "sequence" is typed bytes, however the
+// reads cut it (a sequence is judged by its first bytes only).
 constexpr std::size_t longest_answer = 256;
 
 // The numbers of a parameter string such as "64;1;4" (missing ones are 0).
@@ -37,24 +39,24 @@ std::vector<int> numbers_of(std::string_view parameters) {
 std::size_t answer_end(std::string_view s) {
   if (s.size() < 2) return 0;
   if (s[1] == '[') {
-    for (std::size_t i = 2; i < s.size(); ++i) {
+    for (std::size_t i = 2; i < s.size() && i < longest_answer; ++i) {
       const auto c = static_cast<unsigned char>(s[i]);
       if (c >= 0x20 && c <= 0x3F) continue;  // parameters and intermediates
       if (c >= 0x40 && c <= 0x7E) return i + 1;
       return std::string_view::npos;
     }
-    return s.size() > longest_answer ? std::string_view::npos : 0;
+    return s.size() >= longest_answer ? std::string_view::npos : 0;
   }
   if (s[1] == '_') {
     // An application program command, ended by ESC backslash or BEL.
-    for (std::size_t i = 2; i < s.size(); ++i) {
+    for (std::size_t i = 2; i < s.size() && i < longest_answer; ++i) {
       if (s[i] == '\a') return i + 1;
       if (s[i] == esc) {
         if (i + 1 >= s.size()) return 0;
         return s[i + 1] == '\\' ? i + 2 : std::string_view::npos;
       }
     }
-    return s.size() > longest_answer ? std::string_view::npos : 0;
+    return s.size() >= longest_answer ? std::string_view::npos : 0;
   }
   return std::string_view::npos;
 }
@@ -126,6 +128,13 @@ bool TerminalAnswerReader::take_answer(std::string_view answer) {
       if (numbers[i] == 4) report_.sixel = true;
     }
     report_.answered = true;
+    if (++device_answers_ >= 2 && inside_tmux_) report_.passthrough = true;
+    return true;
+  }
+  if (final_byte == 'y' && parameters.starts_with("?2026;")) {
+    // "ESC [ ? 2026 ; state $ y": 1 (set) or 2 (reset) means known.
+    const std::vector<int> numbers = numbers_of(parameters.substr(1));
+    report_.synchronized = numbers.size() >= 2 && (numbers[1] == 1 || numbers[1] == 2);
     return true;
   }
   if (final_byte == 't') {
@@ -160,9 +169,10 @@ CellPixels cell_pixels(const TerminalReport& report, int columns, int rows, int 
   return {};
 }
 
-TerminalReport probe_terminal(int fd, int timeout_ms, std::string& typed) {
+TerminalReport probe_terminal(int fd, int timeout_ms, std::string& typed, bool inside_tmux) {
   TerminalAnswerReader reader;
-  std::string_view queries = terminal_queries;
+  if (inside_tmux) reader.set_inside_tmux();
+  std::string_view queries = inside_tmux ? tmux_queries : terminal_queries;
   while (!queries.empty()) {
     const ssize_t n = ::write(fd, queries.data(), queries.size());
     if (n < 0 && errno == EINTR) continue;
@@ -170,8 +180,14 @@ TerminalReport probe_terminal(int fd, int timeout_ms, std::string& typed) {
     queries.remove_prefix(static_cast<std::size_t>(n));
   }
   using Steady = std::chrono::steady_clock;
-  const Steady::time_point end = Steady::now() + std::chrono::milliseconds(timeout_ms);
+  Steady::time_point end = Steady::now() + std::chrono::milliseconds(timeout_ms);
+  bool shortened = false;
   while (!reader.complete()) {
+    if (inside_tmux && reader.report().answered && !shortened) {
+      // tmux answered: the terminal outside answers soon or not at all.
+      end = std::min(end, Steady::now() + std::chrono::milliseconds(passthrough_wait_ms));
+      shortened = true;
+    }
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Steady::now()).count();
     if (left <= 0) break;
     pollfd entry{fd, POLLIN, 0};

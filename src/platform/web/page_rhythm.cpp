@@ -15,6 +15,7 @@ constexpr double display_frame_ms = 1000.0 / 60.0;
 
 PageRhythm::PageRhythm(FrameSpeed speed, PageRun run, double now_ms)
     : run_(run),
+      initial_speed_(speed),
       pacer_(run == PageRun::Scripted ? FrameSpeed{0} : speed,
              [this] {
                return FramePacer::Nanoseconds(
@@ -64,7 +65,7 @@ PageStep PageRhythm::key_poll_empty(double now_ms) {
   frames_at_empty_poll_ = frames_drawn_;
   if (!waiting) return speed().unpaced() ? slice_step(now_ms) : PageStep::Continue;
   pacer_.restart();
-  return PageStep::AwaitAnimationFrame;
+  return PageStep::AwaitInput;
 }
 
 void PageRhythm::key_wait_empty() {
@@ -74,7 +75,9 @@ void PageRhythm::key_wait_empty() {
 bool PageRhythm::resumed(PageStep after, double now_ms, double frame_ms) {
   slice_start_ms_ = now_ms;
   frame_time_ms_ = frame_ms;
-  if (speed().unpaced() || after != PageStep::AwaitAnimationFrame) return true;
+  if (speed().unpaced() || after == PageStep::YieldBriefly || after == PageStep::Continue) {
+    return true;
+  }
   clock_ms_ = frame_ms;
   if (pacer_.wait() > FramePacer::Nanoseconds(0)) return false;
   begin_frame(frame_ms);
@@ -92,8 +95,9 @@ FrameSpeed PageRhythm::step_speed(SpeedStep step, double now_ms) {
     measured = static_cast<double>(frames_drawn_ - frames_at_speed_set_) * 1000.0 /
                (now_ms - speed_set_ms_);
   }
-  const FrameSpeed next = step == SpeedStep::Faster ? FramePacer::faster(speed())
-                                                    : FramePacer::slower(speed(), measured);
+  const FrameSpeed next = step == SpeedStep::Initial  ? initial_speed_
+                          : step == SpeedStep::Faster ? FramePacer::faster(speed())
+                                                      : FramePacer::slower(speed(), measured);
   pacer_.set_speed(next);
   frames_at_speed_set_ = frames_drawn_;
   speed_set_ms_ = now_ms;

@@ -7,10 +7,11 @@
 // Paced (1 to 1000000 frames a second): at every animation frame of the
 // browser the frames that the frame schedule (FramePacer) has due by then
 // run, and the page waits for the next animation frame. A wait for a key
-// starts the schedule again, and a page that fell behind (a hidden tab, a
-// slow machine) drops the frames it missed instead of running them in a
-// burst. Unpaced ("max") and scripted runs draw for a slice of time, then
-// yield only briefly, showing the picture at most once per display frame.
+// (a prompt, a pause) waits for the page's next key event, with no work at
+// animation frames meanwhile, and starts the schedule again, and a page that fell behind (a hidden
+// tab, a slow machine) drops the frames it missed instead of running them in a burst. Unpaced
+// ("max") and scripted runs draw for a slice of time, then yield only briefly, showing the picture
+// at most once per display frame.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,7 @@ namespace vtx {
 enum class PageStep : std::uint8_t {
   Continue,             // run on
   AwaitAnimationFrame,  // show the picture, then wait for the next animation frame
+  AwaitInput,           // show the picture, wait for the page's next key, then as above
   YieldBriefly,         // let the browser handle what waits, then run on at once
 };
 
@@ -51,11 +53,15 @@ class PageRhythm {
   PageStep frame_drawn(double now_ms);
   // A key poll found no key waiting.
   PageStep key_poll_empty(double now_ms);
-  // A wait for a key found none: the page waits for an animation frame.
+  // A wait for a key found none: the page waits for its next key.
   void key_wait_empty();
+  // The program took a key: the next empty poll is no wait yet (a line
+  // editor polls once, draws its cursor, then waits).
+  void key_taken() { frames_at_empty_poll_ = UINT64_MAX; }
   // The page has given the browser its turn (after the step it was given;
   // after an animation frame, frame_ms is that frame's time, which comes a
-  // little before now): true when the program may run on, false when it
+  // little before now; a wait for input ends at an animation frame too):
+  // true when the program may run on, false when it
   // must wait for the next animation frame (a paced run with no frame due
   // yet).
   bool resumed(PageStep after, double now_ms, double frame_ms);
@@ -66,8 +72,11 @@ class PageRhythm {
   void shown(double now_ms) { shown_ms_ = now_ms; }
 
   FrameSpeed speed() const { return pacer_.speed(); }
-  // The speed keys: half or twice the speed (from max, half the rate
-  // measured since the speed was last set). A scripted run keeps its own.
+  // The frames drawn since the run started.
+  std::uint64_t frames_drawn() const { return frames_drawn_; }
+  // The speed keys: a step slower or faster (from max, below the rate
+  // measured since the speed was last set), or the speed the page started
+  // with. A scripted run keeps its own.
   FrameSpeed step_speed(SpeedStep step, double now_ms);
 
  private:
@@ -76,6 +85,7 @@ class PageRhythm {
   void begin_frame(double time_ms);
 
   PageRun run_;
+  FrameSpeed initial_speed_;
   double clock_ms_ = 0;  // what the frame schedule reads
   FramePacer pacer_;
   double slice_start_ms_;
@@ -85,7 +95,8 @@ class PageRhythm {
   double schedule_ms(double now_ms) const { return frame_time_ms_ + (now_ms - slice_start_ms_); }
   double frame_time_ms_;  // the animation frame the frames now run for
   double shown_ms_ = -1e9;
-  // Key polls: the frame count at the last empty poll.
+  // Key polls: the frame count at the last empty poll (UINT64_MAX: a key
+  // was taken since).
   std::uint64_t frames_drawn_ = 0;
   std::uint64_t frames_at_empty_poll_ = UINT64_MAX;
   // For the rate measured at max.

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <random>
+#include <vector>
 
 namespace vtx {
 namespace {
@@ -118,18 +120,58 @@ TEST(FramePacerSteps, HalvingAndDoubling) {
     return FramePacer::faster(FrameSpeed{fps}).frames_per_second;
   };
   EXPECT_EQ(slower(60), 30u);
-  EXPECT_EQ(slower(7), 3u);
+  EXPECT_EQ(slower(15), 8u);  // 7.5, rounded
+  EXPECT_EQ(slower(8), 4u);
   EXPECT_EQ(slower(1), 1u);
+  EXPECT_EQ(faster(8), 15u);
   EXPECT_EQ(faster(60), 120u);
-  EXPECT_EQ(faster(500000), 1000000u);
+  EXPECT_EQ(faster(491520), 983040u);
   EXPECT_EQ(faster(983040), 0u);  // past 1,000,000: max
   EXPECT_EQ(faster(1000000), 0u);
   EXPECT_EQ(faster(0), 0u);  // max stays max
-  // max halves to half the rate measured at max.
-  EXPECT_EQ(slower(0, 412345.0), 206172u);
-  EXPECT_EQ(slower(0, 3e6), 1000000u);
+  // A speed between the steps (VORTENIX_SPEED=100) goes to its neighbours.
+  EXPECT_EQ(slower(100), 60u);
+  EXPECT_EQ(faster(100), 120u);
+  EXPECT_EQ(slower(7), 4u);
+  EXPECT_EQ(faster(7), 8u);
+  EXPECT_EQ(slower(1000000), 983040u);
+  // max slows to the step below the rate measured at max.
+  EXPECT_EQ(slower(0, 412345.0), 245760u);
+  EXPECT_EQ(slower(0, 3e6), 983040u);
   EXPECT_EQ(slower(0, 1.0), 1u);
-  EXPECT_EQ(slower(0), 1000000u);
+  EXPECT_EQ(slower(0, 0.0), 1u);
+  EXPECT_EQ(slower(0), 983040u);
+}
+
+// From any speed, max included, the keys reach 60 again, and every step on
+// the way down is at most half the one before (rounded), at least a
+// third: a key press is always a visible change.
+TEST(FramePacerSteps, SixtyIsReachedAgainFromEverywhere) {
+  for (const FrameSpeed start : {FrameSpeed{0}, FrameSpeed{1}, FrameSpeed{7}, FrameSpeed{100},
+                                 FrameSpeed{999999}, FrameSpeed{1000000}}) {
+    FrameSpeed speed = FramePacer::slower(start, 379738.0);
+    int presses = 1;
+    while (speed.frames_per_second > 60 && presses < 40) {
+      const FrameSpeed next = FramePacer::slower(speed, std::nullopt);
+      EXPECT_LE(next.frames_per_second, (speed.frames_per_second + 1) / 2);
+      EXPECT_GE(next.frames_per_second * 3, speed.frames_per_second);
+      speed = next;
+      ++presses;
+    }
+    while (speed.frames_per_second < 60 && presses < 40) {
+      speed = FramePacer::faster(speed);
+      ++presses;
+    }
+    EXPECT_EQ(speed, FrameSpeed{60}) << "from " << start.frames_per_second;
+  }
+  // Down to 1 and back up: the same steps both ways.
+  std::vector<std::uint32_t> down{60};
+  while (down.back() > 1)
+    down.push_back(FramePacer::slower(FrameSpeed{down.back()}, {}).frames_per_second);
+  EXPECT_EQ(down, (std::vector<std::uint32_t>{60, 30, 15, 8, 4, 2, 1}));
+  std::vector<std::uint32_t> up{1};
+  while (up.back() < 60) up.push_back(FramePacer::faster(FrameSpeed{up.back()}).frames_per_second);
+  EXPECT_EQ(up, (std::vector<std::uint32_t>{1, 2, 4, 8, 15, 30, 60}));
 }
 
 }  // namespace

@@ -14,10 +14,12 @@ namespace {
 using Environment = std::map<std::string, std::string>;
 
 std::variant<HostSettings, SettingRefusal> read_from(const Environment& environment) {
-  return read_host_settings([&environment](const char* name) -> const char* {
-    const auto found = environment.find(name);
-    return found == environment.end() ? nullptr : found->second.c_str();
-  });
+  return read_host_settings(
+      [&environment](const char* name) -> const char* {
+        const auto found = environment.find(name);
+        return found == environment.end() ? nullptr : found->second.c_str();
+      },
+      "vortenix-fill");
 }
 
 TEST(HostSettings, NothingSetGivesTheDefaults) {
@@ -104,7 +106,7 @@ TEST(HostSettings, AValueASettingDoesNotTakeIsRefusedWithOneLine) {
     const auto read = read_from({{c.variable, c.value}});
     ASSERT_TRUE(std::holds_alternative<SettingRefusal>(read)) << c.variable << "=" << c.value;
     const std::string& line = std::get<SettingRefusal>(read).line;
-    EXPECT_EQ(line.rfind("vortenix: " + std::string(c.variable) + "=\"" + c.value +
+    EXPECT_EQ(line.rfind("vortenix-fill: " + std::string(c.variable) + "=\"" + c.value +
                              "\" is refused: it takes ",
                          0),
               0u)
@@ -118,7 +120,7 @@ TEST(HostSettings, TheRefusalNamesTheFirstBadSettingOnly) {
   const auto read = read_from({{"VORTENIX_SCALE", "x"}, {"VORTENIX_SPEED", "y"}});
   ASSERT_TRUE(std::holds_alternative<SettingRefusal>(read));
   EXPECT_EQ(std::get<SettingRefusal>(read).line,
-            "vortenix: VORTENIX_SCALE=\"x\" is refused: it takes sharp, smooth or integer "
+            "vortenix-fill: VORTENIX_SCALE=\"x\" is refused: it takes sharp, smooth or integer "
             "(unset: sharp)");
 }
 

@@ -269,6 +269,13 @@ TEST(SdlKeyTranslation, WindowCommandsAreAltEnterAndPrintScreen) {
       {u::f5, none, WindowCommand::None},
       {u::f5, alt, WindowCommand::None},
       {u::f5, shift, WindowCommand::None},
+      // The speed keys: Ctrl alone with F10, F11, F12.
+      {u::f10, ctrl, WindowCommand::InitialSpeed},
+      {u::f11, ctrl, WindowCommand::SlowerSpeed},
+      {u::f12, ctrl, WindowCommand::FasterSpeed},
+      {u::f10, none, WindowCommand::None},
+      {u::f10, KeyModifiers{true, true, false, false, false}, WindowCommand::None},
+      {u::f10, alt, WindowCommand::None},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(window_command({c.usage, 0, c.modifiers}), c.expected) << c.usage;

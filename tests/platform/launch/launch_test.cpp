@@ -13,9 +13,10 @@ TEST(Launch, ARefusedSettingEndsWithStatusTwoAndOneLine) {
   const test::CommandResult result = test::run_command(
       "VORTENIX_DISPLAY=term " + std::string(VORTENIX_BIN_DIR) + "/vortenix-auto </dev/null 2>&1");
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.output,
-            "vortenix: VORTENIX_DISPLAY=\"term\" is refused: it takes window, terminal or none "
-            "(unset: the first that opens)\n");
+  EXPECT_EQ(
+      result.output,
+      "vortenix-auto: VORTENIX_DISPLAY=\"term\" is refused: it takes window, terminal or none "
+      "(unset: the first that opens)\n");
 }
 
 // The environment without a display, and without a controlling terminal
@@ -37,10 +38,10 @@ TEST(Launch, OneLineSaysWhyNoDisplayCanBeUsed) {
                         " </dev/null 2>&1 >/dev/null");
   EXPECT_EQ(result.status, 62);  // "Input past end of file"
   EXPECT_EQ(result.output,
-            "vortenix: no window: no graphical display is named (DISPLAY and WAYLAND_DISPLAY "
+            "vortenix-auto: no window: no graphical display is named (DISPLAY and WAYLAND_DISPLAY "
             "unset); no terminal: the terminal cannot show the picture (TERM=dumb); running "
             "without a display\n"
-            "vortenix: the keys come from standard input, which has ended\n");
+            "vortenix-auto: the keys come from standard input, which has ended\n");
 }
 
 // A display asked for by name that cannot be used ends the program at once

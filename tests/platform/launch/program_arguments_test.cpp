@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -175,6 +178,45 @@ TEST(ProgramArguments, UsageNamesTheProgramAndEveryOption) {
   EXPECT_NE(program_usage("vortenix-saver", ArgumentsOf::Hack).find("-program NAME"),
             std::string::npos);
   EXPECT_EQ(program_version("vortenix"), "vortenix " VORTENIX_VERSION "\n");
+}
+
+// Every argument the XScreenSaver settings panel can give the hack (its
+// command's, each choice's, each slider's at both ends and its default) is
+// one the hack takes.
+TEST(ProgramArguments, TheHackTakesEveryArgumentOfItsSettingsPanel) {
+  std::ifstream in(std::string(VORTENIX_SOURCE_DIR) + "/data/xscreensaver/vortenix-saver.xml");
+  ASSERT_TRUE(in.good());
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string xml = text.str();
+  std::vector<std::string> given;
+  const std::regex arg(R"re(\barg(?:-set)?="([^"]*)")re");
+  const std::regex number(
+      R"re(<number[^>]*\barg="([^"]*)"[^>]*\blow="(\d+)"[^>]*\bhigh="(\d+)"[^>]*\bdefault="(\d+)")re");
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), arg); it != std::sregex_iterator();
+       ++it) {
+    if ((*it)[1].str().find('%') == std::string::npos) given.push_back((*it)[1]);
+  }
+  int sliders = 0;
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), number); it != std::sregex_iterator();
+       ++it, ++sliders) {
+    for (int value = 2; value <= 4; ++value) {
+      std::string option = (*it)[1];
+      option.replace(option.find('%'), 1, (*it)[value].str());
+      given.push_back(option);
+    }
+  }
+  EXPECT_EQ(sliders, 2);
+  ASSERT_GE(given.size(), 3u + 6u);
+  for (const std::string& arguments : given) {
+    std::vector<std::string> words;
+    std::istringstream split(arguments);
+    for (std::string word; split >> word;) words.push_back(word);
+    std::vector<const char*> argv;
+    for (const std::string& word : words) argv.push_back(word.c_str());
+    const auto result = read(argv, nullptr, ArgumentsOf::Hack);
+    EXPECT_TRUE(std::holds_alternative<ProgramArguments>(result)) << arguments;
+  }
 }
 
 }  // namespace

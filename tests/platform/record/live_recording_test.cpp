@@ -28,11 +28,12 @@ std::tm half_past_three() {
 TEST(LiveRecording, PicturesStayAsLongAsTheyWereShown) {
   const test::ScratchFolder scratch;
   const std::string dir = scratch.path().string();
-  const std::string first_path = dir + "/vortenix-20261224-153005.gif";
+  const std::string first_path = dir + "/vortenix-auto-20261224-153005.gif";
   const auto t0 = LiveRecording::Clock::now();
   Picture picture{};
   LiveRecording recording;
-  EXPECT_EQ(recording.start(dir, half_past_three(), t0), "recording into " + first_path);
+  EXPECT_EQ(recording.start(dir, "vortenix-auto", half_past_three(), t0),
+            "recording into " + first_path);
   EXPECT_TRUE(recording.active());
   EXPECT_EQ(recording.add(picture.data(), t0 + 3ms), "");
   picture[1000] = 12;
@@ -52,18 +53,18 @@ TEST(LiveRecording, PicturesStayAsLongAsTheyWereShown) {
   EXPECT_TRUE(gif.frames[2].picture == picture);
 
   // The same second again: a name of its own.
-  EXPECT_EQ(recording.start(dir, half_past_three(), t0),
-            "recording into " + dir + "/vortenix-20261224-153005-2.gif");
+  EXPECT_EQ(recording.start(dir, "vortenix-auto", half_past_three(), t0),
+            "recording into " + dir + "/vortenix-auto-20261224-153005-2.gif");
   recording.add(picture.data(), t0);
   EXPECT_EQ(recording.stop(t0 + 50ms),
-            "recording saved as " + dir + "/vortenix-20261224-153005-2.gif");
+            "recording saved as " + dir + "/vortenix-auto-20261224-153005-2.gif");
 }
 
 TEST(LiveRecording, SaysWhyItCannotRecord) {
   const test::ScratchFolder scratch;
   const std::string dir = scratch / "no-such-folder";
   LiveRecording recording;
-  EXPECT_EQ(recording.start(dir, half_past_three(), LiveRecording::Clock::now()),
+  EXPECT_EQ(recording.start(dir, "vortenix", half_past_three(), LiveRecording::Clock::now()),
             "the recording could not be saved as " + dir +
                 "/vortenix-20261224-153005.gif: No such file or directory");
   EXPECT_FALSE(recording.active());

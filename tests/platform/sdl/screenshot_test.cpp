@@ -54,7 +54,7 @@ TEST(SdlScreenshot, CorrectedImageDoublesColumnsAndStretchesRowsToFourByThree) {
   EXPECT_GE(green_rows + red_rows, 959);
 }
 
-TEST(SdlScreenshot, FileNameIsTheDateAndTime) {
+TEST(SdlScreenshot, FileNameIsTheProgramAndTheDateAndTime) {
   std::tm t{};
   t.tm_year = 2026 - 1900;
   t.tm_mon = 11;
@@ -62,7 +62,8 @@ TEST(SdlScreenshot, FileNameIsTheDateAndTime) {
   t.tm_hour = 9;
   t.tm_min = 5;
   t.tm_sec = 7;
-  EXPECT_EQ(screenshot_file_name(t), "vortenix-20261202-090507.png");
+  EXPECT_EQ(screenshot_file_name("vortenix", t), "vortenix-20261202-090507.png");
+  EXPECT_EQ(screenshot_file_name("vortenix-auto", t), "vortenix-auto-20261202-090507.png");
 }
 
 struct ReadImage {
@@ -98,18 +99,22 @@ TEST_F(SdlScreenshotFiles, SavesCorrectedAndRawPicturesWithoutOverwriting) {
   auto picture = std::make_unique<Picture>();
   picture->fill(1);
   (*picture)[0] = 15;
-  const SavedPicture first_saved = save_screenshot(*picture, ScreenshotShape::FourByThree, dir_);
+  const SavedPicture first_saved =
+      save_screenshot(*picture, ScreenshotShape::FourByThree, dir_, "vortenix-fill");
   ASSERT_EQ(first_saved.failure, "");
   const std::string& first = first_saved.path;
   EXPECT_EQ(saved_picture_note("screenshot", first_saved), "screenshot saved as " + first);
   EXPECT_EQ(std::filesystem::path(first).parent_path(), dir_);
+  EXPECT_TRUE(std::filesystem::path(first).filename().string().starts_with("vortenix-fill-2"))
+      << first;
   const ReadImage corrected = read_png(first);
   EXPECT_EQ(corrected.width, 1280);
   EXPECT_EQ(corrected.height, 960);
   EXPECT_EQ(rgb_at(corrected.rgb, 1280, 0, 0), (Rgb{255, 255, 255}));
   EXPECT_EQ(rgb_at(corrected.rgb, 1280, 640, 480), (Rgb{0, 0, 0xAA}));
 
-  const SavedPicture second_saved = save_screenshot(*picture, ScreenshotShape::Raw, dir_);
+  const SavedPicture second_saved =
+      save_screenshot(*picture, ScreenshotShape::Raw, dir_, "vortenix-fill");
   ASSERT_EQ(second_saved.failure, "");
   const std::string& second = second_saved.path;
   EXPECT_NE(second, first);
@@ -123,10 +128,28 @@ TEST_F(SdlScreenshotFiles, SavesCorrectedAndRawPicturesWithoutOverwriting) {
             2);
 }
 
+// The note says the whole path: a program started from a script that
+// changes folder, or from a desktop entry, leaves no doubt where it went.
+TEST_F(SdlScreenshotFiles, TheCurrentOrARelativeFolderIsToldAsAWholePath) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+  std::filesystem::create_directory("sub");
+  auto picture = std::make_unique<Picture>();
+  const SavedPicture here = save_screenshot(*picture, ScreenshotShape::Raw, "", "vortenix");
+  const SavedPicture below = save_screenshot(*picture, ScreenshotShape::Raw, "sub", "vortenix");
+  std::filesystem::current_path(before);
+  EXPECT_EQ(here.failure, "");
+  EXPECT_EQ(std::filesystem::path(here.path).parent_path(), std::filesystem::path(dir_));
+  EXPECT_EQ(below.failure, "");
+  EXPECT_EQ(std::filesystem::path(below.path).parent_path(), std::filesystem::path(dir_) / "sub");
+  EXPECT_TRUE(std::filesystem::exists(below.path)) << below.path;
+}
+
 TEST_F(SdlScreenshotFiles, APictureThatCannotBeSavedIsToldWithItsPathAndReason) {
   auto picture = std::make_unique<Picture>();
   const std::string folder = dir_ + "/missing/folder";
-  const SavedPicture saved = save_screenshot(*picture, ScreenshotShape::FourByThree, folder);
+  const SavedPicture saved =
+      save_screenshot(*picture, ScreenshotShape::FourByThree, folder, "vortenix");
   EXPECT_EQ(std::filesystem::path(saved.path).parent_path(), folder);
   EXPECT_EQ(saved.failure, "No such file or directory");
   EXPECT_EQ(saved_picture_note("screenshot", saved),

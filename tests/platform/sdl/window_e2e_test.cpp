@@ -426,7 +426,7 @@ TEST_F(WindowEndToEnd, VortenixFillSavesAScreenshotOnPrintScreen) {
   for (int i = 0; i < 50 && !saved; ++i) {
     for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
       const std::string name = entry.path().filename().string();
-      if (name.starts_with("vortenix-2") && name.ends_with(".png")) saved = entry.path();
+      if (name.starts_with("vortenix-fill-2") && name.ends_with(".png")) saved = entry.path();
     }
     std::this_thread::sleep_for(100ms);
   }
@@ -487,7 +487,7 @@ TEST_F(WindowEndToEnd, VortenixAutoRecordsASecondOnCtrlShiftF5) {
     std::this_thread::sleep_for(100ms);
   }
   ASSERT_TRUE(saved) << log();
-  EXPECT_TRUE(saved->filename().string().starts_with("vortenix-2")) << *saved;
+  EXPECT_TRUE(saved->filename().string().starts_with("vortenix-auto-2")) << *saved;
   const test::GifFile gif = test::read_gif(saved->string());
   ASSERT_TRUE(gif.read) << gif.error;
   EXPECT_EQ(gif.width, 640);
@@ -512,7 +512,9 @@ TEST_F(WindowEndToEnd, VortenixAutoRecordsASecondOnCtrlShiftF5) {
   EXPECT_TRUE(program_.running());
   const std::optional<std::string> after = xdotool({"getwindowname", window_});
   ASSERT_TRUE(after);
-  EXPECT_EQ(after->find("recording"), std::string::npos) << *after;
+  // No longer recording; for a while the title says where the file went.
+  EXPECT_FALSE(after->ends_with(" - recording\n")) << *after;
+  EXPECT_EQ(*after, "vortenix-auto - recording saved as " + saved->filename().string() + "\n");
   keys({"x"});
   EXPECT_EQ(exit_status(), 0) << log();
 }
@@ -565,6 +567,31 @@ TEST_F(WindowEndToEnd, LosingTheDisplayInTheFrameLoopEndsInOrder) {
   std::this_thread::sleep_for(300ms);
   xvfb_.signal(SIGTERM);
   EXPECT_EQ(exit_status(), 0) << log();
+}
+
+// The X server ends (killed outright) while the window records: the
+// recording is finished and saved before the process ends, and says so.
+TEST_F(WindowEndToEnd, LosingTheDisplayWhileRecordingSavesTheRecording) {
+  start_program("vortenix-auto");
+  keys({"Return"});
+  std::this_thread::sleep_for(300ms);
+  keys({"ctrl+shift+F5"});
+  std::this_thread::sleep_for(700ms);
+  xvfb_.signal(SIGKILL);
+  EXPECT_EQ(exit_status(), 0) << log();
+  EXPECT_NE(log().find("the connection to the graphical display was lost"), std::string::npos)
+      << log();
+  EXPECT_NE(log().find("recording saved as " + dir_ + "/vortenix-"), std::string::npos) << log();
+  std::vector<std::filesystem::path> recordings;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_FALSE(name.ends_with(".part")) << name;
+    if (entry.path().extension() == ".gif") recordings.push_back(entry.path());
+  }
+  ASSERT_EQ(recordings.size(), 1u) << log();
+  const test::GifFile gif = test::read_gif(recordings.front().string());
+  ASSERT_TRUE(gif.read) << gif.error;
+  EXPECT_GE(gif.frames.size(), 3u);
 }
 
 TEST_F(WindowEndToEnd, LosingTheDisplayAtThePromptEndsInOrder) {

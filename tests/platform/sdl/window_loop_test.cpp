@@ -39,7 +39,8 @@ class SdlWindowLoop : public ::testing::Test {
     ASSERT_NE(window_, nullptr) << SDL_GetError();
     // The smallest window, whatever the invisible display's size.
     SDL_SetWindowSize(window_->window(), 640, 480);
-    loop_ = std::make_unique<WindowLoop>(*window_, handover_, keys_, bell_, speed_, settings_);
+    loop_ = std::make_unique<WindowLoop>(*window_, handover_, keys_, bell_, speed_, settings_,
+                                         "vortenix-auto");
   }
   void TearDown() override {
     loop_.reset();
@@ -147,7 +148,7 @@ TEST_F(SdlWindowLoop, AltEnterTogglesFullscreenWithThePointerHidden) {
   EXPECT_TRUE(take_keys().empty());
 }
 
-TEST_F(SdlWindowLoop, CtrlF11AndCtrlF12HalveAndDoubleTheSpeedShownInTheTitle) {
+TEST_F(SdlWindowLoop, CtrlF10ToF12SetTheSpeedShownInTheTitle) {
   push_key(SDL_SCANCODE_F11, SDLK_F11, KMOD_LCTRL);
   loop_->pump_events();
   EXPECT_EQ(speed_.speed(), FrameSpeed{30});
@@ -163,6 +164,12 @@ TEST_F(SdlWindowLoop, CtrlF11AndCtrlF12HalveAndDoubleTheSpeedShownInTheTitle) {
   loop_->pump_events();
   EXPECT_EQ(take_keys(), (std::vector<KeyEvent>{{0, 0x85}, {0, 0x8A}}));
   EXPECT_EQ(speed_.speed(), FrameSpeed{0});
+  // Ctrl+F10: the speed of the start again.
+  push_key(SDL_SCANCODE_F10, SDLK_F10, KMOD_LCTRL);
+  loop_->pump_events();
+  EXPECT_EQ(speed_.speed(), FrameSpeed{60});
+  EXPECT_STREQ(SDL_GetWindowTitle(window_->window()), "test - 60 frames/s");
+  EXPECT_TRUE(take_keys().empty());
 }
 
 // What the loop writes to standard error while f runs.
@@ -197,7 +204,10 @@ TEST_F(SdlWindowLoop, CtrlAltF5RecordsWhatTheWindowShowsAndCtrlF5SavesAScreensho
   const std::string said = standard_error_of([&] {
     push_key(SDL_SCANCODE_F5, SDLK_F5, KMOD_LCTRL | KMOD_LALT);
     loop_->pump_events();
-    EXPECT_STREQ(SDL_GetWindowTitle(window_->window()), "test - 60 frames/s - recording");
+    const std::string title = SDL_GetWindowTitle(window_->window());
+    EXPECT_TRUE(title.starts_with("test - recording into vortenix-auto-2") &&
+                title.ends_with(".gif - recording"))
+        << title;
     for (int i = 0; i < 3; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(40));
       (*pixels)[20000 + 700 * i] = static_cast<std::uint8_t>(9 + i);
@@ -209,7 +219,6 @@ TEST_F(SdlWindowLoop, CtrlAltF5RecordsWhatTheWindowShowsAndCtrlF5SavesAScreensho
     push_key(SDL_SCANCODE_F5, SDLK_F5, KMOD_RCTRL | KMOD_LSHIFT);
     loop_->pump_events();
   });
-  EXPECT_STREQ(SDL_GetWindowTitle(window_->window()), "test - 60 frames/s");
   EXPECT_TRUE(take_keys().empty());
 
   std::vector<std::string> gifs;
@@ -219,10 +228,15 @@ TEST_F(SdlWindowLoop, CtrlAltF5RecordsWhatTheWindowShowsAndCtrlF5SavesAScreensho
   }
   ASSERT_EQ(gifs.size(), 1u) << said;
   ASSERT_EQ(pngs.size(), 1u) << said;
-  EXPECT_NE(said.find("vortenix: recording into " + gifs[0] + "\n"), std::string::npos) << said;
-  EXPECT_NE(said.find("vortenix: screenshot saved as " + pngs[0] + "\n"), std::string::npos)
+  // Named by the program, in its notes too.
+  EXPECT_TRUE(std::filesystem::path(gifs[0]).filename().string().starts_with("vortenix-auto-2"));
+  EXPECT_TRUE(std::filesystem::path(pngs[0]).filename().string().starts_with("vortenix-auto-2"));
+  EXPECT_NE(said.find("vortenix-auto: recording into " + gifs[0] + "\n"), std::string::npos)
       << said;
-  EXPECT_NE(said.find("vortenix: recording saved as " + gifs[0] + "\n"), std::string::npos) << said;
+  EXPECT_NE(said.find("vortenix-auto: screenshot saved as " + pngs[0] + "\n"), std::string::npos)
+      << said;
+  EXPECT_NE(said.find("vortenix-auto: recording saved as " + gifs[0] + "\n"), std::string::npos)
+      << said;
   const test::GifFile gif = test::read_gif(gifs[0]);
   ASSERT_TRUE(gif.read) << gif.error;
   ASSERT_EQ(gif.frames.size(), shown.size());
@@ -239,11 +253,57 @@ TEST_F(SdlWindowLoop, ARecordingThatCannotBeSavedSaysWhereAndWhy) {
     push_key(SDL_SCANCODE_F5, SDLK_F5, KMOD_LCTRL | KMOD_LALT);
     loop_->pump_events();
   });
-  EXPECT_TRUE(said.starts_with("vortenix: the recording could not be saved as " +
-                               settings_.screenshot_dir + "/vortenix-"))
+  EXPECT_TRUE(said.starts_with("vortenix-auto: the recording could not be saved as " +
+                               settings_.screenshot_dir + "/vortenix-auto-"))
       << said;
   EXPECT_TRUE(said.ends_with(".gif: No such file or directory\n")) << said;
-  EXPECT_STREQ(SDL_GetWindowTitle(window_->window()), "test - 60 frames/s");
+  // The title says it too, with the file's name.
+  const std::string title = SDL_GetWindowTitle(window_->window());
+  EXPECT_TRUE(title.starts_with("test - the recording could not be saved as vortenix-auto-2"))
+      << title;
+  EXPECT_TRUE(title.ends_with(".gif: No such file or directory")) << title;
+}
+
+// What became of a screenshot or a recording stands in the title for a
+// while (a program started from a desktop entry has no standard error to
+// show), the speed again afterwards; a speed key ends it at once.
+TEST_F(SdlWindowLoop, TheTitleTellsForAWhileWhatBecameOfAScreenshot) {
+  char pattern[] = "/tmp/window-loop-title-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::filesystem::path dir = pattern;
+  settings_.screenshot_dir = dir.string();
+  loop_->set_title_note_time(std::chrono::milliseconds(100));
+  const auto title = [this] { return std::string(SDL_GetWindowTitle(window_->window())); };
+  const std::string said = standard_error_of([&] {
+    push_key(SDL_SCANCODE_F5, SDLK_F5, KMOD_LCTRL);
+    loop_->pump_events();
+  });
+  std::vector<std::filesystem::path> pngs;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) pngs.push_back(entry.path());
+  ASSERT_EQ(pngs.size(), 1u) << said;
+  EXPECT_EQ(title(), "test - screenshot saved as " + pngs[0].filename().string());
+  loop_->tick();
+  EXPECT_EQ(title(), "test - screenshot saved as " + pngs[0].filename().string());
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  loop_->tick();
+  EXPECT_EQ(title(), "test - 60 frames/s");
+
+  // A screenshot that cannot be saved: why not.
+  settings_.screenshot_dir = (dir / "missing").string();
+  standard_error_of([&] {
+    push_key(SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN, KMOD_NONE);
+    loop_->pump_events();
+  });
+  EXPECT_TRUE(title().starts_with("test - the screenshot could not be saved as vortenix-auto-2"))
+      << title();
+  EXPECT_TRUE(title().ends_with(".png: No such file or directory")) << title();
+  push_key(SDL_SCANCODE_F11, SDLK_F11, KMOD_LCTRL);
+  loop_->pump_events();
+  EXPECT_EQ(title(), "test - 30 frames/s");
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  loop_->tick();
+  EXPECT_EQ(title(), "test - 30 frames/s");
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(SdlWindowLoop, TheBufferHoldsFifteenKeys) {
@@ -316,7 +376,7 @@ class SlowWindowLoop final : public WindowLoop {
 };
 
 TEST_F(SdlWindowLoop, AKeyArrivesWithin100MsWhilePresentingIsSlow) {
-  SlowWindowLoop loop(*window_, handover_, keys_, bell_, speed_, settings_);
+  SlowWindowLoop loop(*window_, handover_, keys_, bell_, speed_, settings_, "vortenix");
   std::atomic<bool> finished{false};
   auto pixels = std::make_unique<Picture>();
   handover_.attach(pixels->data());

@@ -52,9 +52,9 @@ class CellRendererTest : public testing::Test {
       }
     }
   }
-  std::string render() {
+  std::string render(ChangedRows changed = ChangedRows::all(screen_height_px)) {
     std::string out;
-    renderer.render(*picture, out);
+    renderer.render(*picture, changed, out);
     return out;
   }
 
@@ -204,6 +204,17 @@ TEST_F(CellRendererTest, OnlyChangedCellsAreSent) {
   EXPECT_NE(again.find('P'), std::string::npos);
 }
 
+TEST_F(CellRendererTest, OnlyTheChangedRowsAreLookedAt) {
+  render();
+  fill(0, 14 * 3, 8, 14 * 4, 1);    // text row 3
+  fill(0, 14 * 10, 8, 14 * 11, 2);  // text row 10
+  // Told that only rows 40 to 49 changed (text row 3), the renderer sends
+  // that cell alone; told of row 145 later, the other.
+  EXPECT_EQ(render(ChangedRows{40, 50}), "\x1b[4;1H\x1b[48;2;0;0;170m ");
+  EXPECT_EQ(render(ChangedRows{}), "");
+  EXPECT_EQ(render(ChangedRows{145, 146}), "\x1b[11;1H\x1b[48;2;0;170;0m ");
+}
+
 TEST_F(CellRendererTest, LargerTerminalsGetFinerCellsCentred) {
   renderer.resize(170, 52);
   const CellLayout& layout = renderer.layout();
@@ -251,13 +262,13 @@ TEST(TerminalColours, PaletteModeUsesTheNearest256Colour) {
   auto picture = std::make_unique<Picture>();
   picture->fill(1);
   std::string out;
-  renderer.render(*picture, out);
+  renderer.render(*picture, ChangedRows::all(screen_height_px), out);
   EXPECT_NE(out.find("\x1b[48;5;19m"), std::string::npos);  // blue 0,0,170 -> 0,0,175
   // Picture cells, too, get palette indices: red 170,0,0 -> 175,0,0 (124).
   for (int y = 0; y < 14; ++y) {
     for (int x = 0; x < 4; ++x) (*picture)[pixel_offset(x, y)] = 4;
   }
-  renderer.render(*picture, out);
+  renderer.render(*picture, ChangedRows::all(screen_height_px), out);
   const TerminalCell& cell = renderer.cell(0, 0);
   EXPECT_TRUE(cell.symbol == U'\u258C' || cell.symbol == U'\u2590')
       << std::hex << static_cast<std::uint32_t>(cell.symbol);
@@ -310,7 +321,7 @@ TEST(CellRendererFont, TextInTheProgramsFontReadsBackAsText) {
     }
   }
   std::string out;
-  renderer.render(*picture, out);
+  renderer.render(*picture, ChangedRows::all(screen_height_px), out);
   for (int code = 33; code < 256; ++code) {
     if (code == 219 || code == 255) continue;  // full block and blank: coloured cells
     const TerminalCell& cell = renderer.cell(code % 80, code / 80);

@@ -78,13 +78,15 @@ class KeptPicture final : public TerminalRenderer {
  public:
   void resize(int columns, int rows) override { sizes.emplace_back(columns, rows); }
   void invalidate() override { ++invalidated; }
-  void render(const Picture& p, std::string& out) override {
+  void render(const Picture& p, const ChangedRows& changed, std::string& out) override {
+    rows = changed;
     *picture = p;
     out += "<frame>";
   }
 
   std::vector<std::pair<int, int>> sizes;
   int invalidated = 0;
+  ChangedRows rows;  // the changed rows of the last frame
   std::unique_ptr<Picture> picture = std::make_unique<Picture>();
 };
 
@@ -139,7 +141,7 @@ TEST_F(TerminalLoopTest, TypedBytesBecomeKeys) {
   EXPECT_FALSE(keys_.stop_requested());
 }
 
-TEST_F(TerminalLoopTest, CtrlF11AndCtrlF12HalveAndDoubleTheSpeedAndReachNoProgram) {
+TEST_F(TerminalLoopTest, CtrlF10ToF12SetTheSpeedAndReachNoProgram) {
   loop();
   port_.type("\x1b[23;5~");
   ASSERT_TRUE(turn_until([&] { return speed_.speed() == FrameSpeed{30}; }));
@@ -147,6 +149,11 @@ TEST_F(TerminalLoopTest, CtrlF11AndCtrlF12HalveAndDoubleTheSpeedAndReachNoProgra
   ASSERT_TRUE(turn_until([&] { return keys_.key_state() == KeyState::Waiting; }));
   EXPECT_EQ(speed_.speed(), FrameSpeed{120});
   EXPECT_EQ(take_keys(), (std::vector<KeyEvent>{{'x', 0x2D}}));
+  // Ctrl+F10: the speed of the start again.
+  port_.type("\x1b[21;5~y");
+  ASSERT_TRUE(turn_until([&] { return keys_.key_state() == KeyState::Waiting; }));
+  EXPECT_EQ(speed_.speed(), FrameSpeed{60});
+  EXPECT_EQ(take_keys(), (std::vector<KeyEvent>{{'y', 0x15}}));
 }
 
 TEST_F(TerminalLoopTest, DrawsOnlyWhenThePictureChanged) {

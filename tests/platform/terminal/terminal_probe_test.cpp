@@ -43,11 +43,51 @@ TEST(TerminalProbe, RecordedAnswersTellWhatTheTerminalShows) {
        {true, false, false, 0, 0, 0, 0}},
       {"no answer at all", "", {false, false, false, 0, 0, 0, 0}},
       {"sizes only, the last answer missing", "\x1b[6;16;8t", {false, false, false, 8, 16, 0, 0}},
+      // Recorded with the synchronized output query (Debian 12's kitty
+      // 0.26.5, mlterm 3.9, xterm -ti vt340).
+      {"kitty 0.26.5",
+       "\x1b_Gi=31;OK\x1b\\\x1b[6;18;9t\x1b[4;792;1098t\x1b[?2026;2$y\x1b[?62;c",
+       {true, false, true, 9, 18, 1098, 792, true}},
+      {"mlterm 3.9",
+       "\x1b[6;19;10t\x1b[4;456;800t\x1b[?2026;0$y\x1b[?63;1;2;3;4;6;7;15;18;22;29c",
+       {true, true, false, 10, 19, 800, 456, false}},
+      {"xterm vt340, mode 2026 unknown",
+       "\x1b[?2026;0$y\x1b[?63;1;2;4;6;9;15;16;22;28c",
+       {true, true, false, 0, 0, 0, 0, false}},
   };
   for (const auto& c : cases) {
     std::string typed;
     EXPECT_EQ(read_answers(c.answers, &typed), c.expected) << c.terminal;
     EXPECT_EQ(typed, "") << c.terminal;
+  }
+}
+
+TEST(TerminalProbe, InsideTmuxASecondAnswerMeansThePassthroughWorks) {
+  const struct {
+    const char* what;
+    std::string_view answers;
+    bool complete, passthrough, sixel, kitty;
+    int cell_width_px;
+  } cases[] = {
+      // Recorded in tmux 3.3a with allow-passthrough on and off.
+      {"in xterm vt340, passthrough on", "\x1b[?1;2c\x1b[?63;1;2;4;6;9;15;16;22;28c", true, true,
+       true, false, 0},
+      {"in kitty, passthrough on", "\x1b[?1;2c\x1b_Gi=31;OK\x1b\\\x1b[6;18;9t\x1b[?62;c", true,
+       true, false, true, 9},
+      {"passthrough off: tmux alone answers", "\x1b[?1;2c", false, false, false, false, 0},
+  };
+  for (const auto& c : cases) {
+    TerminalAnswerReader reader;
+    reader.set_inside_tmux();
+    reader.push(c.answers);
+    EXPECT_EQ(reader.complete(), c.complete) << c.what;
+    reader.finish();
+    const TerminalReport& report = reader.report();
+    EXPECT_EQ(report.passthrough, c.passthrough) << c.what;
+    EXPECT_EQ(report.sixel, c.sixel) << c.what;
+    EXPECT_EQ(report.kitty, c.kitty) << c.what;
+    EXPECT_EQ(report.cell_width_px, c.cell_width_px) << c.what;
+    EXPECT_EQ(reader.typed(), "") << c.what;
   }
 }
 
@@ -73,6 +113,23 @@ TEST(TerminalProbe, AnswersCutIntoPiecesAreJoined) {
     EXPECT_EQ(reader.report().cell_height_px, 16) << cut;
     reader.finish();
     EXPECT_EQ(reader.typed(), "") << cut;
+  }
+}
+
+// A "sequence" longer than any answer is typed bytes, whether it came in
+// one read or in many (its end arriving late does not make it an answer).
+TEST(TerminalProbe, ASequenceLongerThanAnyAnswerIsTypedHoweverItIsCut) {
+  for (const std::string& start : {std::string("\x1b_Gi=31;"), std::string("\x1b[6;")}) {
+    const std::string bytes = start + std::string(300, '1') + (start[1] == '_' ? "\x1b\\" : "t");
+    TerminalAnswerReader whole;
+    whole.push(bytes);
+    whole.finish();
+    TerminalAnswerReader cut;
+    for (const char c : bytes) cut.push(std::string_view(&c, 1));
+    cut.finish();
+    EXPECT_EQ(whole.typed(), bytes);
+    EXPECT_EQ(cut.typed(), bytes);
+    EXPECT_EQ(whole.report(), TerminalReport{});
   }
 }
 

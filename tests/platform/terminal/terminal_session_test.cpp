@@ -161,6 +161,9 @@ TEST_F(TerminalSession, AutoShowsThePromptAnimatesAfterEnterAndEndsOnAnyKey) {
   keys("x");
   EXPECT_EQ(exit_status(), 0);
   expect_settings_restored();
+  // The pane's title is still the one tmux gave it (the host's name): no
+  // query that tmux keeps as a title reached it.
+  EXPECT_EQ(tmux("display -p '#{pane_title}'"), tmux("display -p '#{host}'"));
 }
 
 TEST_F(TerminalSession, ATypedCharacterStaysVisibleUnderTheLineEditorsCursor) {
@@ -180,6 +183,24 @@ TEST_F(TerminalSession, ATypedCharacterStaysVisibleUnderTheLineEditorsCursor) {
   EXPECT_TRUE(wait_for([&] { return border_shown(); }));
   keys("x");
   EXPECT_EQ(exit_status(), 0);
+  expect_settings_restored();
+}
+
+// A closed standard input (<&-) has ended, on a terminal too: the
+// terminal the program opens must not take its place and pass its keys
+// off as redirected input. The prompt then stops with "Input past end of
+// file" (62), the report repeated where the program was started.
+TEST_F(TerminalSession, AClosedStandardInputHasEndedAtThePrompt) {
+  const std::string d = dir_.string();
+  const std::string script = "(stty -g > " + d + "/before; env VORTENIX_DISPLAY=terminal " +
+                             std::string(VORTENIX_BIN_DIR) + "/vortenix-auto <&- > " + d +
+                             "/output 2>&1; echo status=\\$? > " + d + "/status; stty -g > " + d +
+                             "/after); sleep 60";
+  tmux("-u new-session -d -x 80 -y 25 \"" + script + "\"");
+  EXPECT_EQ(exit_status(), 62);
+  EXPECT_NE(read_file(dir_ / "output").find("Input past end of file in module VORTENIX"),
+            std::string::npos)
+      << read_file(dir_ / "output");
   expect_settings_restored();
 }
 

@@ -1,8 +1,11 @@
-// The terminal version in xterm with its VT340 setting (sixel images) on a
-// virtual X display, looked at as a person would: a screenshot of the
-// window shows the picture's one-pixel lines as thin lines at 4:3, and the
-// terminal's settings are the same after the program as before. Skipped
-// when Xvfb, xterm, xdotool or import (imagemagick) is not installed.
+// The terminal version in real terminals on a virtual X display, looked at
+// as a person would: xterm with its VT340 setting and mlterm (sixel
+// images), kitty (its graphics protocol, with Mesa's software OpenGL). A
+// screenshot of the window shows the picture's one-pixel lines as thin
+// lines at 4:3 and no stray characters beside it, and the terminal's
+// settings are the same after the program as before. Each terminal is
+// skipped when it is not installed, all of them when Xvfb, xdotool or
+// import (imagemagick) is not.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
@@ -11,9 +14,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -63,13 +69,60 @@ PixelRun first_line(int count, const std::function<std::uint32_t(int)>& at) {
   return run;
 }
 
-class XtermEndToEnd : public testing::Test {
+// A terminal emulator and how it is started.
+struct TerminalKind {
+  const char* name;
+  const char* emulator;  // the program
+  // Its arguments before the command, for a window with this title.
+  std::vector<std::string> (*arguments)(const std::string& title);
+  // How long after ENTER the screenshot is taken (later, the mesh's boxes
+  // crowd the border's top line).
+  std::chrono::milliseconds settle;
+  // The program runs in tmux (allow-passthrough on) in the emulator.
+  bool through_tmux = false;
+};
+
+std::vector<std::string> xterm_arguments(const std::string& title) {
+  return {"-ti",       "vt340",
+          "-xrm",      "XTerm*decTerminalID: vt340",
+          "-xrm",      "XTerm*numColorRegisters: 256",
+          "-geometry", "120x42",
+          "-title",    title};
+}
+
+const TerminalKind terminal_kinds[] = {
+    {"xterm", "xterm", xterm_arguments, 700ms},
+    // kitty draws through OpenGL: software rendering under Xvfb.
+    {"kitty", "kitty",
+     [](const std::string& title) {
+       return std::vector<std::string>{
+           "-T", title, "-o", "initial_window_width=1100", "-o", "initial_window_height=800"};
+     },
+     1500ms},
+    {"mlterm", "mlterm",
+     [](const std::string& title) {
+       return std::vector<std::string>{"-T", title, "-g", "120x42", "--sb=false"};
+     },
+     1000ms},
+    // Sixel images from inside tmux, through its passthrough.
+    {"tmux_in_xterm", "xterm", xterm_arguments, 1000ms, true},
+};
+
+// The name GoogleTest looks for to print a parameter.
+void PrintTo(const TerminalKind& kind,  // NOLINT(readability-identifier-naming)
+             std::ostream* out) {
+  *out << kind.name;
+}
+
+class RealTerminal : public testing::TestWithParam<TerminalKind> {
  protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xterm", "xdotool", "import"}) {
+    for (const char* tool : {"Xvfb", GetParam().emulator, "xdotool", "import", "tmux"}) {
       const auto path = test::find_in_path(tool);
-      if (!path) GTEST_SKIP() << tool << " is not installed";
-      paths_.push_back(*path);
+      if (!path && (GetParam().through_tmux || std::string_view(tool) != "tmux")) {
+        GTEST_SKIP() << tool << " is not installed";
+      }
+      paths_.push_back(path.value_or(""));
     }
     char pattern[] = "/tmp/vortenix-xterm-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
@@ -78,6 +131,13 @@ class XtermEndToEnd : public testing::Test {
   }
 
   void TearDown() override {
+    if (!socket_.empty()) {
+      test::ChildProcess tmux;
+      if (tmux.start({paths_[4], "-L", socket_, "kill-server"}, environment(),
+                     dir_.string() + "/tmux.log")) {
+        tmux.wait_for(5s);
+      }
+    }
     xterm_.kill_group();
     xvfb_.kill_group();
     if (!dir_.empty()) {
@@ -98,12 +158,13 @@ class XtermEndToEnd : public testing::Test {
     for (char** e = environ; *e; ++e) {
       const std::string_view entry(*e);
       if (entry.starts_with("DISPLAY=") || entry.starts_with("VORTENIX_") ||
-          entry.starts_with("COLORTERM=")) {
+          entry.starts_with("COLORTERM=") || entry.starts_with("TMUX")) {
         continue;
       }
       env.emplace_back(entry);
     }
     if (!display_.empty()) env.push_back("DISPLAY=" + display_);
+    env.emplace_back("LIBGL_ALWAYS_SOFTWARE=1");
     return env;
   }
 
@@ -121,7 +182,7 @@ class XtermEndToEnd : public testing::Test {
     return tool(args);
   }
 
-  // Starts program in an xterm of 120 x 42 cells (6 x 13 pixels each). The
+  // Starts program in the terminal (xterm and mlterm: 120 x 42 cells). The
   // shell in it records the settings before and after, the program's
   // process id and its exit status.
   void start(const std::string& program) {
@@ -132,24 +193,36 @@ class XtermEndToEnd : public testing::Test {
     script.append("/pid; exec env VORTENIX_DISPLAY=terminal ").append(bin);
     script.append("'; echo status=$? > ").append(d).append("/status; stty -g > ");
     script.append(d).append("/after");
-    title_ = "vortenix-xterm-" + std::to_string(::getpid());
-    ASSERT_TRUE(xterm_.start({paths_[1], "-ti", "vt340", "-xrm", "XTerm*decTerminalID: vt340",
-                              "-xrm", "XTerm*numColorRegisters: 256", "-geometry", "120x42",
-                              "-title", title_, "-e", "/bin/sh", "-c", script},
-                             environment(), d + "/xterm.log"));
+    title_ = "vortenix-" + std::string(GetParam().name) + "-" + std::to_string(::getpid());
+    std::vector<std::string> command{paths_[1]};
+    for (std::string& a : GetParam().arguments(title_)) command.push_back(std::move(a));
+    command.emplace_back("-e");
+    if (GetParam().through_tmux) {
+      socket_ = title_;
+      const std::string conf = d + "/tmux.conf";
+      std::ofstream(conf) << "set -g allow-passthrough on\nset -g status off\n";
+      for (const std::string& a : {paths_[4], std::string("-L"), socket_, std::string("-f"), conf,
+                                   std::string("new-session")}) {
+        command.push_back(a);
+      }
+    }
+    for (const char* a : {"/bin/sh", "-c"}) command.emplace_back(a);
+    command.push_back(script);
+    ASSERT_TRUE(xterm_.start(command, environment(), d + "/terminal.log"));
     std::optional<std::string> found;
     ASSERT_TRUE(wait_for([&] {
       found = xdotool({"search", "--name", "^" + title_ + "$"});
       return found && !found->empty();
-    })) << read_file(dir_ / "xterm.log");
+    })) << read_file(dir_ / "terminal.log");
     window_ = found->substr(0, found->find('\n'));
     ASSERT_TRUE(xdotool({"mousemove", "--window", window_, "50", "50"}));
     // Without a window manager the keys go to the window under the
     // pointer; the focus helps, but may be refused while the window maps.
     for (int attempt = 0; attempt < 3; ++attempt) {
-      if (xdotool({"windowfocus", "--sync", window_})) break;
+      if (xdotool({"windowfocus", window_})) break;
       std::this_thread::sleep_for(100ms);
     }
+    std::this_thread::sleep_for(200ms);
   }
 
   void key(const std::string& name) { ASSERT_TRUE(xdotool({"key", name})); }
@@ -164,7 +237,8 @@ class XtermEndToEnd : public testing::Test {
   int exit_status() { return test::recorded_exit_status(dir_, 15s); }
   void expect_settings_restored() { test::expect_settings_restored(dir_); }
 
-  std::vector<std::string> paths_;  // Xvfb, xterm, xdotool, import
+  std::vector<std::string> paths_;  // Xvfb, the terminal, xdotool, import, tmux
+  std::string socket_;              // tmux's, when the program runs in it
   fs::path dir_;
   std::string display_;
   std::string title_;
@@ -173,7 +247,7 @@ class XtermEndToEnd : public testing::Test {
   test::ChildProcess xterm_;
 };
 
-TEST_F(XtermEndToEnd, TheBorderBoxShowsAsThinLinesAt4By3) {
+TEST_P(RealTerminal, TheBorderBoxShowsAsThinLinesAt4By3) {
   start("vortenix-auto");
   // The start prompt, white text in the picture's top-left corner.
   ASSERT_TRUE(wait_for([&] {
@@ -187,7 +261,7 @@ TEST_F(XtermEndToEnd, TheBorderBoxShowsAsThinLinesAt4By3) {
     return false;
   })) << "no prompt";
   key("Return");
-  std::this_thread::sleep_for(700ms);
+  std::this_thread::sleep_for(GetParam().settle);
   const auto shot = screenshot();
   ASSERT_TRUE(shot);
   // Each side measured at nine places along it: the frames' boxes may run
@@ -226,12 +300,31 @@ TEST_F(XtermEndToEnd, TheBorderBoxShowsAsThinLinesAt4By3) {
   const double height = (shot->height - 1 - bottom.start) - top.start + 1;
   EXPECT_NEAR(width / height, 1.368, 0.03) << width << " x " << height;
   EXPECT_GT(width, 600);  // scaled up to the window, not left small
+  // Nothing but the terminal's own background and the picture's black
+  // between the window's corner and the box: no stray characters.
+  const std::uint32_t margin = shot->at(shot->width - 1, shot->height - 1);
+  int stray = 0;
+  for (int y = 0; y + 2 < top.start; ++y) {
+    for (int x = 0; x + 2 < box_left; ++x)
+      stray += shot->at(x, y) != black && shot->at(x, y) != margin;
+  }
+  EXPECT_EQ(stray, 0);
+  if (GetParam().through_tmux) {
+    // The picture went through tmux's passthrough: it is no part of the
+    // pane's own cells, which hold nothing but spaces.
+    test::ChildProcess tmux;
+    const std::string pane = dir_.string() + "/pane.txt";
+    ASSERT_TRUE(tmux.start({paths_[4], "-L", socket_, "capture-pane", "-p"}, environment(), pane));
+    ASSERT_TRUE(tmux.wait_for(5s));
+    const std::string text = read_file(pane);
+    EXPECT_EQ(text.find_first_not_of(" \n"), std::string::npos) << text;
+  }
   key("x");
   EXPECT_EQ(exit_status(), 0);
   expect_settings_restored();
 }
 
-TEST_F(XtermEndToEnd, TerminateSignalRestoresTheTerminal) {
+TEST_P(RealTerminal, TerminateSignalRestoresTheTerminal) {
   start("vortenix-fill");
   ASSERT_TRUE(wait_for([&] { return !read_file(dir_ / "pid").empty(); }));
   std::this_thread::sleep_for(500ms);
@@ -241,6 +334,11 @@ TEST_F(XtermEndToEnd, TerminateSignalRestoresTheTerminal) {
   EXPECT_EQ(exit_status(), 143);
   expect_settings_restored();
 }
+
+INSTANTIATE_TEST_SUITE_P(Terminals, RealTerminal, testing::ValuesIn(terminal_kinds),
+                         [](const testing::TestParamInfo<TerminalKind>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace vtx

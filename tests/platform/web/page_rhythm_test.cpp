@@ -92,28 +92,31 @@ TEST(PageRhythm, AStalledPageDropsTheFramesItMissed) {
   }
 }
 
-TEST(PageRhythm, PollsWithNoFrameBetweenThemWaitForAnAnimationFrame) {
+TEST(PageRhythm, PollsWithNoFrameBetweenThemWaitForAKey) {
   PageRhythm rhythm(FrameSpeed{0}, PageRun::Interactive, 0.0);
   // The poll of every frame goes on at once (unpaced: within its slice).
   EXPECT_EQ(rhythm.key_poll_empty(0.1), PageStep::Continue);
   EXPECT_EQ(rhythm.frame_drawn(0.2), PageStep::Continue);
   EXPECT_EQ(rhythm.key_poll_empty(0.3), PageStep::Continue);
-  // A prompt that polls over and over waits for the display instead.
-  EXPECT_EQ(rhythm.key_poll_empty(0.4), PageStep::AwaitAnimationFrame);
-  EXPECT_EQ(rhythm.key_poll_empty(0.5), PageStep::AwaitAnimationFrame);
+  // A prompt that polls over and over waits for the page's next key.
+  EXPECT_EQ(rhythm.key_poll_empty(0.4), PageStep::AwaitInput);
+  EXPECT_EQ(rhythm.key_poll_empty(0.5), PageStep::AwaitInput);
+  // A key taken: the one poll after it goes on (the line editor draws its
+  // cursor before it waits), the next waits again.
+  rhythm.key_taken();
+  EXPECT_EQ(rhythm.key_poll_empty(0.6), PageStep::Continue);
+  EXPECT_EQ(rhythm.key_poll_empty(0.7), PageStep::AwaitInput);
 }
 
 TEST(PageRhythm, PacingStartsAgainAfterAWaitForAKey) {
   PageRhythm rhythm(FrameSpeed{60}, PageRun::Interactive, 0.0);
   rhythm.frame_drawn(0.0);
-  // A pause of five seconds, polling once an animation frame.
-  double now = 0;
-  rhythm.key_poll_empty(now);
-  while (now < 5000.0) {
-    EXPECT_EQ(rhythm.key_poll_empty(now), PageStep::AwaitAnimationFrame);
-    now += display_frame_ms;
-    EXPECT_TRUE(rhythm.resumed(PageStep::AwaitAnimationFrame, now, now));
-  }
+  // A pause of five seconds: one wait for the key, which comes back at an
+  // animation frame.
+  rhythm.key_poll_empty(0.0);
+  EXPECT_EQ(rhythm.key_poll_empty(0.0), PageStep::AwaitInput);
+  const double now = 5000.0;
+  EXPECT_TRUE(rhythm.resumed(PageStep::AwaitInput, now, now));
   // The key came: the frames go on one per animation frame, no burst.
   EXPECT_EQ(rhythm.frame_drawn(now + 0.01), PageStep::AwaitAnimationFrame);
 }
@@ -135,16 +138,18 @@ TEST(PageRhythm, UnpacedRunsDrawInSlices) {
   }
 }
 
-TEST(PageRhythm, SpeedKeysHalveAndDoubleTheSpeed) {
+TEST(PageRhythm, SpeedKeysStepTheSpeedOrSetTheFirstAgain) {
   PageRhythm paced(FrameSpeed{60}, PageRun::Interactive, 0.0);
   EXPECT_EQ(paced.step_speed(SpeedStep::Slower, 1.0).frames_per_second, 30u);
   EXPECT_EQ(paced.step_speed(SpeedStep::Faster, 2.0).frames_per_second, 60u);
   EXPECT_EQ(paced.step_speed(SpeedStep::Faster, 3.0).frames_per_second, 120u);
-  // From max, halving starts from the rate drawn since the speed was set:
-  // here 500 frames in 100 ms.
+  EXPECT_EQ(paced.step_speed(SpeedStep::Initial, 4.0).frames_per_second, 60u);
+  // From max, slowing starts below the rate drawn since the speed was set:
+  // here 500 frames in 100 ms, 5,000 a second.
   PageRhythm unpaced(FrameSpeed{0}, PageRun::Interactive, 0.0);
   for (int i = 0; i < 500; ++i) unpaced.frame_drawn(0.1 * i);
-  EXPECT_EQ(unpaced.step_speed(SpeedStep::Slower, 100.0).frames_per_second, 2500u);
+  EXPECT_EQ(unpaced.step_speed(SpeedStep::Slower, 100.0).frames_per_second, 3840u);
+  EXPECT_TRUE(unpaced.step_speed(SpeedStep::Initial, 101.0).unpaced());
   // A scripted run keeps its own.
   PageRhythm scripted(FrameSpeed{60}, PageRun::Scripted, 0.0);
   EXPECT_TRUE(scripted.step_speed(SpeedStep::Slower, 1.0).unpaced());

@@ -8,6 +8,7 @@
 // below, with the session that started() handed to the page.
 #include <emscripten.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -121,16 +122,13 @@ int launch_program(const VariantProfile& profile, int argc, char** argv) {
 extern "C" {
 
 // A key went down: returns the page's own command for it (1 fullscreen,
-// 2 screenshot, 3 and 4 the speed keys, which are carried out here; 0 none).
+// 2 screenshot, 4 to 6 the speed keys, which are carried out here; 0 none).
 EMSCRIPTEN_KEEPALIVE int vortenix_key_down(vtx::PageSession* session, const char* code,
                                            const char* key, unsigned modifiers) {
   const vtx::DomKeyDown down = session->translator.key_down(code, key, modifiers);
-  if (session->rhythm && (down.command == vtx::WindowCommand::SlowerSpeed ||
-                          down.command == vtx::WindowCommand::FasterSpeed)) {
-    const vtx::SpeedStep step = down.command == vtx::WindowCommand::FasterSpeed
-                                    ? vtx::SpeedStep::Faster
-                                    : vtx::SpeedStep::Slower;
-    const vtx::FrameSpeed speed = session->rhythm->step_speed(step, vtx::page::now_ms());
+  const std::optional<vtx::SpeedStep> step = vtx::speed_step_of(down.command);
+  if (session->rhythm && step) {
+    const vtx::FrameSpeed speed = session->rhythm->step_speed(*step, vtx::page::now_ms());
     vtx::page::speed(vtx::speed_text(speed).c_str());
   }
   if (session->keys) {
@@ -149,6 +147,12 @@ EMSCRIPTEN_KEEPALIVE void vortenix_key_up(vtx::PageSession* session, const char*
   for (const vtx::KeyEvent& k : keys) {
     if (!session->keys->push(k) && session->bell) session->bell->ring();
   }
+}
+
+// The frames the user's run has drawn (for the benchmarks; 0 in a scripted
+// run).
+EMSCRIPTEN_KEEPALIVE double vortenix_frames_drawn(vtx::PageSession* session) {
+  return session->rhythm ? static_cast<double>(session->rhythm->frames_drawn()) : 0.0;
 }
 
 EMSCRIPTEN_KEEPALIVE void vortenix_focus_lost(vtx::PageSession* session) {
