@@ -67,7 +67,9 @@ void add_text(std::string name, std::string value, std::string unit) {
 
 std::string load_average() {
   std::ifstream in("/proc/loadavg");
-  std::string one, five, fifteen;
+  std::string one;
+  std::string five;
+  std::string fifteen;
   in >> one >> five >> fifteen;
   return one + " " + five + " " + fifteen;
 }

@@ -17,12 +17,12 @@ constexpr int width = vtx::screen_width_px;
 
 // Stores straight into the picture.
 struct PlainStores {
-  std::uint8_t* picture;
-  void pixel(int x, int y, std::uint8_t colour) { picture[vtx::pixel_offset(x, y)] = colour; }
-  void row(int x, int y, int count, std::uint8_t colour) {
+  std::uint8_t* picture = nullptr;
+  void pixel(int x, int y, std::uint8_t colour) const { picture[vtx::pixel_offset(x, y)] = colour; }
+  void row(int x, int y, int count, std::uint8_t colour) const {
     std::memset(picture + vtx::pixel_offset(x, y), colour, static_cast<std::size_t>(count));
   }
-  void clear() { std::memset(picture, 0, vtx::screen_pixel_count); }
+  void clear() const { std::memset(picture, 0, vtx::screen_pixel_count); }
 };
 
 // Stores into the picture and notes the stores, leaving out a store into

@@ -15,7 +15,6 @@
 #include <poll.h>
 #include <pty.h>
 #include <sched.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -159,9 +159,9 @@ struct Samples {
 // Key presses on the X display through the X test extension.
 class XKeys {
  public:
-  XKeys() {
-    x11_ = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
-    xtst_ = dlopen("libXtst.so.6", RTLD_NOW);
+  XKeys()
+      : x11_(dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL)),
+        xtst_(dlopen("libXtst.so.6", RTLD_NOW)) {
     if (!x11_ || !xtst_) return;
     open_ = reinterpret_cast<void* (*)(const char*)>(dlsym(x11_, "XOpenDisplay"));
     keycode_ =
@@ -313,7 +313,9 @@ std::string figure(std::vector<double> v, int decimals) {
 
 std::string load_average() {
   std::ifstream in("/proc/loadavg");
-  std::string a, b, c;
+  std::string a;
+  std::string b;
+  std::string c;
   in >> a >> b >> c;
   return a + " " + b + " " + c;
 }

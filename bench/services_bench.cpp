@@ -31,7 +31,7 @@ struct Bench {
   Bench() : context(std::make_unique<ProgramParts>(host.platform())) {
     set_screen_mode(context->screen, context->console, 9);
   }
-  GraphicsScreen& screen() { return context->screen; }
+  GraphicsScreen& screen() const { return context->screen; }
 };
 
 void line(benchmark::State& state, Point16 a, Point16 b, LineShape shape) {

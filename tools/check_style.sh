@@ -2,9 +2,10 @@
 # Style check: no include may climb a layer (tools/check_layers.sh); every
 # C++ source and header under src, tests, tools, bench and fuzz must be
 # formatted as the root .clang-format says, and clang-tidy with the root
-# .clang-tidy must find nothing in src, tools, bench and tests (every
-# finding counts as an error). Prints each finding; exits 1 when there
-# is any, 2 when the check itself cannot run.
+# .clang-tidy must find nothing in src, tools, bench and tests, headers
+# included, nor in the web page's browser sources through a compile database
+# of their own (every finding counts as an error). Prints each finding;
+# exits 1 when there is any, 2 when the check itself cannot run.
 # Usage: tools/check_style.sh [build-dir]   (default build/ci)
 # The build folder gives clang-tidy its compile database; it is configured
 # when it has none (with the preset of its name for build/<preset>), and the
@@ -70,6 +71,44 @@ if ! run-clang-tidy -clang-tidy-binary "$tools/clang-tidy" -p "$build" -quiet -j
   "^$root/(src|tools|bench|tests)/" 2>&1 | only_findings; then
   echo "check_style: clang-tidy: the findings above must be put right"
   failed=1
+fi
+
+# The browser's part of the web page is built only by emscripten: it is
+# checked through a compile database of its own, the web preset's commands
+# given to the host's clang with emscripten's own target and system headers
+# (em++ --cflags). Skipped when emscripten is not installed.
+if command -v em++ >/dev/null && command -v python3 >/dev/null; then
+  echo "check_style: clang-tidy (web page)"
+  if [ ! -f build/web/compile_commands.json ]; then
+    cmake --preset web >/dev/null
+  fi
+  mkdir -p "$tools/web"
+  em++ --cflags | python3 -c '
+import json, shlex, sys
+flags = shlex.split(sys.stdin.read())
+host = []
+while flags:
+    flag = flags.pop(0)
+    if flag == "-mllvm":  # options of emscripten'"'"'s own code generator
+        flags.pop(0)
+        continue
+    host.append(flag)
+entries = []
+for entry in json.load(open(sys.argv[1])):
+    if "/src/platform/web/browser/" not in entry["file"]:
+        continue
+    arguments = shlex.split(entry["command"])
+    entries.append({"directory": entry["directory"], "file": entry["file"],
+                    "arguments": ["clang++"] + host + arguments[1:]})
+json.dump(entries, open(sys.argv[2], "w"), indent=1)
+' build/web/compile_commands.json "$tools/web/compile_commands.json"
+  if ! run-clang-tidy -clang-tidy-binary "$tools/clang-tidy" -p "$tools/web" -quiet -j "$jobs" \
+    "^$root/src/platform/web/browser/" 2>&1 | only_findings; then
+    echo "check_style: clang-tidy: the findings above must be put right"
+    failed=1
+  fi
+else
+  echo "check_style: clang-tidy (web page): skipped, emscripten is not installed"
 fi
 
 if [ "$failed" -ne 0 ]; then

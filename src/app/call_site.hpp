@@ -49,9 +49,7 @@ decltype(auto) at_call_site(std::uint16_t offset, Call&& call) {
     end.stamp_location(here);
     throw;
   } catch (const std::bad_alloc&) {
-    ProgramEnd end(ErrorCode::OutOfMemory);
-    end.stamp_location(here);
-    throw end;
+    throw ProgramEnd(ErrorCode::OutOfMemory, here);
   }
 }
 

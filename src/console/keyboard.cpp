@@ -36,9 +36,7 @@ Keyboard::Keyboard(KeySource& keys, StandardStreams& streams)
     : keys_(keys), streams_(streams), input_is_console_(streams.input_is_console()) {}
 
 void Keyboard::end_for_host() {
-  ProgramEnd end(ErrorCode::None);
-  end.set_host_exit_status(keys_.stop_exit_status());
-  throw end;
+  throw ProgramEnd::asked_by_host(keys_.stop_exit_status());
 }
 
 bool Keyboard::key_waiting() {

@@ -145,7 +145,7 @@ TextString LineEditor::show(std::string_view bytes) {
   start_line();
   const std::size_t count = std::min(bytes.size(), max_line_bytes);
   put_text(reinterpret_cast<const std::uint8_t*>(bytes.data()), count);
-  return TextString(line());
+  return {line()};
 }
 
 TextString LineEditor::edit() {
@@ -164,7 +164,7 @@ TextString LineEditor::edit() {
     if (action == EditAction::Enter) {
       // The cursor walks over the rest of the line and comes back.
       redraw(cursor_, length_);
-      return TextString(line());
+      return {line()};
     }
     carry_out(action);
   }

@@ -12,8 +12,8 @@ namespace vtx {
 // Where a movement leads and the carries the pen keeps when it goes there.
 struct PenMove {
   Point16 target;
-  std::uint8_t carry_x;
-  std::uint8_t carry_y;
+  std::uint8_t carry_x = 0;
+  std::uint8_t carry_y = 0;
 };
 
 // True when the coefficients rotate movements: c positive with the third

@@ -57,7 +57,7 @@ std::int16_t CommandReader::read_number() {
       break;
     }
   }
-  std::int16_t value;
+  std::int16_t value = 0;
   if (peek() == '=') {
     skip();
     value = read_numeric_reference();

@@ -165,7 +165,7 @@ inline int divided(std::uint64_t n, std::uint64_t reciprocal) {
 template <std::size_t Width>
 int shallow_rows(Canvas& canvas, std::size_t at, std::ptrdiff_t row_step, int major, int minor,
                  int start_1, Colour colour) {
-  std::array<std::uint8_t, 16> word;
+  std::array<std::uint8_t, 16> word{};
   word.fill(colour);
   const std::uint64_t reciprocal = reciprocal_of(static_cast<std::uint32_t>(4 * minor));
   // The dividend of s(j + 1): 4 major (j + 1) - 3 major + 4 minor - 1.
@@ -300,10 +300,10 @@ void solid_steep_columns(Canvas& canvas, std::size_t at, std::ptrdiff_t row_step
 struct Trace {
   Point16 a;
   Point16 b;
-  int d;  // b.x - a.x, never negative
-  int e;  // |b.y - a.y|
-  std::ptrdiff_t row_step;
-  std::size_t start;  // the offset of a
+  int d = 0;  // b.x - a.x, never negative
+  int e = 0;  // |b.y - a.y|
+  std::ptrdiff_t row_step = 0;
+  std::size_t start = 0;  // the offset of a
 };
 
 Trace trace_of(Point16 p, Point16 q) {

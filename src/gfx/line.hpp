@@ -49,7 +49,7 @@ void draw_shape(LineShape shape, Segment&& segment, Box&& box, FilledBox&& fille
 struct LineFigure {
   Point16 p;
   Point16 q;
-  Colour colour;
+  Colour colour = 0;
 };
 // The figure of the points taken; the resolved colour becomes the drawing
 // colour. Inline, as the two below, so that the figure reaches the drawing

@@ -14,6 +14,7 @@
 
 namespace vtx {
 
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): see rows_
 class OutlineEdges {
  public:
   bool empty() const { return row_count_ == 0 && column_count_ == 0; }
@@ -36,7 +37,8 @@ class OutlineEdges {
   // line << 32 | from << 16 | to.
   using Edge = std::uint64_t;
 
-  // Filled up to the counts only: the rest is never read.
+  // Filled up to the counts only: the rest is never read, so a run made
+  // every frame does not clear them first (hence the NOLINT above).
   std::array<Edge, edge_capacity> rows_;
   std::array<Edge, edge_capacity> columns_;
   std::size_t row_count_ = 0;

@@ -48,6 +48,15 @@ struct ErrorLocation {
 class ProgramEnd : public std::exception {
  public:
   explicit ProgramEnd(ErrorCode code) : code_(code) {}
+  // An end at a known place of the main flow.
+  ProgramEnd(ErrorCode code, ErrorLocation location)
+      : code_(code), location_(location), has_location_(true) {}
+  // The orderly end the host asked for, with the exit status it wants.
+  static ProgramEnd asked_by_host(int status) {
+    ProgramEnd end(ErrorCode::None);
+    end.host_exit_status_ = status;
+    return end;
+  }
 
   ErrorCode code() const { return code_; }
   const ErrorLocation& location() const { return location_; }

@@ -114,7 +114,7 @@ class DiscSpritesTest : public ::testing::Test {
     PixelSet out;
     for (const auto& [y, lr] : extent) {
       for (int x = lr.first + 1; x < lr.second; ++x) {
-        if (!outline.count({x, y})) out.emplace(x, y);
+        if (!outline.contains({x, y})) out.emplace(x, y);
       }
     }
     return out;
@@ -207,9 +207,9 @@ TEST_F(DiscSpritesTest, ImagesHoldTheFilledDiscs) {
     int wrong = 0;
     for (int y = 0; y <= 40; ++y) {
       for (int x = 0; x <= 40; ++x) {
-        const int want = ring.count({x, y})     ? static_cast<int>(9 + k)
-                         : inside.count({x, y}) ? pattern_colour(state_.tiles[k], x, y)
-                                                : 0;
+        const int want = ring.contains({x, y})     ? static_cast<int>(9 + k)
+                         : inside.contains({x, y}) ? pattern_colour(state_.tiles[k], x, y)
+                                                   : 0;
         if (image_colour(state_.blocks[k], x, y) != want) ++wrong;
       }
     }

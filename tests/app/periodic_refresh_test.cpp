@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -135,10 +136,8 @@ class WatchedRun final : public RunObserver {
 };
 
 bool cell_blank(const GraphicsScreen& screen, int row, int column) {
-  for (const std::uint8_t p : cell_pixels(screen, row, column)) {
-    if (p != 0) return false;
-  }
-  return true;
+  return std::ranges::all_of(cell_pixels(screen, row, column),
+                             [](std::uint8_t p) { return p == 0; });
 }
 
 // Answers every pause at its n-th poll with key.

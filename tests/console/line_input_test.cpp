@@ -180,7 +180,8 @@ TEST(InputLine, SeveralStringTargets) {
   push(run->host, text("one") + enter + text("one, \"t,wo\"") + enter);
   InputRequest request;
   request.no_question_mark = true;
-  TextString first, second;
+  TextString first;
+  TextString second;
   TextString* const targets[] = {&first, &second};
   input_line(run->console, run->keyboard, request, targets);
   EXPECT_EQ(first.view(), "one");

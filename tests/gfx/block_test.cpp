@@ -152,7 +152,8 @@ TEST_F(BlockTest, PenRules) {
 TEST_F(BlockTest, ActionsCombineEachPixelWithTheImage) {
   const Point16 from{3, 5};
   const Point16 to{13, 40};
-  constexpr int w = 21, h = 10;
+  constexpr int w = 21;
+  constexpr int h = 10;
   IntegerArray array(200, 0);
   capture(array, 0, from, {23, 14});
   const struct {

@@ -105,7 +105,10 @@ TEST_F(CircleTest, RadiusTwentyIsTheSpritesOutline) {
   EXPECT_EQ(pixels, expected);
   EXPECT_EQ(pixels.size(), 104u);
 
-  int top = 0, bottom = 0, left = 0, right = 0;
+  int top = 0;
+  int bottom = 0;
+  int left = 0;
+  int right = 0;
   for (const auto& [x, y] : pixels) {
     EXPECT_TRUE(x >= -20 && x <= 20 && y >= -15 && y <= 15) << x << "," << y;
     if (y == -15) {

@@ -35,7 +35,7 @@ inline Colour expected_pattern_colour(const std::string& tile, int x, int y) {
   const int t = y % rows;
   int colour = 0;
   for (int plane = 0; plane < 4; ++plane) {
-    const auto at = static_cast<std::size_t>(t * 4 + plane);
+    const auto at = static_cast<std::size_t>(t) * 4 + static_cast<std::size_t>(plane);
     const int byte = at < tile.size() ? static_cast<unsigned char>(tile[at]) : 0;
     colour |= ((byte >> (7 - x % 8)) & 1) << plane;
   }

@@ -20,7 +20,7 @@ namespace vtx {
 namespace {
 
 bool rows_are(const GraphicsScreen& screen, int first_row, int end_row, Colour colour) {
-  const auto begin = screen.canvas.pixels.begin();
+  const auto* const begin = screen.canvas.pixels.begin();
   return std::all_of(begin + static_cast<std::ptrdiff_t>(pixel_offset(0, first_row)),
                      begin + static_cast<std::ptrdiff_t>(pixel_offset(0, end_row)),
                      [colour](std::uint8_t c) { return c == colour; });

@@ -153,7 +153,8 @@ class LineTest : public ::testing::Test {
 
 TEST_F(LineTest, SegmentsSetExactlyTheRulesPixels) {
   const struct {
-    Pixel p, q;
+    Pixel p;
+    Pixel q;
     PixelList pixels;
   } cases[] = {
       {{0, 0}, {4, 1}, {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}},
@@ -188,7 +189,8 @@ TEST_F(LineTest, ClippedSegmentsStartOnTheRoundedEdgePoint) {
   // Each clipped segment draws the same pixels as the visible segment
   // between its clipped ends, given in drawing order.
   const struct {
-    Pixel p, q;
+    Pixel p;
+    Pixel q;
     Pixel visible_p, visible_q;
   } cases[] = {
       {{-10, 0}, {10, 5}, {0, 3}, {10, 5}},
@@ -469,7 +471,8 @@ TEST_F(LineTest, RandomSegmentsAndBoxesMatchTheClosedFormulas) {
   std::vector<Colour> model(screen_pixel_count, 0);
   const Palette palette = screen().state.palette;
   for (int round = 0; round < 3000; ++round) {
-    Pixel p, q;
+    Pixel p;
+    Pixel q;
     switch (round % 3) {
       case 0:  // within 8191 pixels of the edges: never an overflow
         p = {pick(-8191, 639 + 8191), pick(-8191, 349 + 8191)};

@@ -7,7 +7,6 @@
 
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -136,6 +135,7 @@ inline ProcessOutcome run_program_process(const ProcessRequest& request) {
   const std::string path = std::string(VORTENIX_BIN_DIR) + "/" + request.program;
   std::vector<std::string> env_strings = {"VORTENIX_DISPLAY=none", "PATH=/usr/bin:/bin"};
   std::vector<char*> env;
+  env.reserve(env_strings.size() + 1);
   for (std::string& s : env_strings) env.push_back(s.data());
   env.push_back(nullptr);
 

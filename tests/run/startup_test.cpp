@@ -66,9 +66,7 @@ int run_failing(HeadlessHost& host, ErrorCode code) {
   return start_program(host.platform(), [code](ProgramParts& context) {
     set_screen_mode(context.screen, context.console, 9);
     context.platform.display.show_graphics(context.screen.canvas.pixels.data());
-    ProgramEnd end(code);
-    end.stamp_location(ErrorLocation{0x1000, 0x0042});
-    throw end;
+    throw ProgramEnd(code, ErrorLocation{0x1000, 0x0042});
   });
 }
 

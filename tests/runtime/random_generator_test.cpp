@@ -50,7 +50,8 @@ TEST(RandomGenerator, LowSignificandBitsOfASingleTakeNoPart) {
   // byte 3 of the double, which the reseed ignores.
   const float a = 43210.5f;
   const float b = std::nextafter(std::nextafter(a, 1e9f), 1e9f);
-  RandomGenerator ga, gb;
+  RandomGenerator ga;
+  RandomGenerator gb;
   ga.reseed_random(static_cast<double>(a));
   gb.reseed_random(static_cast<double>(b));
   EXPECT_EQ(ga.seed, gb.seed);

@@ -75,7 +75,7 @@ TEST(TextString, CompareTextIsByteWiseUnsignedWithShorterFirst) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(compare_text(c.a, c.b), c.order) << c.a.view() << " vs " << c.b.view();
-    const TextOrder reverse = static_cast<TextOrder>(-static_cast<int>(c.order));
+    const auto reverse = static_cast<TextOrder>(-static_cast<int>(c.order));
     EXPECT_EQ(compare_text(c.b, c.a), reverse) << c.b.view() << " vs " << c.a.view();
   }
 }

@@ -100,12 +100,15 @@ inline GifFile read_gif(const std::string& path) {
       return result;
     }
     for (int y = 0; y < frame.height; ++y) {
-      std::copy_n(image.RasterBits + y * frame.width, frame.width,
-                  canvas.begin() + (frame.top + y) * result.width + frame.left);
+      const std::ptrdiff_t from = static_cast<std::ptrdiff_t>(y) * frame.width;
+      const std::ptrdiff_t to =
+          static_cast<std::ptrdiff_t>(frame.top + y) * result.width + frame.left;
+      std::copy_n(image.RasterBits + from, frame.width, canvas.begin() + to);
     }
     for (int y = 0; y < result.height; ++y) {
-      const auto row = canvas.begin() + y * result.width;
-      const auto shown = frame.picture.begin() + picture_row_of(shape, y) * screen_width_px;
+      const auto row = canvas.begin() + static_cast<std::ptrdiff_t>(y) * result.width;
+      auto* const shown = frame.picture.begin() +
+                          static_cast<std::ptrdiff_t>(picture_row_of(shape, y)) * screen_width_px;
       if (y != first_recording_row_of(shape, picture_row_of(shape, y)) &&
           !std::equal(row, row + result.width, shown)) {
         result.error = "frame " + std::to_string(i) + ": row " + std::to_string(y) +

@@ -28,6 +28,7 @@ class PictureFixture {
       : console_(screen_->canvas, bell != nullptr ? *bell : silent_) {
     if (start == ScreenStart::PictureMode) set_screen_mode(*screen_, console_, 9);
   }
+  ~PictureFixture() = default;
   PictureFixture(const PictureFixture&) = delete;
   PictureFixture& operator=(const PictureFixture&) = delete;
 

@@ -74,8 +74,10 @@ void expect_nothing_written(const fs::path& folder, const std::string& prefix,
   const std::vector<std::string> before = names_in(folder);
   for (const Case& c : cases()) {
     const std::string arguments = with_folder(c.arguments, folder.string());
-    const test::CommandResult run = test::run_command(
-        prefix + test::shell_quoted(VORTENIX_SIM_PATH) + " " + arguments + " 2>&1");
+    std::string command = prefix;
+    command += test::shell_quoted(VORTENIX_SIM_PATH);
+    command += " " + arguments + " 2>&1";
+    const test::CommandResult run = test::run_command(command);
     EXPECT_EQ(run.status, 2) << arguments << ": " << run.output;
     EXPECT_NE(run.output.find((folder / c.file).string() + ": " + reason), std::string::npos)
         << arguments << ": " << run.output;

@@ -63,7 +63,7 @@ TEST(SimRecord, EachFrameIsThePictureOfItsFrame) {
     ASSERT_EQ(gif.frames.size(), static_cast<std::size_t>(c.last_frame / c.every + 1));
     for (const test::GifFrame& recorded : gif.frames) EXPECT_EQ(recorded.delay_cs, c.delay_cs);
     for (const int frame : c.compared) {
-      const std::size_t i = static_cast<std::size_t>(frame / c.every);
+      const auto i = static_cast<std::size_t>(frame / c.every);
       const std::string ppm_path = dir + "/sim_record_frame.ppm";
       ASSERT_EQ(run_sim(std::string(c.program) + " --frames " + std::to_string(frame) +
                         " --picture " + ppm_path)

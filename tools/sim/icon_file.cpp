@@ -53,7 +53,7 @@ std::string write_icon_file(const std::string& path, const Picture& picture, int
           for (int k = 0; k < 3; ++k) sum[k] += c[k];
         }
       }
-      const double count = static_cast<double>((y1 - y0) * (x1 - x0));
+      const auto count = static_cast<double>((y1 - y0) * (x1 - x0));
       std::uint8_t* out = &rgba[(static_cast<std::size_t>(top_px + y) * size_px + x) * 4];
       for (int k = 0; k < 3; ++k) out[k] = encoded_of(sum[k] / count);
       out[3] = 255;

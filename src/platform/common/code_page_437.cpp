@@ -39,7 +39,8 @@ char32_t next_utf8_character(std::string_view text, std::size_t& position) {
   if (lead < 0x80) {
     ++position;
     return lead;
-  } else if ((lead & 0xE0) == 0xC0) {
+  }
+  if ((lead & 0xE0) == 0xC0) {
     length = 2;
     value = lead & 0x1F;
     smallest = 0x80;

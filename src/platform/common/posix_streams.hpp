@@ -27,7 +27,7 @@ class PollableStreams : public StandardStreams {
 class PosixStreams final : public PollableStreams {
  public:
   // The input is read in blocks of this size into one buffer, made here.
-  static constexpr std::size_t input_block_bytes = 64 * 1024;
+  static constexpr std::size_t input_block_bytes = std::size_t{64} * 1024;
 
   // Records once whether each handle is a terminal: the console. With
   // StopSignalCheck::WhileReading, a stop signal received before or while

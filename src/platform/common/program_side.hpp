@@ -41,6 +41,7 @@ class ProgramSide final : public KeySource, public Clock, public StandardStreams
 
   ProgramSide(KeyBuffer& keys, PictureHandover& handover, Clock& clock, PollableStreams& streams,
               SpeedControl& speed);
+  ~ProgramSide() override = default;
   ProgramSide(const ProgramSide&) = delete;
   ProgramSide& operator=(const ProgramSide&) = delete;
 

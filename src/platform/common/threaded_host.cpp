@@ -2,8 +2,9 @@
 // host's main thread.
 #include "platform/common/threaded_host.hpp"
 
-#include <signal.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include "platform/common/error_output.hpp"
 #include "run/run_program.hpp"
@@ -17,7 +18,7 @@ namespace {
 class StopSignalsBlocked {
  public:
   StopSignalsBlocked() {
-    sigset_t set;
+    sigset_t set{};
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
     sigaddset(&set, SIGTERM);
@@ -29,7 +30,7 @@ class StopSignalsBlocked {
   StopSignalsBlocked& operator=(const StopSignalsBlocked&) = delete;
 
  private:
-  sigset_t previous_;
+  sigset_t previous_{};
 };
 
 }  // namespace

@@ -111,7 +111,7 @@ std::map<int, Glyph> read_drawings(const char* path) {
     if (std::sscanf(line.c_str(), "0x%2x%c", &code, &tail) != 1 || line.size() != 4) {
       fail(where() + "expected a code such as 0x7F");
     }
-    if (drawings.count(static_cast<int>(code)) != 0) fail(where() + "code drawn twice");
+    if (drawings.contains(static_cast<int>(code))) fail(where() + "code drawn twice");
     Glyph glyph{};
     for (int r = 0; r < glyph_height_px; ++r) {
       if (!next_line()) fail(where() + "drawing cut short");

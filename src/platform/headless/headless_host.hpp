@@ -25,6 +25,7 @@ class HeadlessHost final : public PictureSink,
                            public Bell {
  public:
   HeadlessHost() = default;
+  ~HeadlessHost() override = default;
   HeadlessHost(const HeadlessHost&) = delete;
   HeadlessHost& operator=(const HeadlessHost&) = delete;
 

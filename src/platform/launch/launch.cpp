@@ -70,7 +70,7 @@ int launch(const VariantProfile* profile, int argc, char** argv, ArgumentsOf of)
     write_standard_error(refusal->line + "\n" + program_usage(name, of));
     return refused_setting_status;
   }
-  const ProgramArguments& options = std::get<ProgramArguments>(parsed);
+  const auto& options = std::get<ProgramArguments>(parsed);
   if (options.ask == ProgramArguments::Ask::Help) {
     write_whole(STDOUT_FILENO, program_usage(name, of));
     return 0;
@@ -86,7 +86,7 @@ int launch(const VariantProfile* profile, int argc, char** argv, ArgumentsOf of)
     write_standard_error(refusal->line + "\n");
     return refused_setting_status;
   }
-  HostSettings& settings = std::get<HostSettings>(read);
+  auto& settings = std::get<HostSettings>(read);
   if (options.speed) settings.speed = *options.speed;
   settings.demo.mode = options.demo;
   if (options.demo_pause_hundredths)

@@ -87,7 +87,10 @@ bool GifRecorder::start(const std::string& path, const std::array<Rgb, 16>& pale
 }
 
 GifRecorder::Rectangle GifRecorder::changed_area(const std::uint8_t* pixels) const {
-  int top = screen_height_px, bottom = -1, left = screen_width_px, right = -1;
+  int top = screen_height_px;
+  int bottom = -1;
+  int left = screen_width_px;
+  int right = -1;
   for (int y = 0; y < screen_height_px; ++y) {
     const std::uint8_t* now = pixels + pixel_offset(0, y);
     const std::uint8_t* held = shown_.data() + pixel_offset(0, y);
@@ -183,12 +186,12 @@ bool GifRecorder::finish(std::uint32_t end_cs) {
   const std::uint32_t delay_cs = end_cs > pending_at_cs_ ? end_cs - pending_at_cs_ : 0;
   if (!write_pending(std::max<std::uint32_t>(delay_cs, 1))) return false;
   errno = 0;
-  int error = 0;
-  const int closed = EGifCloseFile(gif_, &error);
+  int gif_error = 0;
+  const int closed = EGifCloseFile(gif_, &gif_error);
   const int close_errno = errno;
   gif_ = nullptr;
   if (closed == GIF_ERROR) {
-    reason_ = reason_of(error, close_errno);
+    reason_ = reason_of(gif_error, close_errno);
     file_.discard();
     return false;
   }

@@ -65,8 +65,16 @@ bool ReplacingFile::open(const std::string& path, ExistingFile existing) {
   const auto [dir, name] = split_path(destination);
   const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary_ = dir + "/." + name + "." + std::to_string(::getpid()) + "-" +
-                 std::to_string(stamp) + "-" + std::to_string(attempt) + ".part";
+    temporary_ = dir;
+    temporary_ += "/.";
+    temporary_ += name;
+    temporary_ += '.';
+    temporary_ += std::to_string(::getpid());
+    temporary_ += '-';
+    temporary_ += std::to_string(stamp);
+    temporary_ += '-';
+    temporary_ += std::to_string(attempt);
+    temporary_ += ".part";
     fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ >= 0 || errno != EEXIST) break;
   }

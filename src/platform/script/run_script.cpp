@@ -42,7 +42,10 @@ std::optional<TimeOfDay> parse_script_clock(std::string_view text) {
     return all_digits(digits) ? static_cast<unsigned>((digits[0] - '0') * 10 + (digits[1] - '0'))
                               : 100u;
   };
-  const unsigned h = field(0), m = field(3), s = field(6), c = field(9);
+  const unsigned h = field(0);
+  const unsigned m = field(3);
+  const unsigned s = field(6);
+  const unsigned c = field(9);
   if (h > 23 || m > 59 || s > 59 || c > 99) return std::nullopt;
   return TimeOfDay{static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(m),
                    static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(c)};

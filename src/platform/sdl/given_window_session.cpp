@@ -153,8 +153,10 @@ int run_in_given_window(const VariantProfile& profile, const HostSettings& setti
     return no_window_status;
   }
   watch->note_marks();
-  SDL_Window* sdl_window =
-      SDL_CreateWindowFrom(reinterpret_cast<const void*>(std::uintptr_t{watch->window()}));
+  // SDL takes the X window's number in a pointer.
+  SDL_Window* sdl_window = SDL_CreateWindowFrom(
+      // NOLINTNEXTLINE(performance-no-int-to-ptr)
+      reinterpret_cast<const void*>(std::uintptr_t{watch->window()}));
   std::unique_ptr<PictureWindow> window =
       sdl_window ? PictureWindow::adopt(sdl_window, scale_mode_of(settings.scale)) : nullptr;
   if (!window) {

@@ -23,7 +23,7 @@ constexpr TerminalCell unknown_cell{U'\0', 0xFFFFFFFF, 0xFFFFFFFF};
 
 void append_number(std::string& out, std::uint32_t n) {
   char digits[12];
-  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  auto* const end = std::to_chars(digits, digits + sizeof digits, n).ptr;
   out.append(digits, end);
 }
 

@@ -68,7 +68,8 @@ class CellRenderer {
 
   // What the terminal cell at (column, row), 0-based, shows now.
   const TerminalCell& cell(int column, int row) const {
-    return shown_[static_cast<std::size_t>(row * layout_.columns + column)];
+    return shown_[static_cast<std::size_t>(row) * static_cast<std::size_t>(layout_.columns) +
+                  static_cast<std::size_t>(column)];
   }
   // The colour the terminal gets for a picture colour.
   TerminalColour colour_of(Colour c) const { return palette_[c & 15]; }

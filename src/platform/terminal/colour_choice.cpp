@@ -12,8 +12,8 @@ ColourMode choose_colour_mode(TerminalColours setting, const char* colorterm, co
   if (c == "truecolor" || c == "24bit") return ColourMode::TrueColour;
   const std::string_view t = term ? term : "";
   // tmux (and its "screen" names) passes 24-bit colour on or converts it.
-  if (t.starts_with("tmux") || t.starts_with("screen") || t.find("direct") != t.npos ||
-      t.find("truecolor") != t.npos) {
+  if (t.starts_with("tmux") || t.starts_with("screen") ||
+      t.find("direct") != std::string_view::npos || t.find("truecolor") != std::string_view::npos) {
     return ColourMode::TrueColour;
   }
   return ColourMode::Palette256;

@@ -36,7 +36,7 @@ class GlyphMatcher {
 
  private:
   using Key = std::pair<std::uint64_t, std::uint64_t>;
-  using Cell = std::array<std::uint8_t, glyph_width_px * glyph_height_px>;
+  using Cell = std::array<std::uint8_t, std::size_t{glyph_width_px} * glyph_height_px>;
   static Key key_of(const Glyph& glyph);
   std::optional<GlyphMatch> match_cell(const Cell& cell) const;
 

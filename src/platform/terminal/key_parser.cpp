@@ -42,7 +42,7 @@ constexpr std::uint8_t ascii_scan(unsigned char c) {
 // A byte below 32 or DEL, typed alone.
 KeyEvent control_key(unsigned char c) {
   struct Control {
-    unsigned char byte;
+    unsigned char byte = 0;
     KeyEvent key;
   };
   static constexpr Control controls[] = {
@@ -186,7 +186,7 @@ std::optional<KeyEvent> tilde_key(int n, Modifiers m) {
 // The keypad in application mode: "ESC O" and a letter.
 std::optional<KeyEvent> keypad_key(char c) {
   struct Pad {
-    char final_byte;
+    char final_byte = 0;
     KeyEvent key;
   };
   static constexpr Pad pads[] = {

@@ -21,7 +21,7 @@ constexpr int sixel_band_px = 6;  // a sixel row is six pixels high
 
 void append_number(std::string& out, int n) {
   char digits[12];
-  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  auto* const end = std::to_chars(digits, digits + sizeof digits, n).ptr;
   out.append(digits, end);
 }
 

@@ -181,7 +181,9 @@ TerminalDevice::~TerminalDevice() {
   ::close(fd_);
 }
 
-void TerminalDevice::restore() {
+// A member, though the terminal's state lives where the signal handlers
+// reach it: only the device's owner may give the terminal back.
+void TerminalDevice::restore() {  // NOLINT(readability-convert-member-functions-to-static)
   wanted = 0;
   restore_now();
 }

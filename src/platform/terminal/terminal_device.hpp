@@ -18,6 +18,7 @@ class TerminalDevice {
   TerminalDevice(TerminalDevice&& other) noexcept;
   TerminalDevice& operator=(TerminalDevice&&) = delete;
   TerminalDevice(const TerminalDevice&) = delete;
+  TerminalDevice& operator=(const TerminalDevice&) = delete;
   ~TerminalDevice();
 
   int fd() const { return fd_; }

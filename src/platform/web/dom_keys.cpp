@@ -123,15 +123,15 @@ HostKey DomKeyTranslator::host_key(std::string_view code, std::string_view key,
   char32_t symbol = single_character(key);
   if (symbol >= U'A' && symbol <= U'Z') symbol += U'a' - U'A';
   host.symbol = symbol;
-  const bool alt = (modifiers & dom_alt) != 0;
-  host.modifiers.shift = (modifiers & dom_shift) != 0;
-  host.modifiers.ctrl = (modifiers & dom_ctrl) != 0;
-  host.modifiers.right_alt = (modifiers & dom_alt_graph) != 0 || (alt && right_alt_down_);
+  const bool alt = (modifiers & dom_modifier::alt) != 0;
+  host.modifiers.shift = (modifiers & dom_modifier::shift) != 0;
+  host.modifiers.ctrl = (modifiers & dom_modifier::ctrl) != 0;
+  host.modifiers.right_alt = (modifiers & dom_modifier::alt_graph) != 0 || (alt && right_alt_down_);
   // An Alt held since before the page had the keyboard counts as the left
   // one, unless the AltGraph state says otherwise.
   host.modifiers.left_alt =
-      alt && (left_alt_down_ || (!right_alt_down_ && (modifiers & dom_alt_graph) == 0));
-  host.modifiers.num_lock = (modifiers & dom_num_lock) != 0;
+      alt && (left_alt_down_ || (!right_alt_down_ && (modifiers & dom_modifier::alt_graph) == 0));
+  host.modifiers.num_lock = (modifiers & dom_modifier::num_lock) != 0;
   return host;
 }
 

@@ -17,13 +17,13 @@ namespace vtx {
 std::uint16_t usb_usage_of_dom_code(std::string_view code);
 
 // The modifier flags of a DOM key event, as the page passes them.
-enum DomModifier : unsigned {
-  dom_shift = 1u << 0,
-  dom_ctrl = 1u << 1,
-  dom_alt = 1u << 2,        // either Alt key
-  dom_alt_graph = 1u << 3,  // the AltGraph modifier state
-  dom_num_lock = 1u << 4,
-};
+namespace dom_modifier {
+inline constexpr unsigned shift = 1u << 0;
+inline constexpr unsigned ctrl = 1u << 1;
+inline constexpr unsigned alt = 1u << 2;        // either Alt key
+inline constexpr unsigned alt_graph = 1u << 3;  // the AltGraph modifier state
+inline constexpr unsigned num_lock = 1u << 4;
+}  // namespace dom_modifier
 
 struct DomKeyDown {
   TranslatedKeys keys;

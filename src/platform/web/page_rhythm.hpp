@@ -45,6 +45,7 @@ class PageRhythm {
 
   PageRhythm(FrameSpeed speed, PageRun run, double now_ms);
   // The frame schedule reads this object's clock.
+  ~PageRhythm() = default;
   PageRhythm(const PageRhythm&) = delete;
   PageRhythm& operator=(const PageRhythm&) = delete;
 

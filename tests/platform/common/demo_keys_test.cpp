@@ -21,7 +21,7 @@ struct DemoRun {
 // Runs profile in demo mode to frame `frames` (the clock goes on a
 // hundredth at every reading); keys_before_start go into the buffer first.
 DemoRun run_demo(const VariantProfile& profile, DemoSettings settings, std::uint64_t frames,
-                 std::vector<KeyEvent> keys_before_start = {}) {
+                 const std::vector<KeyEvent>& keys_before_start = {}) {
   HeadlessHost host;
   host.set_clock(TimeOfDay{23, 59, 58, 0}, 1);  // across midnight too
   host.set_empty_poll_limit(20000);

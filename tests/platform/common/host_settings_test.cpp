@@ -25,7 +25,7 @@ std::variant<HostSettings, SettingRefusal> read_from(const Environment& environm
 TEST(HostSettings, NothingSetGivesTheDefaults) {
   const auto read = read_from({});
   ASSERT_TRUE(std::holds_alternative<HostSettings>(read));
-  const HostSettings& s = std::get<HostSettings>(read);
+  const auto& s = std::get<HostSettings>(read);
   EXPECT_EQ(s.display, DisplayChoice::Automatic);
   EXPECT_EQ(s.scale, WindowScale::Sharp);
   EXPECT_EQ(s.screenshot, ScreenshotShape::FourByThree);

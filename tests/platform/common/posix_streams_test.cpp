@@ -58,6 +58,8 @@ struct FilledPipe {
     });
   }
   ~FilledPipe() { writer.join(); }
+  FilledPipe(const FilledPipe&) = delete;
+  FilledPipe& operator=(const FilledPipe&) = delete;
   int read_end = -1;
   std::thread writer;
 };
@@ -76,7 +78,7 @@ TEST(PosixStreams, ReadsEveryByteOfManyBlocksThenTheEnd) {
     PosixStreams streams(check);
     EXPECT_FALSE(streams.input_is_console());
     std::string read;
-    for (int byte; (byte = streams.read_input_byte()) >= 0;) read += static_cast<char>(byte);
+    for (int byte = 0; (byte = streams.read_input_byte()) >= 0;) read += static_cast<char>(byte);
     EXPECT_EQ(read.size(), bytes.size());
     EXPECT_TRUE(read == bytes);
     EXPECT_EQ(streams.read_input_byte(), StandardStreams::input_ended);

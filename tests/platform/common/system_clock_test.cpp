@@ -26,6 +26,8 @@ class InTimeZone {
     }
     ::tzset();
   }
+  InTimeZone(const InTimeZone&) = delete;
+  InTimeZone& operator=(const InTimeZone&) = delete;
 
  private:
   std::optional<std::string> old_;

@@ -5,11 +5,11 @@
 // display or the X tools are not installed. Every process started here
 // runs in a process group of its own and is killed when a test ends.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -21,8 +21,6 @@
 
 #include "support/child_process.hpp"
 #include "support/png_file.hpp"
-
-extern char** environ;
 
 namespace vtx {
 namespace {
@@ -105,8 +103,8 @@ class GivenWindowEndToEnd : public ::testing::Test {
 
   std::vector<std::string> environment() const {
     std::vector<std::string> env = base_environment();
-    env.push_back("DISPLAY=" + display_);
-    env.push_back("SDL_AUDIODRIVER=dummy");
+    env.emplace_back("DISPLAY=" + display_);
+    env.emplace_back("SDL_AUDIODRIVER=dummy");
     return env;
   }
 

@@ -7,13 +7,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -31,8 +31,6 @@
 #include <X11/Xlib.h>
 #define VORTENIX_HAVE_XLIB 1
 #endif
-
-extern char** environ;
 
 namespace vtx {
 namespace {
@@ -148,7 +146,7 @@ class WindowEndToEnd : public ::testing::Test {
     display_ = *display;
   }
 
-  std::vector<std::string> base_environment() const {
+  static std::vector<std::string> base_environment() {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
       const std::string_view entry(*e);
@@ -163,10 +161,10 @@ class WindowEndToEnd : public ::testing::Test {
 
   std::vector<std::string> environment() const {
     std::vector<std::string> env = base_environment();
-    env.push_back("DISPLAY=" + display_);
-    env.push_back("VORTENIX_DISPLAY=window");
-    env.push_back("SDL_AUDIODRIVER=dummy");
-    env.push_back("VORTENIX_SCREENSHOT_DIR=" + dir_);
+    env.emplace_back("DISPLAY=" + display_);
+    env.emplace_back("VORTENIX_DISPLAY=window");
+    env.emplace_back("SDL_AUDIODRIVER=dummy");
+    env.emplace_back("VORTENIX_SCREENSHOT_DIR=" + dir_);
     // In a sanitizer build, the system libraries under the window library
     // (D-Bus, the X libraries it loads and unloads) keep some allocations
     // to the end of the process; leak checks of the program's own code are
@@ -185,7 +183,7 @@ class WindowEndToEnd : public ::testing::Test {
 
   // Runs a tool on the display; its output, or empty when it failed or ran
   // out of time.
-  std::optional<std::string> tool(std::vector<std::string> args,
+  std::optional<std::string> tool(const std::vector<std::string>& args,
                                   std::chrono::milliseconds limit = 10s) {
     const std::string output = dir_ + "/tool.out";
     Child child;
@@ -273,7 +271,7 @@ class WindowEndToEnd : public ::testing::Test {
   // Checks the border box (10, 10)-(630, 340) of a 1280 x 960 window in
   // one colour: its left, right and bottom edges (the figures never reach
   // them), two window pixels wide or about 2.7 high, and black beside.
-  void expect_border(const Shot& shot, Rgb8 colour) {
+  static void expect_border(const Shot& shot, Rgb8 colour) {
     ASSERT_EQ(shot.width, 1280);
     ASSERT_EQ(shot.height, 960);
     EXPECT_NE(colour, black);

@@ -194,7 +194,7 @@ std::string standard_error_of(F f) {
 // window shows, Ctrl+F5 saves a screenshot; the program sees none of them.
 TEST_F(SdlWindowLoop, CtrlAltF5RecordsWhatTheWindowShowsAndCtrlF5SavesAScreenshot) {
   const test::ScratchFolder scratch;
-  const std::filesystem::path dir = scratch.path();
+  const std::filesystem::path& dir = scratch.path();
   settings_.screenshot_dir = dir.string();
   auto pixels = std::make_unique<Picture>();
   (*pixels)[10] = 4;
@@ -221,7 +221,8 @@ TEST_F(SdlWindowLoop, CtrlAltF5RecordsWhatTheWindowShowsAndCtrlF5SavesAScreensho
   });
   EXPECT_TRUE(take_keys().empty());
 
-  std::vector<std::string> gifs, pngs;
+  std::vector<std::string> gifs;
+  std::vector<std::string> pngs;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     (entry.path().extension() == ".gif" ? gifs : pngs).push_back(entry.path().string());
   }

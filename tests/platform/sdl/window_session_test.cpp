@@ -34,6 +34,8 @@ class EnvironmentVariable {
   explicit EnvironmentVariable(const char* name) : name_(name) {
     if (const char* value = std::getenv(name)) old_ = value;
   }
+  EnvironmentVariable(const EnvironmentVariable&) = delete;
+  EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
   ~EnvironmentVariable() {
     if (old_) {
       ::setenv(name_, old_->c_str(), 1);
@@ -58,6 +60,9 @@ class InputFromNothing {
     ::dup2(null, STDIN_FILENO);
     ::close(null);
   }
+  InputFromNothing(const InputFromNothing&) = delete;
+  InputFromNothing& operator=(const InputFromNothing&) = delete;
+
   ~InputFromNothing() {
     ::dup2(saved_, STDIN_FILENO);
     ::close(saved_);

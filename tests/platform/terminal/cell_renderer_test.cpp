@@ -326,7 +326,7 @@ TEST(CellRendererFont, TextInTheProgramsFontReadsBackAsText) {
     if (code == 219 || code == 255) continue;  // full block and blank: coloured cells
     const TerminalCell& cell = renderer.cell(code % 80, code / 80);
     const Glyph& shape = glyphs[static_cast<std::size_t>(code)];
-    const auto first = std::find(glyphs.begin(), glyphs.end(), shape);
+    const auto* const first = std::find(glyphs.begin(), glyphs.end(), shape);
     if (first != glyphs.begin() + code && code > 127) continue;  // a shared shape
     EXPECT_EQ(cell.symbol, cp437_to_unicode(static_cast<std::uint8_t>(code))) << code;
     EXPECT_EQ(cell.foreground, renderer.colour_of(7)) << code;

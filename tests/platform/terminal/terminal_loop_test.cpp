@@ -38,7 +38,7 @@ class PipePort final : public TerminalPort {
   PipePort& operator=(const PipePort&) = delete;
 
   // What the user types.
-  void type(std::string_view bytes) {
+  void type(std::string_view bytes) const {
     ASSERT_EQ(::write(write_end_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
   void close_input() {
@@ -76,7 +76,7 @@ class PipePort final : public TerminalPort {
 // Keeps the last picture it was asked to draw.
 class KeptPicture final : public TerminalRenderer {
  public:
-  void resize(int columns, int rows) override { sizes.push_back({columns, rows}); }
+  void resize(int columns, int rows) override { sizes.emplace_back(columns, rows); }
   void invalidate() override { ++invalidated; }
   void render(const Picture& p, const ChangedRows& changed, std::string& out) override {
     rows = changed;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,10 +33,7 @@ std::string run(const std::string& command) {
 using test::read_file;
 
 bool font_has_glyphs() {
-  for (const auto row : glyph_table()['P']) {
-    if (row != 0) return true;
-  }
-  return false;
+  return std::ranges::any_of(glyph_table()['P'], [](auto row) { return row != 0; });
 }
 
 // One tmux server of its own, with one 80 x 25 pane running a program.

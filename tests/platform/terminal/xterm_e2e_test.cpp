@@ -168,7 +168,7 @@ class RealTerminal : public testing::TestWithParam<TerminalKind> {
     return env;
   }
 
-  std::optional<std::string> tool(std::vector<std::string> args) {
+  std::optional<std::string> tool(const std::vector<std::string>& args) {
     const std::string output = dir_.string() + "/tool.out";
     test::ChildProcess child;
     if (!child.start(args, environment(), output)) return std::nullopt;
