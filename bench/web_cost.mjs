@@ -224,7 +224,7 @@ async function measureCpu() {
     `| web page, headless Chromium | all browser processes (cores) | spread | renderer | GPU process | others |`,
   );
   console.log('|---|---|---|---|---|---|');
-  for (const scenario of scenarios) {
+  for (const scenario of scenarios.slice(0, Number(process.env.FIRST || 4))) {
     const samples = [];
     for (let run = 0; run < runs; ++run) {
       const browser = await launch();
