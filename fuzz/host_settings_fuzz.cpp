@@ -37,9 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return found->second.empty() ? nullptr : found->second.c_str();
   };
-  const auto settings = read_host_settings(lookup);
+  const auto settings = read_host_settings(lookup, "vortenix-fill");
   if (const auto* refusal = std::get_if<SettingRefusal>(&settings)) {
-    fuzz::expect(refusal->line.find("VORTENIX_") != std::string::npos);
+    fuzz::expect(refusal->line.starts_with("vortenix-fill: VORTENIX_"));
     fuzz::expect(refusal->line.find('\n') == std::string::npos);
     return 0;
   }

@@ -9,7 +9,7 @@ build_packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-
 test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool tmux
                xfonts-base imagemagick clang libclang-rt-14-dev lintian desktop-file-utils
                appstream man-db groff-base file dpkg-dev xterm kitty mlterm clang-format
-               clang-tidy webp xscreensaver)
+               clang-tidy webp xscreensaver x11-utils)
 # The web build (emscripten; its optimizer needs acorn) and its browser
 # tests (Chromium, driven by puppeteer-core from npm). For the tests they
 # are optional: where they cannot be installed, the browser tests skip.

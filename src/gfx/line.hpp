@@ -51,7 +51,9 @@ struct LineFigure {
   Point16 q;
   Colour colour;
 };
-// Inline, so that the figure reaches the drawing in registers.
+// The figure of the points taken; the resolved colour becomes the drawing
+// colour. Inline, as the two below, so that the figure reaches the drawing
+// in registers.
 inline LineFigure line_figure_of(DrawingState& state, TakenPoints points, std::int16_t colour) {
   const Colour c = resolve_colour(colour);
   state.drawing_colour = c;

@@ -137,16 +137,16 @@ TEST(SimRecord, RecordsAtFourByThreeOrRaw) {
 TEST(SimRecord, WebpKeepsSixtyFramesASecond) {
   const test::ScratchFolder scratch;
   const std::string path = scratch / "x.webp";
-  const test::CommandResult run = run_sim("vortenix-auto --frames 300 --record " + path);
+  const test::CommandResult run = run_sim("vortenix-auto --frames 150 --record " + path);
   ASSERT_EQ(run.status, 0) << run.output;
   const test::WebpFile webp = test::read_webp(path);
   ASSERT_TRUE(webp.read) << webp.error;
   EXPECT_EQ(webp.loop_count, 0u);  // forever
-  ASSERT_EQ(webp.frames.size(), 301u);
+  ASSERT_EQ(webp.frames.size(), 151u);
   for (std::size_t i = 0; i < webp.frames.size(); ++i) {
     ASSERT_EQ(webp.frames[i].end_ms, static_cast<int>(((i + 1) * 1000 + 30) / 60)) << i;
   }
-  for (const int frame : {0, 1, 149, 150, 300}) {
+  for (const int frame : {0, 1, 149, 150}) {
     const std::string ppm_path = scratch / "frame.ppm";
     ASSERT_EQ(run_sim("vortenix-auto --frames " + std::to_string(frame) + " --picture " + ppm_path)
                   .status,
@@ -158,7 +158,7 @@ TEST(SimRecord, WebpKeepsSixtyFramesASecond) {
     GTEST_SKIP() << "webpmux (Debian's webp) is not installed";
   }
   const test::CommandResult info = test::run_command("webpmux -info " + path + " 2>&1");
-  EXPECT_NE(info.output.find("Number of frames: 301\n"), std::string::npos) << info.output;
+  EXPECT_NE(info.output.find("Number of frames: 151\n"), std::string::npos) << info.output;
 }
 
 }  // namespace

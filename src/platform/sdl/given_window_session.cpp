@@ -91,35 +91,8 @@ class StopGuard {
   std::thread thread_;
 };
 
-// The window library learns nothing of a foreign window's changes by
-// itself. A window it took while unmapped (XScreenSaver maps its window
-// after starting the hack) it counts as hidden, and draws nothing into:
-// once the window is mapped it is told so, which maps nothing since the
-// window is already mapped. A new size: it is told the size the window
-// already has, and the picture is laid out for it again.
-void follow_window(SDL_Window* window, const GivenWindowWatch& watch, WindowLoop& loop) {
-  if (watch.mapped() && (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) == 0) {
-    SDL_ShowWindow(window);
-  }
-  int w = 0;
-  int h = 0;
-  SDL_GetWindowSize(window, &w, &h);
-  if ((w == watch.width_px() && h == watch.height_px()) || watch.width_px() <= 0 ||
-      watch.height_px() <= 0) {
-    return;
-  }
-  SDL_SetWindowSize(window, watch.width_px(), watch.height_px());
-  SDL_Event event{};
-  event.type = SDL_WINDOWEVENT;
-  event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
-  event.window.windowID = SDL_GetWindowID(window);
-  event.window.data1 = watch.width_px();
-  event.window.data2 = watch.height_px();
-  loop.handle_event(event);
-}
-
 // The window loop's run, with the given window watched too.
-void run_loop(WindowLoop& loop, GivenWindowWatch& watch, SDL_Window* window, KeyBuffer& keys,
+void run_loop(WindowLoop& loop, GivenWindowWatch& watch, KeyBuffer& keys,
               const std::atomic<bool>& finished, int refresh_hz, bool& window_gone) {
   using clock = std::chrono::steady_clock;
   const auto period = std::chrono::nanoseconds(1'000'000'000 / refresh_hz);
@@ -130,7 +103,6 @@ void run_loop(WindowLoop& loop, GivenWindowWatch& watch, SDL_Window* window, Key
       window_gone = true;
       keys.request_stop(no_window_status);
     }
-    follow_window(window, watch, loop);
     const auto now = clock::now();
     if (now >= next_tick) {
       if (!window_gone) loop.tick();
@@ -180,6 +152,7 @@ int run_in_given_window(const VariantProfile& profile, const HostSettings& setti
     SDL_Quit();
     return no_window_status;
   }
+  watch->note_marks();
   SDL_Window* sdl_window =
       SDL_CreateWindowFrom(reinterpret_cast<const void*>(std::uintptr_t{watch->window()}));
   std::unique_ptr<PictureWindow> window =
@@ -190,6 +163,9 @@ int run_in_given_window(const VariantProfile& profile, const HostSettings& setti
     SDL_Quit();
     return no_window_status;
   }
+
+  GivenWindowWatch::pass_structure_events(sdl_window);
+  watch->remove_new_marks();
 
   int status = 0;
   bool window_gone = false;
@@ -204,8 +180,7 @@ int run_in_given_window(const VariantProfile& profile, const HostSettings& setti
     {
       const StopGuard guard(host.keys());
       const DisplayLossWatch loss(profile.name, host.keys(), host.finished(), host.status());
-      run_loop(loop, *watch, window->window(), host.keys(), host.finished(), window->refresh_hz(),
-               window_gone);
+      run_loop(loop, *watch, host.keys(), host.finished(), window->refresh_hz(), window_gone);
     }
     status = host.join();
   }

@@ -1,6 +1,8 @@
 // Watching a window of another program.
 #include "platform/sdl/given_window_watch.hpp"
 
+#include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #include <atomic>
@@ -32,6 +34,19 @@ bool GivenWindowWatch::window_refused() {
   return refused.load();
 }
 
+void GivenWindowWatch::pass_structure_events(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  Display* display = info.info.x11.display;
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display, info.info.x11.window, &attributes)) return;
+  XSelectInput(display, info.info.x11.window, attributes.your_event_mask | StructureNotifyMask);
+  // Every request of the library's so far, its marks on the window among
+  // them, has reached the server when this returns.
+  XSync(display, False);
+}
+
 std::unique_ptr<GivenWindowWatch> GivenWindowWatch::open(std::uint32_t window_id,
                                                          std::string& why_not) {
   Display* display = XOpenDisplay(nullptr);
@@ -54,8 +69,30 @@ std::unique_ptr<GivenWindowWatch> GivenWindowWatch::open(std::uint32_t window_id
   XSync(display, False);
   refused.store(false);
   return std::unique_ptr<GivenWindowWatch>(
-      new GivenWindowWatch(display, static_cast<std::uint32_t>(window), attributes.width,
-                           attributes.height, attributes.map_state != IsUnmapped));
+      new GivenWindowWatch(display, static_cast<std::uint32_t>(window)));
+}
+
+void GivenWindowWatch::note_marks() {
+  Display* display = display_of(display_);
+  int count = 0;
+  Atom* properties = XListProperties(display, Window{window_}, &count);
+  for (std::size_t i = 0; i < std::size(marks); ++i) {
+    const Atom mark = XInternAtom(display, marks[i], False);
+    had_mark_[i] = false;
+    for (int p = 0; p < count; ++p) {
+      if (properties[p] == mark) had_mark_[i] = true;
+    }
+  }
+  if (properties) XFree(properties);
+}
+
+void GivenWindowWatch::remove_new_marks() {
+  Display* display = display_of(display_);
+  for (std::size_t i = 0; i < std::size(marks); ++i) {
+    if (!had_mark_[i])
+      XDeleteProperty(display, Window{window_}, XInternAtom(display, marks[i], False));
+  }
+  XFlush(display);
 }
 
 GivenWindowWatch::~GivenWindowWatch() {
@@ -73,13 +110,6 @@ bool GivenWindowWatch::still_there() {
     XNextEvent(display, &event);
     if (event.type == DestroyNotify && event.xdestroywindow.window == Window{window_}) {
       gone_ = true;
-    } else if (event.type == ConfigureNotify && event.xconfigure.window == Window{window_}) {
-      width_px_ = event.xconfigure.width;
-      height_px_ = event.xconfigure.height;
-    } else if (event.type == MapNotify && event.xmap.window == Window{window_}) {
-      mapped_ = true;
-    } else if (event.type == UnmapNotify && event.xunmap.window == Window{window_}) {
-      mapped_ = false;
     }
   }
   return !gone_;

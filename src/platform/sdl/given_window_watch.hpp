@@ -1,7 +1,6 @@
 // A window of another program, watched on an X connection of our own: it
-// finds the window (or the root window), tells when it is gone, and reads
-// its size. The window library draws into it; this connection only asks
-// for the window's structure events, which any number of clients may,
+// finds the window (or the root window) and tells when it is gone. The window library draws into
+// it; this connection only asks for the window's structure events, which any number of clients may,
 // never for its keys or buttons.
 #pragma once
 
@@ -9,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+
+struct SDL_Window;
 
 namespace vtx {
 
@@ -20,6 +21,10 @@ class GivenWindowWatch {
   static void note_refused_requests();
   // Whether such a request was refused since the watch opened.
   static bool window_refused();
+  // The window library asks for no structure events of a window it did not
+  // make, so it would not know of its new size or its mapping: asks for them
+  // on the library's connection too, keeping the events it asks for.
+  static void pass_structure_events(SDL_Window* window);
 
   // Null (and why, one line without its end) when the display cannot be
   // opened or the window does not exist. window_id 0 means the root window.
@@ -32,28 +37,23 @@ class GivenWindowWatch {
   // Reads the events that came; never waits. False once the window is gone
   // (destroyed, or the connection lost).
   bool still_there();
+  // The window library marks a window it takes over as its own (a name in
+  // UTF-8 beside the one it has, a drop target): call before it takes the
+  // window, and the marks the window did not have are taken away again.
+  void note_marks();
+  void remove_new_marks();
   // The connection's descriptor, readable when events came.
   int descriptor() const;
-  // The window's size in pixels, as the last event read told it.
-  int width_px() const { return width_px_; }
-  int height_px() const { return height_px_; }
-  // Whether the window is mapped (shown, when its parents are).
-  bool mapped() const { return mapped_; }
 
  private:
-  GivenWindowWatch(void* display, std::uint32_t window, int width_px, int height_px, bool mapped)
-      : display_(display),
-        window_(window),
-        width_px_(width_px),
-        height_px_(height_px),
-        mapped_(mapped) {}
+  GivenWindowWatch(void* display, std::uint32_t window) : display_(display), window_(window) {}
 
   void* display_;
   std::uint32_t window_;
-  int width_px_;
-  int height_px_;
-  bool mapped_;
   bool gone_ = false;
+  // The marks, and whether the window had each before.
+  static constexpr const char* marks[] = {"_NET_WM_NAME", "XdndAware"};
+  bool had_mark_[2] = {true, true};
 };
 
 }  // namespace vtx

@@ -21,6 +21,10 @@ class PictureOutput {
   PictureOutput(TerminalPicture kind, ColourMode colours, const TerminalReport& report, int fd);
 
   TerminalPicture kind() const { return kind_; }
+  // Inside tmux: images go through tmux's passthrough to the pane's place.
+  void reach_through_tmux(OutsideCell pane) {
+    if (pixels_) pixels_->reach_through_tmux(pane);
+  }
   void resize(int columns, int rows);
   void invalidate();
   // Appends to out what brings the terminal from the last frame to

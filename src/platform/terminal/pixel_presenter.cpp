@@ -132,6 +132,10 @@ PixelRect PixelPresenter::scale(const Picture& picture, const ChangedRows& chang
 }
 
 void PixelPresenter::move_to_cell(int column, int row, std::string& out) const {
+  if (pane_) {
+    column += pane_->column;
+    row += pane_->row;
+  }
   out += "\x1b[";
   append_number(out, row + 1);
   out += ';';
@@ -191,11 +195,14 @@ void PixelPresenter::render(const Picture& picture, const ChangedRows& changed, 
     full_ = false;
   }
   if (rect.empty()) return;
+  std::string& image = pane_ ? wrapped_ : out;
+  if (pane_) wrapped_.clear();
   if (protocol_ == PixelProtocol::Sixel) {
-    send_sixel(rect, out);
+    send_sixel(rect, image);
   } else {
-    send_kitty(rect, whole, out);
+    send_kitty(rect, whole, image);
   }
+  if (pane_) append_passthrough(wrapped_, out);
 }
 
 }  // namespace vtx

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/terminal/kitty_image.hpp"
 #include "platform/terminal/sixel_image.hpp"
 #include "platform/terminal/terminal_probe.hpp"
+#include "platform/terminal/tmux_passthrough.hpp"
 #include "runtime/changed_rows.hpp"
 
 namespace vtx {
@@ -49,6 +51,10 @@ class PixelPresenter {
   // the terminal shows it already.
   void render(const Picture& picture, const ChangedRows& changed, std::string& out);
 
+  // Inside tmux: the images go to the terminal outside through tmux's
+  // passthrough, placed where the pane (its top-left cell at pane) is.
+  void reach_through_tmux(OutsideCell pane) { pane_ = pane; }
+
   // The image pixels sent by the last render (empty: none).
   const PixelRect& last_sent() const { return sent_; }
 
@@ -79,6 +85,8 @@ class PixelPresenter {
   SixelImage sixel_;
   KittyImage kitty_;
   PixelRect sent_;
+  std::optional<OutsideCell> pane_;
+  std::string wrapped_;  // an image to be wrapped for tmux
 };
 
 }  // namespace vtx

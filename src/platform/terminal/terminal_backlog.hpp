@@ -26,6 +26,8 @@ class TerminalBacklog {
   void scan(std::string_view bytes);
   // Whether the next frame may be sent at now.
   bool ready(Steady::time_point now) const;
+  // Whether an answer is still to come.
+  bool waiting() const { return outstanding_ > 0; }
 
  private:
   std::uint32_t outstanding_ = 0;  // requests not yet answered

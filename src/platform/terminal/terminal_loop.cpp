@@ -168,6 +168,23 @@ void TerminalLoop::run(const std::atomic<bool>& finished) {
     }
     turn();
   }
+  settle();
+}
+
+void TerminalLoop::settle() {
+  // The answers to the last frames' status requests are read here, so
+  // that none arrives after the end and shows on the terminal as text.
+  const Steady::time_point end = Steady::now() + TerminalBacklog::answer_wait;
+  while (backlog_.waiting() && terminal_readable_) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Steady::now()).count();
+    if (left <= 0) return;
+    pollfd poll_entry{port_.input_fd(), POLLIN, 0};
+    if (::poll(&poll_entry, 1, static_cast<int>(left)) <= 0) return;
+    char bytes[256];
+    const ssize_t n = ::read(port_.input_fd(), bytes, sizeof bytes);
+    if (n <= 0) return;
+    backlog_.scan(std::string_view(bytes, static_cast<std::size_t>(n)));
+  }
 }
 
 }  // namespace vtx

@@ -100,9 +100,9 @@ class TerminalLoop {
   // One turn: waits for the terminal's bytes until the next frame is due,
   // passes on the keys and stop requests, and draws the frame when due.
   void turn();
-  // Turns until finished becomes true. Ends the process (after putting the
-  // terminal back) when the program does not end within stop_grace of a
-  // stop request.
+  // Turns until finished becomes true, then reads the terminal's answers
+  // still to come. Ends the process (after putting the terminal back) when
+  // the program does not end within stop_grace of a stop request.
   void run(const std::atomic<bool>& finished);
 
   std::uint64_t drawn_frames() const { return drawn_; }
@@ -115,6 +115,8 @@ class TerminalLoop {
   void take_bytes(std::string_view input, std::int64_t now_ms);
   void pass_on_keys();
   void draw_frame(Steady::time_point now);
+  // After the end: reads the answers still to come.
+  void settle();
 
   TerminalPort& port_;
   TerminalRenderer& renderer_;

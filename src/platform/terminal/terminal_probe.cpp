@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -127,6 +128,7 @@ bool TerminalAnswerReader::take_answer(std::string_view answer) {
       if (numbers[i] == 4) report_.sixel = true;
     }
     report_.answered = true;
+    if (++device_answers_ >= 2 && inside_tmux_) report_.passthrough = true;
     return true;
   }
   if (final_byte == 'y' && parameters.starts_with("?2026;")) {
@@ -167,9 +169,10 @@ CellPixels cell_pixels(const TerminalReport& report, int columns, int rows, int 
   return {};
 }
 
-TerminalReport probe_terminal(int fd, int timeout_ms, std::string& typed,
-                              std::string_view queries) {
+TerminalReport probe_terminal(int fd, int timeout_ms, std::string& typed, bool inside_tmux) {
   TerminalAnswerReader reader;
+  if (inside_tmux) reader.set_inside_tmux();
+  std::string_view queries = inside_tmux ? tmux_queries : terminal_queries;
   while (!queries.empty()) {
     const ssize_t n = ::write(fd, queries.data(), queries.size());
     if (n < 0 && errno == EINTR) continue;
@@ -177,8 +180,14 @@ TerminalReport probe_terminal(int fd, int timeout_ms, std::string& typed,
     queries.remove_prefix(static_cast<std::size_t>(n));
   }
   using Steady = std::chrono::steady_clock;
-  const Steady::time_point end = Steady::now() + std::chrono::milliseconds(timeout_ms);
+  Steady::time_point end = Steady::now() + std::chrono::milliseconds(timeout_ms);
+  bool shortened = false;
   while (!reader.complete()) {
+    if (inside_tmux && reader.report().answered && !shortened) {
+      // tmux answered: the terminal outside answers soon or not at all.
+      end = std::min(end, Steady::now() + std::chrono::milliseconds(passthrough_wait_ms));
+      shortened = true;
+    }
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Steady::now()).count();
     if (left <= 0) break;
     pollfd entry{fd, POLLIN, 0};

@@ -20,6 +20,9 @@ struct TerminalReport {
   int area_width_px = 0;  // the text area, from "ESC [ 14 t"
   int area_height_px = 0;
   bool synchronized = false;  // synchronized output (mode 2026) is known
+  // Inside tmux: the terminal outside answered through tmux's passthrough
+  // (a second device attributes answer came after tmux's own).
+  bool passthrough = false;
   friend bool operator==(const TerminalReport&, const TerminalReport&) = default;
 };
 
@@ -32,8 +35,18 @@ inline constexpr std::string_view terminal_queries =
     "\x1b[c";                                     // device attributes
 
 // Inside tmux, which takes a kitty query for the pane's title and passes
-// none of these on to the terminal outside: the device attributes alone.
-inline constexpr std::string_view tmux_queries = "\x1b[c";
+// none of these on by itself: the queries for the terminal outside, each
+// wrapped for tmux's passthrough (answered only where tmux allows it),
+// then tmux's own device attributes. tmux answers at once, the terminal
+// outside a moment later.
+inline constexpr std::string_view tmux_queries =
+    "\x1bPtmux;\x1b\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\x1b\\\x1b\\"
+    "\x1bPtmux;\x1b\x1b[16t\x1b\\"
+    "\x1bPtmux;\x1b\x1b[14t\x1b\\"
+    "\x1bPtmux;\x1b\x1b[c\x1b\\"
+    "\x1b[c";
+// How long the terminal outside tmux is waited for after tmux answered.
+inline constexpr int passthrough_wait_ms = 150;
 
 // Reads the terminal's answers out of the bytes that arrive after the
 // queries. Bytes that belong to no answer (keys typed meanwhile) are kept
@@ -41,8 +54,11 @@ inline constexpr std::string_view tmux_queries = "\x1b[c";
 class TerminalAnswerReader {
  public:
   void push(std::string_view bytes);
-  // The device attributes answer, the last one, has arrived.
-  bool complete() const { return report_.answered; }
+  // The device attributes answer, the last one, has arrived (inside
+  // tmux: tmux's and the terminal's outside).
+  bool complete() const { return device_answers_ >= (inside_tmux_ ? 2 : 1); }
+  // Answers are read as coming through tmux.
+  void set_inside_tmux() { inside_tmux_ = true; }
   const TerminalReport& report() const { return report_; }
   // The bytes that were no answer; an answer cut off is kept here too once
   // finish() is called.
@@ -63,6 +79,8 @@ class TerminalAnswerReader {
   bool take_answer(std::string_view answer);
 
   TerminalReport report_;
+  bool inside_tmux_ = false;
+  int device_answers_ = 0;
   std::string pending_;
   std::string typed_;
 };
@@ -78,9 +96,9 @@ struct CellPixels {
 CellPixels cell_pixels(const TerminalReport& report, int columns, int rows, int window_width_px,
                        int window_height_px);
 
-// Sends queries to the terminal on fd (in raw mode) and reads the answers
-// for at most timeout_ms. Appends the bytes typed meanwhile to typed.
-TerminalReport probe_terminal(int fd, int timeout_ms, std::string& typed,
-                              std::string_view queries = terminal_queries);
+// Sends the queries to the terminal on fd (in raw mode), tmux_queries
+// when inside_tmux, and reads the answers for at most timeout_ms. Appends
+// the bytes typed meanwhile to typed.
+TerminalReport probe_terminal(int fd, int timeout_ms, std::string& typed, bool inside_tmux = false);
 
 }  // namespace vtx

@@ -17,6 +17,7 @@
 #include "platform/terminal/terminal_device.hpp"
 #include "platform/terminal/terminal_loop.hpp"
 #include "platform/terminal/terminal_probe.hpp"
+#include "platform/terminal/tmux_passthrough.hpp"
 
 namespace vtx {
 
@@ -44,6 +45,7 @@ class PictureRendering final : public TerminalRenderer {
       : output_(kind, colours, report, fd) {}
   void resize(int columns, int rows) override { output_.resize(columns, rows); }
   void invalidate() override { output_.invalidate(); }
+  void reach_through_tmux(OutsideCell pane) { output_.reach_through_tmux(pane); }
   void render(const Picture& picture, const ChangedRows& changed, std::string& out) override {
     output_.render(picture, changed, out);
   }
@@ -90,16 +92,26 @@ std::optional<int> run_on_terminal(const VariantProfile& profile, const HostSett
   // typed meanwhile go to the program.
   std::string typed;
   TerminalReport report;
+  const bool inside_tmux = std::getenv("TMUX") != nullptr;
+  std::optional<OutsideCell> pane;
   if (settings.terminal_graphics != TerminalGraphics::Symbols) {
-    const bool inside_tmux = std::getenv("TMUX") != nullptr;
-    report = probe_terminal(device->fd(), probe_timeout_ms, typed,
-                            inside_tmux ? tmux_queries : terminal_queries);
+    report = probe_terminal(device->fd(), probe_timeout_ms, typed, inside_tmux);
+  }
+  if (inside_tmux && settings.terminal_graphics == TerminalGraphics::Automatic) {
+    // Through tmux only sixel images, which tmux's own drawing covers
+    // again at the end (kitty images would stay on the terminal outside),
+    // and only once the pane's place outside is known.
+    report.kitty = false;
+    if (report.passthrough && report.sixel)
+      pane = pane_origin(device->fd(), probe_timeout_ms, typed);
+    if (!pane) report.sixel = false;
   }
   PictureRendering rendering(
       choose_terminal_picture(settings.terminal_graphics, report,
                               cell_pixels_from(*device, report)),
       choose_colour_mode(settings.terminal_colours, std::getenv("COLORTERM"), std::getenv("TERM")),
       report, device->fd());
+  if (pane) rendering.reach_through_tmux(*pane);
   int status = 0;
   {
     ThreadedHost host(clock, streams, bell, settings.speed);

@@ -151,6 +151,17 @@ class GivenWindowEndToEnd : public ::testing::Test {
 
   std::string log() const { return file_text(dir_ + "/program.log"); }
 
+  // The window's properties as xprop lists them; empty without xprop.
+  std::optional<std::string> properties_of(const std::string& window) {
+    const std::optional<std::string> xprop = find_in_path("xprop");
+    if (!xprop) return std::nullopt;
+    const std::string out = dir_ + "/xprop.out";
+    ChildProcess tool;
+    if (!tool.start({*xprop, "-id", window}, environment(), out)) return std::nullopt;
+    if (!tool.wait_for(10s)) return std::nullopt;
+    return file_text(out);
+  }
+
   std::optional<std::string> xvfb_path_;
   std::optional<std::string> import_path_;
   std::string dir_;
@@ -165,6 +176,7 @@ TEST_F(GivenWindowEndToEnd, DrawsTheMeshIntoAWindowItIsGivenAndEndsAtOnceOnSigte
   // black at both sides where the helper's window was white.
   const std::string window = open_helper_window(600, 300);
   ASSERT_FALSE(window.empty());
+  const std::optional<std::string> marks_before = properties_of(window);
   start("vortenix-auto", {"-window-id", window});
   std::this_thread::sleep_for(2s);
   ASSERT_TRUE(program_.running()) << log();
@@ -189,9 +201,28 @@ TEST_F(GivenWindowEndToEnd, DrawsTheMeshIntoAWindowItIsGivenAndEndsAtOnceOnSigte
   EXPECT_EQ(status, 143) << log();
   EXPECT_LT(took, 200ms);
   EXPECT_EQ(log(), "");
-  // The display is untouched: the helper's window is still there.
+  // The display is untouched: the helper's window is still there, with the
+  // properties it had.
   EXPECT_TRUE(screenshot(window, "after"));
   EXPECT_TRUE(holder_.running());
+  EXPECT_EQ(properties_of(window), marks_before);
+}
+
+// A display that stops answering (the X server stopped) leaves the main
+// thread waiting inside the window library; SIGTERM still ends the
+// program at once with status 143.
+TEST_F(GivenWindowEndToEnd, SigtermEndsItAtOnceWhileTheDisplayStalls) {
+  const std::string window = open_helper_window(400, 300);
+  ASSERT_FALSE(window.empty());
+  start("vortenix-auto", {"-window-id", window});
+  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(program_.running()) << log();
+  xvfb_.signal(SIGSTOP);
+  std::this_thread::sleep_for(300ms);
+  const auto [status, took] = terminate();
+  xvfb_.signal(SIGCONT);
+  EXPECT_EQ(status, 143);
+  EXPECT_LT(took, 400ms);
 }
 
 TEST_F(GivenWindowEndToEnd, FollowsTheWindowsNewSize) {

@@ -1,9 +1,9 @@
 // The block symbol choice for an 8 x 8 patch of picture colours.
+#include "platform/terminal/symbol_choice.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
-
-#include "platform/terminal/symbol_choice.hpp"
 
 namespace vtx {
 namespace {

@@ -62,6 +62,35 @@ TEST(TerminalProbe, RecordedAnswersTellWhatTheTerminalShows) {
   }
 }
 
+TEST(TerminalProbe, InsideTmuxASecondAnswerMeansThePassthroughWorks) {
+  const struct {
+    const char* what;
+    std::string_view answers;
+    bool complete, passthrough, sixel, kitty;
+    int cell_width_px;
+  } cases[] = {
+      // Recorded in tmux 3.3a with allow-passthrough on and off.
+      {"in xterm vt340, passthrough on", "\x1b[?1;2c\x1b[?63;1;2;4;6;9;15;16;22;28c", true, true,
+       true, false, 0},
+      {"in kitty, passthrough on", "\x1b[?1;2c\x1b_Gi=31;OK\x1b\\\x1b[6;18;9t\x1b[?62;c", true,
+       true, false, true, 9},
+      {"passthrough off: tmux alone answers", "\x1b[?1;2c", false, false, false, false, 0},
+  };
+  for (const auto& c : cases) {
+    TerminalAnswerReader reader;
+    reader.set_inside_tmux();
+    reader.push(c.answers);
+    EXPECT_EQ(reader.complete(), c.complete) << c.what;
+    reader.finish();
+    const TerminalReport& report = reader.report();
+    EXPECT_EQ(report.passthrough, c.passthrough) << c.what;
+    EXPECT_EQ(report.sixel, c.sixel) << c.what;
+    EXPECT_EQ(report.kitty, c.kitty) << c.what;
+    EXPECT_EQ(report.cell_width_px, c.cell_width_px) << c.what;
+    EXPECT_EQ(reader.typed(), "") << c.what;
+  }
+}
+
 TEST(TerminalProbe, KeysTypedMeanwhileAreKeptInOrder) {
   std::string typed;
   const TerminalReport report =

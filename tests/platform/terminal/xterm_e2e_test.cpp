@@ -14,10 +14,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -70,34 +72,40 @@ PixelRun first_line(int count, const std::function<std::uint32_t(int)>& at) {
 // A terminal emulator and how it is started.
 struct TerminalKind {
   const char* name;
+  const char* emulator;  // the program
   // Its arguments before the command, for a window with this title.
   std::vector<std::string> (*arguments)(const std::string& title);
-  // How long after ENTER the screenshot is taken.
+  // How long after ENTER the screenshot is taken (later, the mesh's boxes
+  // crowd the border's top line).
   std::chrono::milliseconds settle;
+  // The program runs in tmux (allow-passthrough on) in the emulator.
+  bool through_tmux = false;
 };
 
+std::vector<std::string> xterm_arguments(const std::string& title) {
+  return {"-ti",       "vt340",
+          "-xrm",      "XTerm*decTerminalID: vt340",
+          "-xrm",      "XTerm*numColorRegisters: 256",
+          "-geometry", "120x42",
+          "-title",    title};
+}
+
 const TerminalKind terminal_kinds[] = {
-    {"xterm",
-     [](const std::string& title) {
-       return std::vector<std::string>{"-ti",       "vt340",
-                                       "-xrm",      "XTerm*decTerminalID: vt340",
-                                       "-xrm",      "XTerm*numColorRegisters: 256",
-                                       "-geometry", "120x42",
-                                       "-title",    title};
-     },
-     700ms},
+    {"xterm", "xterm", xterm_arguments, 700ms},
     // kitty draws through OpenGL: software rendering under Xvfb.
-    {"kitty",
+    {"kitty", "kitty",
      [](const std::string& title) {
        return std::vector<std::string>{
            "-T", title, "-o", "initial_window_width=1100", "-o", "initial_window_height=800"};
      },
-     2000ms},
-    {"mlterm",
+     1500ms},
+    {"mlterm", "mlterm",
      [](const std::string& title) {
        return std::vector<std::string>{"-T", title, "-g", "120x42", "--sb=false"};
      },
      1000ms},
+    // Sixel images from inside tmux, through its passthrough.
+    {"tmux_in_xterm", "xterm", xterm_arguments, 1000ms, true},
 };
 
 // The name GoogleTest looks for to print a parameter.
@@ -109,10 +117,12 @@ void PrintTo(const TerminalKind& kind,  // NOLINT(readability-identifier-naming)
 class RealTerminal : public testing::TestWithParam<TerminalKind> {
  protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", GetParam().name, "xdotool", "import"}) {
+    for (const char* tool : {"Xvfb", GetParam().emulator, "xdotool", "import", "tmux"}) {
       const auto path = test::find_in_path(tool);
-      if (!path) GTEST_SKIP() << tool << " is not installed";
-      paths_.push_back(*path);
+      if (!path && (GetParam().through_tmux || std::string_view(tool) != "tmux")) {
+        GTEST_SKIP() << tool << " is not installed";
+      }
+      paths_.push_back(path.value_or(""));
     }
     char pattern[] = "/tmp/vortenix-xterm-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
@@ -121,6 +131,13 @@ class RealTerminal : public testing::TestWithParam<TerminalKind> {
   }
 
   void TearDown() override {
+    if (!socket_.empty()) {
+      test::ChildProcess tmux;
+      if (tmux.start({paths_[4], "-L", socket_, "kill-server"}, environment(),
+                     dir_.string() + "/tmux.log")) {
+        tmux.wait_for(5s);
+      }
+    }
     xterm_.kill_group();
     xvfb_.kill_group();
     if (!dir_.empty()) {
@@ -141,7 +158,7 @@ class RealTerminal : public testing::TestWithParam<TerminalKind> {
     for (char** e = environ; *e; ++e) {
       const std::string_view entry(*e);
       if (entry.starts_with("DISPLAY=") || entry.starts_with("VORTENIX_") ||
-          entry.starts_with("COLORTERM=")) {
+          entry.starts_with("COLORTERM=") || entry.starts_with("TMUX")) {
         continue;
       }
       env.emplace_back(entry);
@@ -179,7 +196,17 @@ class RealTerminal : public testing::TestWithParam<TerminalKind> {
     title_ = "vortenix-" + std::string(GetParam().name) + "-" + std::to_string(::getpid());
     std::vector<std::string> command{paths_[1]};
     for (std::string& a : GetParam().arguments(title_)) command.push_back(std::move(a));
-    for (const char* a : {"-e", "/bin/sh", "-c"}) command.emplace_back(a);
+    command.emplace_back("-e");
+    if (GetParam().through_tmux) {
+      socket_ = title_;
+      const std::string conf = d + "/tmux.conf";
+      std::ofstream(conf) << "set -g allow-passthrough on\nset -g status off\n";
+      for (const std::string& a : {paths_[4], std::string("-L"), socket_, std::string("-f"), conf,
+                                   std::string("new-session")}) {
+        command.push_back(a);
+      }
+    }
+    for (const char* a : {"/bin/sh", "-c"}) command.emplace_back(a);
     command.push_back(script);
     ASSERT_TRUE(xterm_.start(command, environment(), d + "/terminal.log"));
     std::optional<std::string> found;
@@ -210,7 +237,8 @@ class RealTerminal : public testing::TestWithParam<TerminalKind> {
   int exit_status() { return test::recorded_exit_status(dir_, 15s); }
   void expect_settings_restored() { test::expect_settings_restored(dir_); }
 
-  std::vector<std::string> paths_;  // Xvfb, the terminal, xdotool, import
+  std::vector<std::string> paths_;  // Xvfb, the terminal, xdotool, import, tmux
+  std::string socket_;              // tmux's, when the program runs in it
   fs::path dir_;
   std::string display_;
   std::string title_;
@@ -281,6 +309,16 @@ TEST_P(RealTerminal, TheBorderBoxShowsAsThinLinesAt4By3) {
       stray += shot->at(x, y) != black && shot->at(x, y) != margin;
   }
   EXPECT_EQ(stray, 0);
+  if (GetParam().through_tmux) {
+    // The picture went through tmux's passthrough: it is no part of the
+    // pane's own cells, which hold nothing but spaces.
+    test::ChildProcess tmux;
+    const std::string pane = dir_.string() + "/pane.txt";
+    ASSERT_TRUE(tmux.start({paths_[4], "-L", socket_, "capture-pane", "-p"}, environment(), pane));
+    ASSERT_TRUE(tmux.wait_for(5s));
+    const std::string text = read_file(pane);
+    EXPECT_EQ(text.find_first_not_of(" \n"), std::string::npos) << text;
+  }
   key("x");
   EXPECT_EQ(exit_status(), 0);
   expect_settings_restored();
