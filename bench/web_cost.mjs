@@ -3,14 +3,14 @@
 // markdown table rows.
 //
 //   node bench/web_cost.mjs [--site build/web/site] [--sim build/release/vortenix-sim]
-//                           [--runs 3] [--seconds 8] [--only cpu|speed]
+//                           [--runs 3] [--seconds 8] [--only cpu|speed] [--scenarios N]
 //
 // CPU: the utime + stime (from /proc) of every process under the Chromium
 // it starts (browser, renderer, GPU process, utilities), over the same
 // seconds, in cores: vortenix-auto animating at 60 frames a second, at its
 // start prompt, at vortenix's first pause prompt, and animating in a
-// hidden tab. A fresh browser for every run; medians and the spread
-// (lowest-highest) of the runs.
+// hidden tab (--scenarios N: the first N of these only). A fresh browser
+// for every run; medians and the spread (lowest-highest) of the runs.
 //
 // Speed: frames a second of vortenix-auto at ?speed=max (the page's count
 // of frames drawn over some seconds), alternated with vortenix-sim
@@ -224,7 +224,7 @@ async function measureCpu() {
     `| web page, headless Chromium | all browser processes (cores) | spread | renderer | GPU process | others |`,
   );
   console.log('|---|---|---|---|---|---|');
-  for (const scenario of scenarios) {
+  for (const scenario of scenarios.slice(0, Number(option('--scenarios', '4')))) {
     const samples = [];
     for (let run = 0; run < runs; ++run) {
       const browser = await launch();

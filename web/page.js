@@ -16,7 +16,8 @@
 
   const stage = document.getElementById('stage');
   const screen = document.getElementById('screen');
-  const screenContext = screen.getContext('2d');
+  // The canvases are opaque: the compositor need not blend them.
+  const screenContext = screen.getContext('2d', { alpha: false });
   const endPanel = document.getElementById('end');
   const endText = document.getElementById('end-text');
   const endReport = document.getElementById('end-report');
@@ -42,9 +43,9 @@
   const source = document.createElement('canvas');
   source.width = WIDTH;
   source.height = HEIGHT;
-  const sourceContext = source.getContext('2d');
+  const sourceContext = source.getContext('2d', { alpha: false });
   const prescaled = document.createElement('canvas');
-  const prescaledContext = prescaled.getContext('2d');
+  const prescaledContext = prescaled.getContext('2d', { alpha: false });
   let showingPicture = false;
 
   // Draws the picture sharp into a width x height context at 4:3: the

@@ -577,6 +577,36 @@ test('Ctrl+Break of the keys row stops vortenix at its prompt with *Break*', asy
   await page.close();
 });
 
+test('a hidden tab draws no frames, and once shown goes on without a burst', async () => {
+  const { page, problems } = await openPage();
+  await page.goto(`${base}vortenix-auto.html`, { waitUntil: 'networkidle0' });
+  await waitFor('the prompt', async () => litPixels(await pictureOf(page), 0, 0, 45 * 8, 14) > 300);
+  const frames = () => page.evaluate(() => window.vortenixFramesDrawn());
+  // At the prompt the program rests: no frame.
+  if ((await frames()) !== 0) throw new Error(`frames at the prompt: ${await frames()}`);
+  await page.keyboard.press('Enter');
+  await waitFor('the frames', async () => (await frames()) > 20);
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await waitFor('the hidden tab', () => page.evaluate(() => document.visibilityState === 'hidden'));
+  const hidden = await frames();
+  await sleep(1500);
+  const stillHidden = await frames();
+  if (stillHidden - hidden > 2) throw new Error(`${stillHidden - hidden} frames in a hidden tab`);
+  await page.bringToFront();
+  await waitFor('the shown tab', () => page.evaluate(() => document.visibilityState === 'visible'));
+  const shown = await frames();
+  await sleep(500);
+  // 60 frames a second: about 30 in half a second, not the 90 missed.
+  const after = (await frames()) - shown;
+  if (after < 5 || after > 45) throw new Error(`${after} frames in the half second after it was shown`);
+  await other.close();
+  await page.keyboard.press('x');
+  await waitFor('the end', async () => (await exitStatusOf(page)) === 0);
+  if (problems.length) throw new Error(problems.join('\n'));
+  await page.close();
+});
+
 test('the site installs: a manifest with icons, and it works offline once visited', async () => {
   const { page, problems } = await openPage();
   await page.goto(`${base}index.html`, { waitUntil: 'networkidle0' });
