@@ -172,7 +172,7 @@ bool CellRenderer::analyse_text_cell(const Picture& picture, int text_column, in
   return true;
 }
 
-TerminalCell CellRenderer::symbol_cell(const Picture& picture, int column, int row) const {
+TerminalCell CellRenderer::symbol_cell(const Picture& picture, int column, int row) {
   // The cell looks at 8 x 8 pixels, brought to that size here with any
   // colour but 0 winning over 0 where pixels fold together, so that a thin
   // line keeps its colour instead of fading into the black around it.
@@ -194,7 +194,11 @@ TerminalCell CellRenderer::symbol_cell(const Picture& picture, int column, int r
     const Span& rows = first_rows[j];
     for (int i = 0; i < symbol_cell_px; ++i) {
       const Span& columns = first_columns[i];
-      std::uint8_t colour = first_ink(rows.first, rows.count, columns.first, columns.count);
+      // (One picture pixel alone, as in larger terminals, is read at once.)
+      std::uint8_t colour =
+          rows.count == 1 && columns.count == 1
+              ? static_cast<std::uint8_t>(picture[pixel_offset(columns.first, rows.first)] & 15)
+              : first_ink(rows.first, rows.count, columns.first, columns.count);
       if (colour == 0) {
         colour =
             first_ink(rows.wide_first, rows.wide_count, columns.wide_first, columns.wide_count);
@@ -202,7 +206,7 @@ TerminalCell CellRenderer::symbol_cell(const Picture& picture, int column, int r
       patch[at++] = colour;
     }
   }
-  const SymbolChoice choice = choose_symbol(patch);
+  const SymbolChoice choice = chooser_.choose(patch);
   if (choice.symbol == U' ') return TerminalCell{U' ', 0, colour_of(choice.background)};
   return TerminalCell{choice.symbol, colour_of(choice.foreground), colour_of(choice.background)};
 }

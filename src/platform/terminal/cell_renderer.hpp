@@ -78,7 +78,7 @@ class CellRenderer {
   // Whether the text cell needs block symbols; else its cells are set.
   bool analyse_text_cell(const Picture& picture, int text_column, int text_row);
   // The symbol for the terminal cell (column, row) of the picture's area.
-  TerminalCell symbol_cell(const Picture& picture, int column, int row) const;
+  TerminalCell symbol_cell(const Picture& picture, int column, int row);
   // The place of a terminal cell in shown_ and next_.
   std::size_t cell_index(int column, int row) const {
     return static_cast<std::size_t>(row) * static_cast<std::size_t>(layout_.columns) +
@@ -92,6 +92,7 @@ class CellRenderer {
 
   ColourMode mode_;
   GlyphMatcher matcher_;
+  SymbolChooser chooser_;
   CellLayout layout_;
   bool full_ = true;
   std::vector<TerminalCell> shown_;  // what the terminal shows

@@ -9,9 +9,12 @@ namespace vtx {
 
 namespace {
 
+constexpr std::size_t remembered = 4096;  // patches the chooser keeps; a power of two
+
 struct Shape {
   char32_t symbol;
   std::uint64_t mask;
+  int size = 0;  // the pixels the mask covers
 };
 
 // Counts the set bits in a few instructions: without a processor flag the
@@ -61,16 +64,20 @@ const std::vector<Shape>& shapes() {
     s.push_back({U'\u2596', ll});
     s.push_back({U'\u2597', lr});
     s.push_back({U'\u259A', ul | lr});
+    for (Shape& shape : s) shape.size = bit_count(shape.mask);
     return s;
   }();
   return list;
 }
 
-}  // namespace
-
-SymbolChoice choose_symbol(const SymbolPatch& patch) {
+// The patch as one mask of pixels a colour.
+std::array<std::uint64_t, 16> pixels_of(const SymbolPatch& patch) {
   std::array<std::uint64_t, 16> pixels{};
   for (std::size_t i = 0; i < patch.size(); ++i) pixels[patch[i] & 15] |= std::uint64_t{1} << i;
+  return pixels;
+}
+
+SymbolChoice choose_for(const std::array<std::uint64_t, 16>& pixels) {
   std::uint8_t present[16];
   int total[16];  // the pixels of each present colour
   int count = 0;
@@ -88,8 +95,11 @@ SymbolChoice choose_symbol(const SymbolPatch& patch) {
     int outside = 0;
     std::uint8_t inside_colour = 0;
     std::uint8_t outside_colour = 0;
+    int left = shape.size;  // inside pixels of the colours not counted yet
     for (int i = 0; i < count; ++i) {
-      const int in = bit_count(pixels[present[i]] & shape.mask);
+      // The last colour has the inside pixels that no other colour has.
+      const int in = i + 1 < count ? bit_count(pixels[present[i]] & shape.mask) : left;
+      left -= in;
       const int out = total[i] - in;
       if (in > inside) inside = in, inside_colour = present[i];
       if (out > outside) outside = out, outside_colour = present[i];
@@ -102,6 +112,35 @@ SymbolChoice choose_symbol(const SymbolPatch& patch) {
   // A shape in the colour around it is a plain cell.
   if (best.foreground == best.background) return SymbolChoice{U' ', 0, best.background};
   return best;
+}
+
+}  // namespace
+
+SymbolChoice choose_symbol(const SymbolPatch& patch) {
+  return choose_for(pixels_of(patch));
+}
+
+SymbolChooser::SymbolChooser() : entries_(remembered) {}
+
+SymbolChoice SymbolChooser::choose(const SymbolPatch& patch) {
+  const std::array<std::uint64_t, 16> pixels = pixels_of(patch);
+  int colours[3];
+  int count = 0;
+  for (int c = 0; c < 16 && count < 3; ++c) {
+    if (pixels[static_cast<std::size_t>(c)] != 0) colours[count++] = c;
+  }
+  if (count != 2) return choose_for(pixels);
+  const auto first = static_cast<std::uint8_t>(colours[0]);
+  const auto second = static_cast<std::uint8_t>(colours[1]);
+  const std::uint64_t mask = pixels[first];
+  std::uint64_t hash =
+      (mask ^ (std::uint64_t{first} << 56) ^ (std::uint64_t{second} << 60)) * 0x9E3779B97F4A7C15u;
+  Entry& entry = entries_[static_cast<std::size_t>(hash >> 52) & (remembered - 1)];
+  if (entry.used && entry.first_pixels == mask && entry.first == first && entry.second == second) {
+    return entry.choice;
+  }
+  entry = Entry{mask, first, second, true, choose_for(pixels)};
+  return entry.choice;
 }
 
 }  // namespace vtx

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace vtx {
 
@@ -22,5 +23,23 @@ using SymbolPatch = std::array<std::uint8_t, 64>;
 
 // A space (background only) where the patch has one colour.
 SymbolChoice choose_symbol(const SymbolPatch& patch);
+
+// choose_symbol with a memory of the latest patches of two colours (most
+// of a picture of lines), whose shapes repeat from cell to cell.
+class SymbolChooser {
+ public:
+  SymbolChooser();
+  SymbolChoice choose(const SymbolPatch& patch);
+
+ private:
+  struct Entry {
+    std::uint64_t first_pixels = 0;  // where the patch has its first colour
+    std::uint8_t first = 0;          // the two colours, first < second
+    std::uint8_t second = 0;
+    bool used = false;
+    SymbolChoice choice;
+  };
+  std::vector<Entry> entries_;
+};
 
 }  // namespace vtx

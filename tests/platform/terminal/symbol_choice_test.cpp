@@ -46,7 +46,14 @@ TEST(SymbolChoice, TheShapeThatSplitsThePatchIntoItsColours) {
                                                   : 0; },
        {U'\u258C', 15, 0}},
   };
-  for (const auto& c : cases) EXPECT_EQ(choose_symbol(patch_of(c.colour)), c.expected) << c.what;
+  SymbolChooser chooser;
+  for (const auto& c : cases) {
+    EXPECT_EQ(choose_symbol(patch_of(c.colour)), c.expected) << c.what;
+    // Remembered or not, the chooser chooses the same.
+    for (int again = 0; again < 2; ++again) {
+      EXPECT_EQ(chooser.choose(patch_of(c.colour)), c.expected) << c.what;
+    }
+  }
 }
 
 }  // namespace
