@@ -65,7 +65,8 @@ TEST(ExitStatus, OfEveryWayToEnd) {
 int run_failing(HeadlessHost& host, ErrorCode code) {
   return start_program(host.platform(), [code](RunContext& context) {
     set_screen_mode(context.screen, context.console, 9);
-    context.platform.display.show_graphics(context.screen.pixels.data());
+    context.platform.display.show_graphics(context.screen.pixels.data(),
+                                           context.screen.changed_rows());
     ProgramEnd end(code);
     end.stamp_location(ErrorLocation{0x1000, 0x0042});
     throw end;
@@ -114,7 +115,8 @@ TEST(CommonEnding, OrderlyEndShowsNothingAndPutsTheDisplayBack) {
   host.set_output_device(OutputDevice::Redirected);
   const int status = start_program(host.platform(), [](RunContext& context) {
     set_screen_mode(context.screen, context.console, 9);
-    context.platform.display.show_graphics(context.screen.pixels.data());
+    context.platform.display.show_graphics(context.screen.pixels.data(),
+                                           context.screen.changed_rows());
     end_program();
   });
   EXPECT_EQ(status, 0);

@@ -5,32 +5,42 @@
 
 namespace vtx {
 
-void PictureHandover::attach(const std::uint8_t* pixels) {
+namespace {
+
+void copy_rows(std::uint8_t* to, const std::uint8_t* from, ChangedRows rows) {
+  if (rows.empty()) return;
+  const std::size_t at = pixel_offset(0, rows.first);
+  std::memcpy(to + at, from + at, pixel_offset(0, rows.count()));
+}
+
+}  // namespace
+
+void PictureHandover::attach(const std::uint8_t* pixels, ChangedRowsRecord* changes) {
   pixels_ = pixels;
+  changes_ = pixels ? changes : nullptr;
   if (pixels_) {
-    // A new picture is always passed on, even when it equals the copy.
-    std::lock_guard lock(mutex_);
-    std::memcpy(copy_.data(), pixels_, copy_.size());
-    ++version_;
+    if (changes_) changes_->mark_all();
+    copy();
   }
   attached_.store(pixels_ != nullptr, std::memory_order_release);
 }
 
 void PictureHandover::copy() {
   requested_.store(false, std::memory_order_relaxed);
-  if (!pixels_) return;
+  if (!pixels_ || !changes_) return;
+  const ChangedRows rows = changes_->take();
+  if (rows.empty()) return;
   std::lock_guard lock(mutex_);
-  if (std::memcmp(copy_.data(), pixels_, copy_.size()) == 0) return;
-  std::memcpy(copy_.data(), pixels_, copy_.size());
-  ++version_;
+  copy_rows(copy_.data(), pixels_, rows);
+  fresh_.widen(rows);
 }
 
-bool PictureHandover::take(Picture& out) {
+ChangedRows PictureHandover::take(Picture& out) {
   std::lock_guard lock(mutex_);
-  if (version_ == taken_version_) return false;
-  std::memcpy(out.data(), copy_.data(), out.size());
-  taken_version_ = version_;
-  return true;
+  const ChangedRows rows = fresh_;
+  copy_rows(out.data(), copy_.data(), rows);
+  fresh_ = ChangedRows{};
+  return rows;
 }
 
 }  // namespace vtx

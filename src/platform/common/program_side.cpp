@@ -27,7 +27,8 @@ bool ProgramSide::follow_speed() {
   return true;
 }
 
-void ProgramSide::pace_frame() {
+void ProgramSide::end_frame() {
+  handover_.service();
   speed_.count_frame();
   follow_speed();
   bool published = false;
@@ -47,7 +48,6 @@ void ProgramSide::pace_frame() {
 
 KeyState ProgramSide::key_state() {
   handover_.service();
-  pace_frame();
   return keys_.key_state();
 }
 
@@ -65,12 +65,6 @@ TimeOfDay ProgramSide::time_of_day() {
 }
 
 int ProgramSide::read_input_byte() {
-  handover_.service();
-  pace_frame();
-  return next_byte();
-}
-
-int ProgramSide::read_line_byte() {
   handover_.service();
   return next_byte();
 }

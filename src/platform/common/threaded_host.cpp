@@ -47,10 +47,7 @@ void pass_on_stop_signal(KeyBuffer& keys) {
 }
 
 ThreadedHost::ThreadedHost(Clock& clock, PollableStreams& streams, Bell& bell, FrameSpeed speed)
-    : display_(handover_),
-      speed_(speed),
-      services_(keys_, handover_, clock, streams, speed_),
-      bell_(bell) {}
+    : speed_(speed), services_(keys_, handover_, clock, streams, speed_), bell_(bell) {}
 
 ThreadedHost::~ThreadedHost() {
   if (!program_.joinable()) return;
@@ -59,7 +56,7 @@ ThreadedHost::~ThreadedHost() {
 }
 
 void ThreadedHost::start(const VariantProfile& profile, RunObserver* observer) {
-  const Platform platform{display_, services_, services_, services_, bell_};
+  const Platform platform{services_, services_, services_, services_, bell_};
   const StopSignalsBlocked blocked;
   program_ = std::thread([this, &profile, platform, observer] {
     status_ = run_program(profile, platform, observer);

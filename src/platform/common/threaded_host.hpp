@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "app/variant_profile.hpp"
-#include "platform/common/handover_display.hpp"
 #include "platform/common/key_buffer.hpp"
 #include "platform/common/picture_handover.hpp"
 #include "platform/common/posix_streams.hpp"
@@ -34,7 +33,7 @@ class ThreadedHost {
  public:
   // clock and streams are the host's own; the program reaches them through
   // its services, which hand the picture over at every call and pace its
-  // frames at speed. bell rings wherever the host plays it.
+  // frames at speed at every frame boundary. bell rings wherever the host plays it.
   ThreadedHost(Clock& clock, PollableStreams& streams, Bell& bell, FrameSpeed speed);
   // Asks a program still running to stop and waits for its thread.
   ~ThreadedHost();
@@ -63,12 +62,11 @@ class ThreadedHost {
 
   // The report of the end that was drawn on the picture (a fatal error's
   // lines, or "*Break*"); read it after join.
-  const std::string& report() const { return display_.report(); }
+  const std::string& report() const { return services_.report(); }
 
  private:
   PictureHandover handover_;
   KeyBuffer keys_;
-  HandoverDisplay display_;
   SpeedControl speed_;
   ProgramSide services_;
   Bell& bell_;

@@ -134,9 +134,9 @@ void PictureWindow::upload_stale_rows() {
   auto* out = static_cast<std::uint8_t*>(pixels);
   for (int y = first_stale_; y <= last_stale_; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(out);
-    const std::uint8_t* in = picture_.data() + pixel_offset(0, y);
+    const std::uint8_t* in = picture_ ? picture_->data() + pixel_offset(0, y) : nullptr;
     for (int x = 0; x < screen_width_px; ++x) {
-      const std::uint32_t colour = has_picture_ ? colours_[in[x] & 15] : colours_[0];
+      const std::uint32_t colour = in ? colours_[in[x] & 15] : colours_[0];
       std::fill_n(row + static_cast<std::ptrdiff_t>(x) * fx, fx, colour);
     }
     // The same row fy times over: whole-factor enlargement, done here once
@@ -152,25 +152,14 @@ void PictureWindow::upload_stale_rows() {
   last_stale_ = -1;
 }
 
-void PictureWindow::set_picture(const Picture* picture) {
-  if (!picture) {
-    if (has_picture_) mark_rows(0, screen_height_px - 1);
-    has_picture_ = false;
-    return;
+void PictureWindow::set_picture(const Picture* picture, ChangedRows changed) {
+  if (!picture || !picture_) {
+    // Shown or gone: every row changes.
+    if (picture || picture_) mark_rows(0, screen_height_px - 1);
+  } else if (!changed.empty()) {
+    mark_rows(changed.first, changed.end - 1);
   }
-  if (!has_picture_) {
-    mark_rows(0, screen_height_px - 1);
-  } else {
-    // Only the rows that changed go to the texture again.
-    for (int y = 0; y < screen_height_px; ++y) {
-      const std::size_t at = static_cast<std::size_t>(y) * screen_width_px;
-      if (std::memcmp(picture->data() + at, picture_.data() + at, screen_width_px) != 0) {
-        mark_rows(y, y);
-      }
-    }
-  }
-  picture_ = *picture;
-  has_picture_ = true;
+  picture_ = picture;
 }
 
 PixelRect PictureWindow::picture_rect() const {

@@ -30,8 +30,10 @@ class PictureWindow {
   PictureWindow(const PictureWindow&) = delete;
   PictureWindow& operator=(const PictureWindow&) = delete;
 
-  // Puts a new picture into the texture (nullptr: nothing shown, black).
-  void set_picture(const Picture* picture);
+  // The picture to show from now on (nullptr: nothing shown, black), of
+  // which the rows changed have changed since the last call; picture stays
+  // valid until the next call.
+  void set_picture(const Picture* picture, ChangedRows changed);
   // Draws the frame into the back buffer, not yet shown.
   void render();
   void present() { SDL_RenderPresent(renderer_); }
@@ -82,8 +84,7 @@ class PictureWindow {
   int max_factor_ = 8;
   int refresh_hz_ = 60;
   std::array<std::uint32_t, 16> colours_{};
-  Picture picture_{};
-  bool has_picture_ = false;
+  const Picture* picture_ = nullptr;
 };
 
 }  // namespace vtx

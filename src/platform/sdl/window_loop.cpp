@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -137,7 +136,7 @@ void WindowLoop::handle_event(const SDL_Event& event) {
       break;
     case SDL_RENDER_DEVICE_RESET:
       window_.device_lost();
-      window_.set_picture(showing_picture_ ? &shown_ : nullptr);
+      window_.set_picture(showing_picture_ ? &shown_ : nullptr, ChangedRows::all(screen_height_px));
       dirty_ = true;
       break;
     default:
@@ -155,20 +154,18 @@ void WindowLoop::tick() {
   bell_.play_pending();
 
   const bool attached = handover_.attached();
-  if (handover_.take(taken_) && attached) {
-    if (!showing_picture_ || std::memcmp(taken_.data(), shown_.data(), shown_.size()) != 0) {
-      shown_ = taken_;
-      showing_picture_ = true;
-      window_.set_picture(&shown_);
-      dirty_ = true;
-      if (recording_.active()) {
-        note_recording(recording_.add(shown_.data(), LiveRecording::Clock::now()));
-      }
+  const ChangedRows changed = handover_.take(shown_);
+  if (attached && !changed.empty()) {
+    showing_picture_ = true;
+    window_.set_picture(&shown_, changed);
+    dirty_ = true;
+    if (recording_.active()) {
+      note_recording(recording_.add(shown_.data(), LiveRecording::Clock::now()));
     }
   }
   if (!attached && showing_picture_) {
     showing_picture_ = false;
-    window_.set_picture(nullptr);
+    window_.set_picture(nullptr, ChangedRows::all(screen_height_px));
     dirty_ = true;
   }
   handover_.request();

@@ -68,7 +68,6 @@ class WindowLoop {
   SpeedControl& speed_;
   const HostSettings& settings_;
   KeyTranslator translator_;
-  Picture taken_{};
   Picture shown_{};
   LiveRecording recording_;
   bool showing_picture_ = false;

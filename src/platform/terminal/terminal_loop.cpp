@@ -106,7 +106,7 @@ void TerminalLoop::pass_on_keys() {
 }
 
 void TerminalLoop::draw_frame(Steady::time_point now) {
-  if (handover_.take(*picture_)) {
+  if (!handover_.take(*picture_).empty()) {
     have_picture_ = true;
     render_again_ = true;
   }

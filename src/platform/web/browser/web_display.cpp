@@ -22,19 +22,22 @@ std::array<std::uint32_t, 16> rgba_palette() {
 
 }  // namespace
 
-void WebDisplay::convert() {
+void WebDisplay::convert(ChangedRows rows) {
   static const std::array<std::uint32_t, 16> palette = rgba_palette();
-  for (std::size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = palette[pixels_[i] & 15u];
+  const auto end = static_cast<std::size_t>(rows.end) * screen_width_px;
+  for (auto i = static_cast<std::size_t>(rows.first) * screen_width_px; i < end; ++i) {
+    rgba_[i] = palette[pixels_[i] & 15u];
+  }
 }
 
 void WebDisplay::present() {
   if (!pixels_) return;
-  convert();
+  convert(changes_->take());
   page::present(reinterpret_cast<const std::uint8_t*>(rgba_.data()));
 }
 
 void WebDisplay::show_text_mode() {
-  if (pixels_) convert();
+  if (pixels_) convert(ChangedRows::all(screen_height_px));
   pixels_ = nullptr;
   page::text_mode(reinterpret_cast<const std::uint8_t*>(rgba_.data()));
 }

@@ -1,5 +1,5 @@
-// The page's display: the picture in RGBA for the page's canvas, made
-// when the page loop shows it.
+// The page's display: the picture in RGBA for the page's canvas, its
+// changed rows converted when the page loop shows it.
 #pragma once
 
 #include <array>
@@ -13,7 +13,13 @@ namespace vtx {
 
 class WebDisplay final : public PictureSink {
  public:
-  void show_graphics(const std::uint8_t* pixels) override { pixels_ = pixels; }
+  void show_graphics(const std::uint8_t* pixels, ChangedRowsRecord& changes) override {
+    pixels_ = pixels;
+    changes_ = &changes;
+    changes_->mark_all();  // the page has none of this picture yet
+  }
+  // The page loop shows the picture when the browser takes its turn.
+  void end_frame() override {}
   void show_text_mode() override;
   void keep_report(std::string_view report) override { report_ = report; }
 
@@ -23,9 +29,11 @@ class WebDisplay final : public PictureSink {
   const std::string& report() const { return report_; }
 
  private:
-  void convert();
+  // Converts the given rows of the picture.
+  void convert(ChangedRows rows);
 
   const std::uint8_t* pixels_ = nullptr;
+  ChangedRowsRecord* changes_ = nullptr;
   std::array<std::uint32_t, screen_pixel_count> rgba_{};
   std::string report_;
 };
