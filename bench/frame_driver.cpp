@@ -3,9 +3,9 @@
 
 #include <chrono>
 
-#include "app/main_flow.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "platform/script/run_script.hpp"
+#include "run/run_program.hpp"
 
 namespace vtx {
 

@@ -4,13 +4,14 @@
 #include <memory>
 
 #include "app/disc_sprites.hpp"
+#include "app/program_parts.hpp"
 #include "console/console.hpp"
+#include "console/screen_mode.hpp"
 #include "gfx/block.hpp"
 #include "gfx/circle.hpp"
 #include "gfx/draw_commands.hpp"
 #include "gfx/line.hpp"
 #include "gfx/paint_tiled.hpp"
-#include "gfx/screen_mode.hpp"
 #include "platform/common/key_buffer.hpp"
 #include "platform/common/picture_handover.hpp"
 #include "platform/common/posix_streams.hpp"
@@ -18,17 +19,16 @@
 #include "platform/common/system_clock.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "runtime/random_generator.hpp"
-#include "runtime/run_context.hpp"
 #include "runtime/timer.hpp"
 
 namespace vtx {
 namespace {
 
-// A fresh run context on the headless host, in mode 9.
+// Fresh program parts on the headless host, in mode 9.
 struct Bench {
   HeadlessHost host;
-  std::unique_ptr<RunContext> context;
-  Bench() : context(std::make_unique<RunContext>(host.platform())) {
+  std::unique_ptr<ProgramParts> context;
+  Bench() : context(std::make_unique<ProgramParts>(host.platform())) {
     set_screen_mode(context->screen, context->console, 9);
   }
   GraphicsScreen& screen() { return context->screen; }
@@ -38,12 +38,12 @@ void line(benchmark::State& state, Point16 a, Point16 b, LineShape shape) {
   Bench bench;
   std::int16_t colour = 1;
   for (auto _ : state) {
-    bench.screen().set_first_point(a.x, a.y);
-    bench.screen().set_second_point(b.x, b.y);
+    bench.screen().state.set_first_point(a.x, a.y);
+    bench.screen().state.set_second_point(b.x, b.y);
     draw_line(bench.screen(), colour, -1, shape);
     colour = static_cast<std::int16_t>((colour + 1) & 15);
   }
-  benchmark::DoNotOptimize(bench.screen().pixels.data());
+  benchmark::DoNotOptimize(bench.screen().canvas.pixels.data());
 }
 
 BENCHMARK_CAPTURE(line, horizontal, Point16{20, 100}, Point16{580, 100}, LineShape::Segment);
@@ -59,7 +59,7 @@ void circle_radius_20(benchmark::State& state) {
   Bench bench;
   std::int16_t colour = 1;
   for (auto _ : state) {
-    bench.screen().set_first_point(320, 175);
+    bench.screen().state.set_first_point(320, 175);
     draw_circle(bench.screen(), 20.0f, colour);
     colour = static_cast<std::int16_t>((colour + 1) & 15);
   }
@@ -74,11 +74,11 @@ void paint_tiled_disc(benchmark::State& state) {
   GraphicsScreen& screen = bench.screen();
   for (auto _ : state) {
     state.PauseTiming();
-    for (int y = 0; y <= 40; ++y) screen.fill_span(0, y, 41, 0);
-    screen.set_first_point(20, 20);
+    for (int y = 0; y <= 40; ++y) screen.canvas.fill_span(0, y, 41, 0);
+    screen.state.set_first_point(20, 20);
     draw_circle(screen, 20.0f, 9);
     state.ResumeTiming();
-    screen.set_first_point(20, 20);
+    screen.state.set_first_point(20, 20);
     paint_tiled(screen, animation.tiles[0], 9, nullptr);
   }
 }
@@ -88,8 +88,8 @@ void get_block_41(benchmark::State& state) {
   Bench bench;
   IntegerArray block(651);
   for (auto _ : state) {
-    bench.screen().set_first_point(0, 0);
-    bench.screen().set_second_point(40, 40);
+    bench.screen().state.set_first_point(0, 0);
+    bench.screen().state.set_second_point(40, 40);
     get_block(bench.screen(), block, 0);
   }
   benchmark::DoNotOptimize(block.data());
@@ -99,11 +99,11 @@ BENCHMARK(get_block_41);
 void put_block_41(benchmark::State& state) {
   Bench bench;
   IntegerArray block(651);
-  bench.screen().set_first_point(0, 0);
-  bench.screen().set_second_point(40, 40);
+  bench.screen().state.set_first_point(0, 0);
+  bench.screen().state.set_second_point(40, 40);
   get_block(bench.screen(), block, 0);
   for (auto _ : state) {
-    bench.screen().set_first_point(3, 0);
+    bench.screen().state.set_first_point(3, 0);
     put_block(bench.screen(), block, 0, PutAction::ExclusiveOr);
   }
 }
@@ -113,7 +113,7 @@ void glyph_cell(benchmark::State& state) {
   Bench bench;
   std::uint8_t code = 0;
   for (auto _ : state) bench.context->console.draw_glyph(10, 40, code++);
-  benchmark::DoNotOptimize(bench.screen().pixels.data());
+  benchmark::DoNotOptimize(bench.screen().canvas.pixels.data());
 }
 BENCHMARK(glyph_cell);
 
@@ -133,7 +133,7 @@ BENCHMARK(print_pause_prompt);
 void scroll_text_region(benchmark::State& state) {
   Bench bench;
   for (auto _ : state) bench.context->console.scroll_up();
-  benchmark::DoNotOptimize(bench.screen().pixels.data());
+  benchmark::DoNotOptimize(bench.screen().canvas.pixels.data());
 }
 BENCHMARK(scroll_text_region);
 
@@ -141,7 +141,7 @@ void pen_move(benchmark::State& state) {
   Bench bench;
   const TextString commands("BM-320,-175");
   for (auto _ : state) {
-    bench.screen().pen = Point16{630, 340};
+    bench.screen().state.pen = Point16{630, 340};
     run_draw_commands(bench.screen(), commands);
   }
 }
@@ -174,7 +174,7 @@ void poll_key_threaded_host(benchmark::State& state) {
   PosixStreams streams;
   SpeedControl speed(FrameSpeed{0});
   ProgramSide keys(buffer, handover, bench.host, streams, speed);
-  handover.attach(bench.screen().pixels.data(), &bench.screen().changed_rows());
+  handover.attach(bench.screen().canvas.pixels.data(), &bench.screen().canvas.changed_rows());
   Keyboard keyboard(keys, bench.host);
   for (auto _ : state) benchmark::DoNotOptimize(keyboard.poll_key());
 }

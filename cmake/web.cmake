@@ -37,7 +37,7 @@ add_compile_options(-fexceptions
 add_link_options(-fexceptions)
 
 file(GLOB_RECURSE CORE_SOURCES CONFIGURE_DEPENDS
-     src/app/*.cpp src/gfx/*.cpp src/console/*.cpp src/runtime/*.cpp)
+     src/app/*.cpp src/gfx/*.cpp src/console/*.cpp src/runtime/*.cpp src/run/*.cpp)
 list(FILTER CORE_SOURCES EXCLUDE REGEX "/src/app/main/")
 set_source_files_properties(${GLYPH_TABLE_CPP} PROPERTIES GENERATED TRUE)
 add_library(vortenix_core STATIC ${CORE_SOURCES} ${GLYPH_TABLE_CPP})
@@ -77,16 +77,23 @@ foreach(program vortenix vortenix-auto vortenix-fill)
     -sINITIAL_MEMORY=16777216 --closure=0)
 endforeach()
 
-# The pages, the script, the style and the icon.
+# The pages, the script, the style, the icons, the web manifest and the
+# service worker that keeps the site usable offline. The PNG icons are
+# favicon.svg drawn large (node web/make_icons.mjs, in Chromium).
 set(VORTENIX_KEYS_vortenix "ENTER starts; E ends.")
 set(VORTENIX_KEYS_vortenix-auto "ENTER starts; any key ends.")
 set(VORTENIX_KEYS_vortenix-fill "ENTER starts; any key ends.")
+set(VORTENIX_TOUCH_vortenix "Tap the picture or ENTER to start; E, then a tap, ends.")
+set(VORTENIX_TOUCH_vortenix-auto "Tap the picture or ENTER to start; a tap ends.")
+set(VORTENIX_TOUCH_vortenix-fill "Tap the picture or ENTER to start; a tap ends.")
 foreach(program vortenix vortenix-auto vortenix-fill)
   set(VORTENIX_PROGRAM ${program})
   set(VORTENIX_KEYS "${VORTENIX_KEYS_${program}}")
+  set(VORTENIX_TOUCH "${VORTENIX_TOUCH_${program}}")
   configure_file(web/program.html.in ${VORTENIX_SITE_DIR}/${program}.html @ONLY)
 endforeach()
-foreach(file index.html page.js page.css favicon.svg)
+foreach(file index.html page.js page.css favicon.svg offline.js sw.js manifest.webmanifest
+             icon-192.png icon-512.png)
   configure_file(web/${file} ${VORTENIX_SITE_DIR}/${file} COPYONLY)
 endforeach()
 

@@ -66,13 +66,13 @@ void check_get(GraphicsScreen& screen, IntegerArray& array, fuzz::Input& in) {
           ? (any ? a
                  : Point16{static_cast<std::int16_t>(static_cast<std::uint16_t>(a.x) % 640),
                            static_cast<std::int16_t>(static_cast<std::uint16_t>(a.y) % 350)})
-          : screen.pen;
+          : screen.state.pen;
   const Point16 q = any ? b
                         : Point16{static_cast<std::int16_t>(static_cast<std::uint16_t>(b.x) % 640),
                                   static_cast<std::int16_t>(static_cast<std::uint16_t>(b.y) % 350)};
   const std::size_t start = in.take_below(2100);
-  if (first_given) screen.set_first_point(p.x, p.y);
-  screen.set_second_point(q.x, q.y);
+  if (first_given) screen.state.set_first_point(p.x, p.y);
+  screen.state.set_second_point(q.x, q.y);
   const IntegerArray original = array;
   const int left = std::min<int>(p.x, q.x), right = std::max<int>(p.x, q.x);
   const int top = std::min<int>(p.y, q.y), bottom = std::max<int>(p.y, q.y);
@@ -90,10 +90,10 @@ void check_get(GraphicsScreen& screen, IntegerArray& array, fuzz::Input& in) {
       fuzz::expect(end.code() == ErrorCode::IllegalFunctionCall && !(fits && on_screen));
     }
     fuzz::expect(array == original);
-    fuzz::expect(screen.pen == q);
+    fuzz::expect(screen.state.pen == q);
     return;
   }
-  fuzz::expect(screen.pen == q);
+  fuzz::expect(screen.state.pen == q);
   fuzz::expect(static_cast<std::uint16_t>(array[start]) == w);
   fuzz::expect(static_cast<std::uint16_t>(array[start + 1]) == h);
   const std::size_t image_elements = (block_image_bytes(w, h) + 1) / 2;
@@ -107,7 +107,7 @@ void check_get(GraphicsScreen& screen, IntegerArray& array, fuzz::Input& in) {
   for (std::size_t r = 0; r < h; ++r) {
     for (std::size_t j = 0; j < w; ++j) {
       fuzz::expect(image_colour(array, start, w, j, r) ==
-                   screen.read_pixel(left + static_cast<int>(j), top + static_cast<int>(r)));
+                   screen.canvas.read_pixel(left + static_cast<int>(j), top + static_cast<int>(r)));
     }
     // Bits beyond the width are zero.
     for (std::size_t j = w; j < (w + 7) / 8 * 8; ++j) {
@@ -125,7 +125,7 @@ void check_put(GraphicsScreen& screen, IntegerArray& array, fuzz::Input& in) {
           ? (near ? Point16{static_cast<std::int16_t>(static_cast<std::uint16_t>(at_given.x) % 700),
                             static_cast<std::int16_t>(static_cast<std::uint16_t>(at_given.y) % 400)}
                   : at_given)
-          : screen.pen;
+          : screen.state.pen;
   const std::size_t start = in.take_below(2100);
   const std::uint8_t action_pick = in.take<std::uint8_t>();
   // Now and then an action outside the five, which is refused.
@@ -137,8 +137,8 @@ void check_put(GraphicsScreen& screen, IntegerArray& array, fuzz::Input& in) {
     array[start] = static_cast<std::int16_t>(in.take<std::uint8_t>() % 80);
     array[start + 1] = static_cast<std::int16_t>(in.take<std::uint8_t>() % 80);
   }
-  if (first_given) screen.set_first_point(at.x, at.y);
-  std::memcpy(before_picture().data(), screen.pixels.data(), screen.pixels.size());
+  if (first_given) screen.state.set_first_point(at.x, at.y);
+  std::memcpy(before_picture().data(), screen.canvas.pixels.data(), screen.canvas.pixels.size());
   const Picture& before = before_picture();
   bool placed = false;
   try {
@@ -152,9 +152,9 @@ void check_put(GraphicsScreen& screen, IntegerArray& array, fuzz::Input& in) {
     } else {
       fuzz::expect(end.code() == ErrorCode::IllegalFunctionCall);
     }
-    fuzz::expect(screen.pixels == before);
+    fuzz::expect(screen.canvas.pixels == before);
   }
-  fuzz::expect(screen.pen == at);
+  fuzz::expect(screen.state.pen == at);
   if (!placed) return;
   fuzz::expect(known_action);
   const auto w = static_cast<std::uint16_t>(array[start]);
@@ -165,12 +165,13 @@ void check_put(GraphicsScreen& screen, IntegerArray& array, fuzz::Input& in) {
     const bool row_inside = y >= at.y && y < at.y + h;
     const std::size_t offset = pixel_offset(0, y);
     if (!row_inside) {
-      fuzz::expect(std::memcmp(&screen.pixels[offset], &before[offset], screen_width_px) == 0);
+      fuzz::expect(std::memcmp(&screen.canvas.pixels[offset], &before[offset], screen_width_px) ==
+                   0);
       continue;
     }
     for (int x = 0; x < screen_width_px; ++x) {
       const Colour old = before[offset + static_cast<std::size_t>(x)];
-      const Colour now = screen.pixels[offset + static_cast<std::size_t>(x)];
+      const Colour now = screen.canvas.pixels[offset + static_cast<std::size_t>(x)];
       if (x < at.x || x >= at.x + w) {
         fuzz::expect(now == old);
       } else {
@@ -188,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Input in(data, size);
   GraphicsScreen& screen = fuzz::fresh_screen();
   fuzz::random_picture(screen, in, 16);
-  screen.pen = Point16{in.take<std::int16_t>(), in.take<std::int16_t>()};
+  screen.state.pen = Point16{in.take<std::int16_t>(), in.take<std::int16_t>()};
   IntegerArray array(in.take_below(2001));
   // A few elements from the input (a header, say); the rest stays zero.
   const std::size_t given = std::min<std::size_t>(array.size(), in.take<std::uint8_t>() % 8u);

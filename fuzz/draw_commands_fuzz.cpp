@@ -12,11 +12,11 @@ namespace {
 
 // The pen-command state as the S, A and TA commands leave it.
 void random_pen_state(vtx::GraphicsScreen& screen, vtx::fuzz::Input& in) {
-  vtx::PenCommandState& state = screen.pen_commands;
+  vtx::PenCommandState& state = screen.state.pen_commands;
   if (in.take_bool()) state.scale = in.take<std::uint8_t>();
   if (in.take_bool()) {
     const float angle = static_cast<float>(in.take_below(361)) * 0.017453292f;
-    const float aspect = static_cast<float>(screen.circle_aspect) / 256.0f;
+    const float aspect = static_cast<float>(screen.state.circle_aspect) / 256.0f;
     state.cos_coefficient = std::cos(angle);
     state.tan_coefficient = -std::sin(angle) * aspect;
     state.sin_coefficient = std::sin(angle) / aspect;
@@ -25,7 +25,7 @@ void random_pen_state(vtx::GraphicsScreen& screen, vtx::fuzz::Input& in) {
     state.carry_x = in.take<std::uint8_t>();
     state.carry_y = in.take<std::uint8_t>();
   }
-  screen.drawing_colour = static_cast<vtx::Colour>(in.take<std::uint8_t>() & 15u);
+  screen.state.drawing_colour = static_cast<vtx::Colour>(in.take<std::uint8_t>() & 15u);
 }
 
 // Up to eight variables, handles 0 upwards; string values are pen-command
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Input in(data, size);
   GraphicsScreen& screen = fuzz::fresh_screen();
   fuzz::random_picture(screen, in, 4);
-  screen.pen = Point16{in.take<std::int16_t>(), in.take<std::int16_t>()};
+  screen.state.pen = Point16{in.take<std::int16_t>(), in.take<std::int16_t>()};
   random_pen_state(screen, in);
   VariableTable variables;
   random_variables(variables, in);

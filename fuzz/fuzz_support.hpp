@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "console/console.hpp"
+#include "console/screen_mode.hpp"
 #include "gfx/graphics_screen.hpp"
-#include "gfx/screen_mode.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "runtime/error.hpp"
 
@@ -78,10 +78,10 @@ inline void expect_error_in(ErrorCode code, std::initializer_list<ErrorCode> all
 inline GraphicsScreen& fresh_screen() {
   static GraphicsScreen* const screen = new GraphicsScreen;
   static HeadlessHost* const host = new HeadlessHost;
-  static Console* const console = new Console(*screen, *host);
-  screen->mode = 0;
-  screen->first_slot.reset();
-  screen->second_slot.reset();
+  static Console* const console = new Console(screen->canvas, *host);
+  screen->state.mode = 0;
+  screen->state.first_slot.reset();
+  screen->state.second_slot.reset();
   set_screen_mode(*screen, *console, 9);
   return *screen;
 }
@@ -101,15 +101,15 @@ inline bool all_bytes_are(const std::uint8_t* bytes, std::size_t count, std::uin
 }
 
 inline bool all_pixels_are(const GraphicsScreen& screen, std::uint8_t colour) {
-  return all_bytes_are(screen.pixels.data(), screen.pixels.size(), colour);
+  return all_bytes_are(screen.canvas.pixels.data(), screen.canvas.pixels.size(), colour);
 }
 
 // True when every pixel holds a colour 0..15.
 inline bool all_pixels_are_colours(const GraphicsScreen& screen) {
   std::uint64_t high_bits = 0;
-  for (std::size_t i = 0; i + 8 <= screen.pixels.size(); i += 8) {
+  for (std::size_t i = 0; i + 8 <= screen.canvas.pixels.size(); i += 8) {
     std::uint64_t word;
-    std::memcpy(&word, &screen.pixels[i], sizeof word);
+    std::memcpy(&word, &screen.canvas.pixels[i], sizeof word);
     high_bits |= word;
   }
   return (high_bits & 0xF0F0F0F0F0F0F0F0ull) == 0;
@@ -128,10 +128,10 @@ inline void random_picture(GraphicsScreen& screen, Input& in, unsigned colours) 
     const bool outline = in.take_bool();
     for (int row = y; row < y + h; ++row) {
       if (outline && row != y && row != y + h - 1) {
-        screen.plot_pixel(x, row, colour);
-        screen.plot_pixel(x + w - 1, row, colour);
+        screen.canvas.plot_pixel(x, row, colour);
+        screen.canvas.plot_pixel(x + w - 1, row, colour);
       } else {
-        screen.fill_span(x, row, w, colour);
+        screen.canvas.fill_span(x, row, w, colour);
       }
     }
   }

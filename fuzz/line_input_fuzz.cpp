@@ -85,7 +85,7 @@ bool run_input_line(Console& console, Keyboard& keyboard, const Request& r) {
 
 void from_keyboard(GraphicsScreen& screen, fuzz::Input& in) {
   HeadlessHost host;
-  Console console(screen, host);
+  Console console(screen.canvas, host);
   CheckingKeys keys(console);
   Keyboard keyboard(keys, host);
   place_cursor(console, in);
@@ -116,7 +116,7 @@ void from_keyboard(GraphicsScreen& screen, fuzz::Input& in) {
 
 void from_redirected_input(GraphicsScreen& screen, fuzz::Input& in) {
   HeadlessHost host;
-  Console console(screen, host);
+  Console console(screen.canvas, host);
   place_cursor(console, in);
   const Request r = random_request(in);
   // At most eight lines: each refused line scrolls the picture a few times,

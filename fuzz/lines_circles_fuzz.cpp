@@ -23,18 +23,18 @@ void fuzz_line(GraphicsScreen& screen, fuzz::Input& in) {
   const std::uint8_t shape_pick = in.take<std::uint8_t>();
   const std::int16_t shape =
       shape_pick < 240 ? static_cast<std::int16_t>(shape_pick % 3) : in.take<std::int16_t>();
-  if (first_given) screen.set_first_point(first.x, first.y);
-  screen.set_second_point(second.x, second.y);
+  if (first_given) screen.state.set_first_point(first.x, first.y);
+  screen.state.set_second_point(second.x, second.y);
   try {
     draw_line(screen, colour, style, shape);
     fuzz::expect(shape >= 0 && shape <= 2);
-    fuzz::expect(screen.drawing_colour == resolve_colour(colour));
+    fuzz::expect(screen.state.drawing_colour == resolve_colour(colour));
   } catch (const ProgramEnd& end) {
     fuzz::expect_error_in(end.code(), {ErrorCode::IllegalFunctionCall, ErrorCode::Overflow});
     if (end.code() == ErrorCode::IllegalFunctionCall) fuzz::expect(shape < 0 || shape > 2);
   }
-  fuzz::expect(screen.pen == second);
-  fuzz::expect(!screen.first_slot && !screen.second_slot);
+  fuzz::expect(screen.state.pen == second);
+  fuzz::expect(!screen.state.first_slot && !screen.state.second_slot);
 }
 
 // One circle on the fresh (all colour 0) picture.
@@ -43,8 +43,8 @@ void fuzz_circle(GraphicsScreen& screen, fuzz::Input& in) {
   const Point16 centre{in.take<std::int16_t>(), in.take<std::int16_t>()};
   const auto radius = std::bit_cast<float>(in.take<std::uint32_t>());
   const auto colour = in.take<std::int16_t>();
-  if (centre_given) screen.set_first_point(centre.x, centre.y);
-  const Point16 expected_pen = centre_given ? centre : screen.pen;
+  if (centre_given) screen.state.set_first_point(centre.x, centre.y);
+  const Point16 expected_pen = centre_given ? centre : screen.state.pen;
   const bool refused = colour < -1 || std::signbit(radius);
   const bool too_large = !refused && !(radius < 32767.5f);
   try {
@@ -54,21 +54,21 @@ void fuzz_circle(GraphicsScreen& screen, fuzz::Input& in) {
     fuzz::expect(end.code() == (refused ? ErrorCode::IllegalFunctionCall : ErrorCode::Overflow));
     fuzz::expect(refused || too_large);
   }
-  fuzz::expect(screen.pen == expected_pen);
-  fuzz::expect(!screen.first_slot);
+  fuzz::expect(screen.state.pen == expected_pen);
+  fuzz::expect(!screen.state.first_slot);
   if (refused || too_large) {
     fuzz::expect(fuzz::all_pixels_are(screen, 0));
     return;
   }
   const Colour c = resolve_colour(colour);
-  fuzz::expect(screen.drawing_colour == c);
+  fuzz::expect(screen.state.drawing_colour == c);
   // R rounds to nearest, ties to even; the vertical half-axis is scaled.
   const long r = std::lrint(radius);
-  const long ry = (static_cast<long>(screen.circle_aspect) * r + 128) >> 8;
+  const long ry = (static_cast<long>(screen.state.circle_aspect) * r + 128) >> 8;
   const long xlo = expected_pen.x - r, xhi = expected_pen.x + r;
   const long ylo = expected_pen.y - ry, yhi = expected_pen.y + ry;
   for (int y = 0; y < screen_height_px; ++y) {
-    const std::uint8_t* row = screen.row(y);
+    const std::uint8_t* row = screen.canvas.row(y);
     if (y < ylo || y > yhi) {
       fuzz::expect(fuzz::all_bytes_are(row, screen_width_px, 0));
       continue;
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Input in(data, size);
   GraphicsScreen& screen = fuzz::fresh_screen();
   const bool circle = in.take_bool();
-  screen.pen = Point16{in.take<std::int16_t>(), in.take<std::int16_t>()};
+  screen.state.pen = Point16{in.take<std::int16_t>(), in.take<std::int16_t>()};
   if (circle) {
     fuzz_circle(screen, in);
     return 0;

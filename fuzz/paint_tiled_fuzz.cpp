@@ -85,10 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int spacing = 4 + static_cast<int>(in.take_below(60));
     const auto colour = static_cast<Colour>(in.take_below(colours));
     for (int y = static_cast<int>(in.take_below(spacing)); y < screen_height_px; y += spacing) {
-      screen.fill_span(0, y, screen_width_px, colour);
+      screen.canvas.fill_span(0, y, screen_width_px, colour);
     }
     for (int x = static_cast<int>(in.take_below(spacing)); x < screen_width_px; x += spacing) {
-      for (int y = 0; y < screen_height_px; ++y) screen.plot_pixel(x, y, colour);
+      for (int y = 0; y < screen_height_px; ++y) screen.canvas.plot_pixel(x, y, colour);
     }
   }
   const bool solid = in.take<std::uint8_t>() < 48;
@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       return 0;
     }
   } else if (!seed_given) {
-    seed = screen.pen;
+    seed = screen.state.pen;
   }
   // An empty first slot gives the pen with the inside flag false: no fill.
   const bool inside = (solid || seed_given) && seed.x >= 0 && seed.x < screen_width_px &&
@@ -125,16 +125,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Colour border_colour = resolve_colour(border);
   const TextString tile_text(tile);
   const TextString background_text(background);
-  std::memcpy(before_picture().data(), screen.pixels.data(), screen.pixels.size());
+  std::memcpy(before_picture().data(), screen.canvas.pixels.data(), screen.canvas.pixels.size());
   const Picture& before = before_picture();
   ErrorCode error = ErrorCode::None;
   try {
     if (solid) {
       paint_solid(screen, seed, solid_colour, border_colour, options);
     } else {
-      if (seed_given) screen.set_first_point(seed.x, seed.y);
+      if (seed_given) screen.state.set_first_point(seed.x, seed.y);
       paint_tiled(screen, tile_text, border, with_background ? &background_text : nullptr, options);
-      fuzz::expect(screen.pen == seed);
+      fuzz::expect(screen.state.pen == seed);
     }
   } catch (const ProgramEnd& end) {
     error = end.code();
@@ -157,9 +157,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   fuzz::expect(statistics.most_entries_held <= options.queue_capacity);
-  if (!solid) fuzz::expect(screen.pen == seed);
+  if (!solid) fuzz::expect(screen.state.pen == seed);
   if (error == ErrorCode::IllegalFunctionCall || too_small_queue || !inside) {
-    fuzz::expect(screen.pixels == before);
+    fuzz::expect(screen.canvas.pixels == before);
     return 0;
   }
 
@@ -173,11 +173,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (int y = 0; y < screen_height_px; ++y) {
     const std::size_t offset = pixel_offset(0, y);
-    if (std::memcmp(&screen.pixels[offset], &before[offset], screen_width_px) == 0) continue;
+    if (std::memcmp(&screen.canvas.pixels[offset], &before[offset], screen_width_px) == 0) continue;
     const Colour* const pattern_row = colours_of[static_cast<std::size_t>(y) % rows];
     for (int x = 0; x < screen_width_px; ++x) {
       const Colour old = before[offset + static_cast<std::size_t>(x)];
-      const Colour now = screen.pixels[offset + static_cast<std::size_t>(x)];
+      const Colour now = screen.canvas.pixels[offset + static_cast<std::size_t>(x)];
       if (now == old) continue;
       fuzz::expect(old != border_colour);  // border pixels are never painted
       fuzz::expect(now == pattern_row[x & 7]);

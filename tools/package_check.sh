@@ -32,7 +32,7 @@ dpkg -x "$deb" "$scratch"
   --record-every 2
 description=$(file -b "$scratch/run.gif")
 case "$description" in
-  "GIF image data, version 89a, 640 x 350") ;;
+  "GIF image data, version 89a, 640 x 480") ;;
   *) echo "package: the unpacked simulator wrote $description" >&2; exit 1 ;;
 esac
 echo "package: the unpacked vortenix-sim recorded $(stat -c %s "$scratch/run.gif") bytes of GIF"

@@ -23,6 +23,16 @@
   const fullscreenButton = document.getElementById('fullscreen');
   const screenshotButton = document.getElementById('screenshot');
   const speedText = document.getElementById('speed');
+  const bar = document.getElementById('bar');
+  const menuButton = document.getElementById('menu-button');
+  const keysRow = document.getElementById('keys');
+  const typing = document.getElementById('typing');
+  const typingButton = document.getElementById('typing-button');
+
+  // A touch screen gets the row of keys under the picture.
+  const touch =
+    navigator.maxTouchPoints > 0 || window.matchMedia('(pointer: coarse)').matches;
+  document.body.classList.toggle('touch', touch);
 
   // The picture at its own size, and enlarged by whole factors (nearest),
   // from which the screen is drawn smoothly at 4:3: sharp and even.
@@ -107,11 +117,15 @@
     tone.stop(start + 0.2);
   }
 
+  // Fullscreen shows the picture alone; on a touch screen the keys stay
+  // with it. Where the browser offers no fullscreen, there is no button.
+  const fullscreenTarget = touch ? document.documentElement : stage;
+  fullscreenButton.hidden = !(document.fullscreenEnabled && fullscreenTarget.requestFullscreen);
   function toggleFullscreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen();
-    } else if (stage.requestFullscreen) {
-      stage.requestFullscreen().catch(() => {});
+    } else if (!fullscreenButton.hidden) {
+      fullscreenTarget.requestFullscreen().catch(() => {});
     }
   }
 
@@ -197,6 +211,9 @@
         }),
       );
     },
+    // Called after every key the page passes on (filled in further down by
+    // the rest at a prompt).
+    inputArrived() {},
     briefYield() {
       // A hidden page shows nothing: an unpaced run waits until it is seen
       // again (animation frames stop meanwhile) instead of taking a core.
@@ -226,32 +243,129 @@
     );
   }
 
+  // A key of the keyboard or of the page goes to the program; the page
+  // carries out its own commands (1 fullscreen, 2 screenshot).
+  function keyDown(code, key, modifiers, repeat) {
+    unlockAudio();
+    module.stringToUTF8(code, codeBuffer, bufferBytes);
+    module.stringToUTF8(key, keyBuffer, bufferBytes);
+    const command = module._vortenix_key_down(session, codeBuffer, keyBuffer, modifiers);
+    if (command === 1 && !repeat) toggleFullscreen();
+    if (command === 2 && !repeat) saveScreenshot();
+    page.inputArrived();
+  }
+  function keyUp(code, modifiers) {
+    module.stringToUTF8(code, codeBuffer, bufferBytes);
+    module._vortenix_key_up(session, codeBuffer, modifiers);
+    page.inputArrived();
+  }
+  // One press and release, as from the page's own keys.
+  function pressKey(code, key, modifiers) {
+    if (!session) return;
+    keyDown(code, key, modifiers, false);
+    if (session) keyUp(code, modifiers);
+  }
+
   window.addEventListener('keydown', (event) => {
     if (!session || event.isComposing) return;
-    unlockAudio();
+    // A device keyboard's key that names nothing: its text comes as input.
+    if (event.key === 'Unidentified' || event.key === 'Process') return;
     event.preventDefault();
-    module.stringToUTF8(event.code, codeBuffer, bufferBytes);
-    module.stringToUTF8(event.key, keyBuffer, bufferBytes);
-    const command = module._vortenix_key_down(session, codeBuffer, keyBuffer, modifierBits(event));
-    if (command === 1 && !event.repeat) toggleFullscreen();
-    if (command === 2 && !event.repeat) saveScreenshot();
+    keyDown(event.code, event.key, modifierBits(event), event.repeat);
   });
   window.addEventListener('keyup', (event) => {
-    if (!session) return;
+    if (!session || event.key === 'Unidentified' || event.key === 'Process') return;
     event.preventDefault();
-    module.stringToUTF8(event.code, codeBuffer, bufferBytes);
-    module._vortenix_key_up(session, codeBuffer, modifierBits(event));
+    keyUp(event.code, modifierBits(event));
   });
   window.addEventListener('blur', () => {
     if (session) module._vortenix_focus_lost(session);
   });
 
+  // A tap on the picture: ENTER, which starts the program at its prompt
+  // and is a key like any other once it runs.
+  screen.addEventListener('click', () => pressKey('Enter', 'Enter', 0));
+
+  // The keys row: a press never takes the focus from the typing field.
+  keysRow.addEventListener('pointerdown', (event) => {
+    if (event.target.closest('button')) event.preventDefault();
+  });
+  for (const button of keysRow.querySelectorAll('button[data-code]')) {
+    button.addEventListener('click', () =>
+      pressKey(button.dataset.code, button.dataset.key, button.dataset.ctrl ? 2 : 0),
+    );
+  }
+  // The device's keyboard types into a field of its own: its characters,
+  // Backspace and its Enter become the program's keys, the field stays
+  // empty.
+  function typeText(text) {
+    for (const character of text) {
+      if (character === '\n') pressKey('Enter', 'Enter', 0);
+      else pressKey('', character, 0);
+    }
+  }
+  typing.addEventListener('beforeinput', (event) => {
+    if (event.isComposing) return;
+    switch (event.inputType) {
+      case 'insertText':
+      case 'insertReplacementText':
+        typeText(event.data || '');
+        break;
+      case 'insertLineBreak':
+      case 'insertParagraph':
+        pressKey('Enter', 'Enter', 0);
+        break;
+      case 'deleteContentBackward':
+        pressKey('Backspace', 'Backspace', 0);
+        break;
+      default:
+        return;
+    }
+    event.preventDefault();
+  });
+  // What a composing keyboard put into the field after all.
+  typing.addEventListener('input', (event) => {
+    if (event.isComposing || typing.value === '') return;
+    const text = typing.value;
+    typing.value = '';
+    typeText(text);
+  });
+  typing.addEventListener('compositionend', () => {
+    const text = typing.value;
+    typing.value = '';
+    typeText(text);
+  });
+  function showTyping(on) {
+    typingButton.setAttribute('aria-pressed', String(on));
+  }
+  typing.addEventListener('focus', () => showTyping(true));
+  typing.addEventListener('blur', () => showTyping(false));
+  typingButton.addEventListener('click', () => {
+    if (document.activeElement === typing) typing.blur();
+    else typing.focus();
+  });
+
+  // The compact menu of a narrow screen.
+  function openMenu(open) {
+    bar.classList.toggle('open', open);
+    menuButton.setAttribute('aria-expanded', String(open));
+  }
+  menuButton.addEventListener('click', () => {
+    menuButton.blur();
+    openMenu(!bar.classList.contains('open'));
+  });
+  document.addEventListener('click', (event) => {
+    if (!bar.contains(event.target)) openMenu(false);
+  });
+
   fullscreenButton.addEventListener('click', () => {
     fullscreenButton.blur();
+    openMenu(false);
     toggleFullscreen();
   });
   screenshotButton.addEventListener('click', () => {
     screenshotButton.blur();
+    openMenu(false);
     saveScreenshot();
   });
   document.addEventListener('fullscreenchange', layout);

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "app/moving_point.hpp"
-#include "console/text_string.hpp"
 #include "gfx/integer_array.hpp"
+#include "runtime/text_string.hpp"
 
 namespace vtx {
 

@@ -43,14 +43,14 @@ void build_tile_patterns(AnimationState& state) {
 void draw_disc_sprites(GraphicsScreen& screen, AnimationState& state) {
   for (std::size_t k = 0; k < state.tiles.size(); ++k) {
     const auto colour = static_cast<std::int16_t>(9 + k);
-    screen.set_first_point(20, 20);
+    screen.state.set_first_point(20, 20);
     draw_circle(screen, 20.0f, colour);
-    screen.set_first_point(20, 20);
+    screen.state.set_first_point(20, 20);
     paint_tiled(screen, state.tiles[k], colour, nullptr);
-    screen.set_first_point(0, 0);
-    screen.set_second_point(40, 40);
+    screen.state.set_first_point(0, 0);
+    screen.state.set_second_point(40, 40);
     get_block(screen, state.blocks[k], 0);
-    screen.set_first_point(0, 0);
+    screen.state.set_first_point(0, 0);
     put_block(screen, state.blocks[k], 0, PutAction::ExclusiveOr);
   }
 }

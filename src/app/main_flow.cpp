@@ -6,19 +6,19 @@
 #include "app/frame_figures.hpp"
 #include "app/periodic_refresh.hpp"
 #include "console/line_input.hpp"
+#include "console/screen_mode.hpp"
 #include "gfx/line.hpp"
-#include "gfx/screen_mode.hpp"
-#include "runtime/startup.hpp"
 
 namespace vtx {
 
 namespace {
 
-void start_up(RunContext& context, const VariantProfile& profile) {
+void start_up(ProgramParts& context, const VariantProfile& profile) {
   GraphicsScreen& screen = context.screen;
   at_call_site(call_site::screen_mode, [&] {
     set_screen_mode(screen, context.console, 9);
-    context.platform.display.show_graphics(screen.pixels.data(), screen.changed_rows());
+    context.platform.display.show_graphics(screen.canvas.pixels.data(),
+                                           screen.canvas.changed_rows());
   });
   at_call_site(call_site::start_prompt, [&] {
     InputRequest request;
@@ -34,13 +34,13 @@ void start_up(RunContext& context, const VariantProfile& profile) {
   at_call_site(call_site::disc_sprites, [&] { draw_disc_sprites(screen, context.animation); });
   context.animation.points = initial_points();
   at_call_site(call_site::border, [&] {
-    screen.set_first_point(10, 10);
-    screen.set_second_point(630, 340);
+    screen.state.set_first_point(10, 10);
+    screen.state.set_second_point(630, 340);
     draw_line(screen, 1, -1, LineShape::Box);
   });
 }
 
-bool exit_rule_holds(RunContext& context, const VariantProfile& profile) {
+bool exit_rule_holds(ProgramParts& context, const VariantProfile& profile) {
   if (profile.exit_rule == ExitRule::KeyTextIsE) {
     return compare_text(context.animation.last_key, context.animation.texts.exit_key) ==
            TextOrder::Equal;
@@ -54,7 +54,7 @@ std::array<MovingPoint, 4> initial_points() {
   return {{{20, 20, 1, 9}, {40, 60, 3, 7}, {160, 60, 5, 5}, {180, 80, 7, 3}}};
 }
 
-void run_main_flow(RunContext& context, const VariantProfile& profile) {
+void run_main_flow(ProgramParts& context, const VariantProfile& profile) {
   start_up(context, profile);
   AnimationState& state = context.animation;
   std::uint64_t frames = 0;
@@ -79,11 +79,6 @@ void run_main_flow(RunContext& context, const VariantProfile& profile) {
     if (context.observer) context.observer->frame_drawn(frames);
   }
   end_animation(context, profile);
-}
-
-int run_program(const VariantProfile& profile, const Platform& platform, RunObserver* observer) {
-  return start_program(
-      platform, [&profile](RunContext& context) { run_main_flow(context, profile); }, observer);
 }
 
 }  // namespace vtx

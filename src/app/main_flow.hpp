@@ -1,9 +1,8 @@
 // The main flow shared by the three programs, parameterised by their profile.
 #pragma once
 
+#include "app/program_parts.hpp"
 #include "app/variant_profile.hpp"
-#include "runtime/host.hpp"
-#include "runtime/run_context.hpp"
 
 namespace vtx {
 
@@ -12,10 +11,6 @@ std::array<MovingPoint, 4> initial_points();
 
 // Start-up, the frame loop and the ending. Never returns normally: it ends
 // through end_program or a fatal error.
-[[noreturn]] void run_main_flow(RunContext& context, const VariantProfile& profile);
-
-// start_program with this profile's main flow; returns the exit status.
-int run_program(const VariantProfile& profile, const Platform& platform,
-                RunObserver* observer = nullptr);
+[[noreturn]] void run_main_flow(ProgramParts& context, const VariantProfile& profile);
 
 }  // namespace vtx

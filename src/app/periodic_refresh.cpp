@@ -2,9 +2,9 @@
 #include "app/periodic_refresh.hpp"
 
 #include "app/call_site.hpp"
+#include "console/screen_mode.hpp"
 #include "gfx/draw_commands.hpp"
 #include "gfx/line.hpp"
-#include "gfx/screen_mode.hpp"
 #include "runtime/program_end.hpp"
 #include "runtime/real_steps.hpp"
 
@@ -19,7 +19,7 @@ LocateArguments last_row_start() {
   return where;
 }
 
-void pause_until_key(RunContext& context) {
+void pause_until_key(ProgramParts& context) {
   const TextString& prompt = context.animation.texts.pause_prompt;
   for (;;) {
     at_call_site(call_site::pause_locate, [&] { context.console.locate_text(last_row_start()); });
@@ -33,12 +33,12 @@ void pause_until_key(RunContext& context) {
   }
 }
 
-void refresh(RunContext& context) {
+void refresh(ProgramParts& context) {
   GraphicsScreen& screen = context.screen;
   at_call_site(call_site::refresh_clear, [&] { clear_screen(screen, context.console, -1); });
   at_call_site(call_site::refresh_border, [&] {
-    screen.set_first_point(10, 10);
-    screen.set_second_point(630, 340);
+    screen.state.set_first_point(10, 10);
+    screen.state.set_second_point(630, 340);
     draw_line(screen, context.animation.frame_colour, -1, LineShape::Box);
   });
   at_call_site(call_site::refresh_pen_move,
@@ -53,7 +53,7 @@ bool period_test(std::int16_t n, float period_frames) {
   return compare_reals(floored, quotient) == RealOrder::Equal;
 }
 
-void periodic_step(RunContext& context, const VariantProfile& profile) {
+void periodic_step(ProgramParts& context, const VariantProfile& profile) {
   const bool holds = at_call_site(call_site::period_test, [&] {
     return period_test(context.animation.frame_counter, profile.refresh_period_frames);
   });
@@ -62,7 +62,7 @@ void periodic_step(RunContext& context, const VariantProfile& profile) {
   refresh(context);
 }
 
-void end_animation(RunContext& context, const VariantProfile& profile) {
+void end_animation(ProgramParts& context, const VariantProfile& profile) {
   if (profile.shows_exit_prompt) {
     const TextString& prompt = context.animation.texts.exit_prompt;
     for (;;) {

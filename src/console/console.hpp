@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "console/text_string.hpp"
-#include "gfx/graphics_screen.hpp"
+#include "gfx/canvas.hpp"
 #include "runtime/host.hpp"
+#include "runtime/text_string.hpp"
 
 namespace vtx {
 
@@ -31,7 +31,7 @@ struct LocateArguments {
 
 class Console {
  public:
-  // The console draws into the picture only; a GraphicsScreen passes for it.
+  // The console draws into the picture only, through its canvas.
   Console(Canvas& picture, Bell& bell) : picture_(picture), bell_(bell) {}
 
   std::uint8_t columns = 80;

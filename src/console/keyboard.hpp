@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "console/key_event.hpp"
-#include "console/text_string.hpp"
 #include "runtime/host.hpp"
+#include "runtime/key_event.hpp"
+#include "runtime/text_string.hpp"
 
 namespace vtx {
 

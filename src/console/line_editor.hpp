@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "console/console.hpp"
-#include "console/key_event.hpp"
 #include "console/keyboard.hpp"
-#include "console/text_string.hpp"
+#include "runtime/key_event.hpp"
+#include "runtime/text_string.hpp"
 
 namespace vtx {
 

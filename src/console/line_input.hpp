@@ -6,7 +6,7 @@
 
 #include "console/console.hpp"
 #include "console/keyboard.hpp"
-#include "console/text_string.hpp"
+#include "runtime/text_string.hpp"
 
 namespace vtx {
 

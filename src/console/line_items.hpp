@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/text_string.hpp"
+#include "runtime/text_string.hpp"
 
 namespace vtx {
 

@@ -41,7 +41,7 @@ bool far_edge(std::int16_t origin, std::uint16_t extent, std::int16_t& edge) {
 }
 
 template <typename Combine>
-void place_rows(Canvas& screen, const IntegerArray& array, std::size_t start, int x, int y, int w,
+void place_rows(Canvas& canvas, const IntegerArray& array, std::size_t start, int x, int y, int w,
                 int h, Combine combine) {
   const std::size_t plane_row_bytes = (static_cast<std::size_t>(w) + 7) / 8;
   std::size_t row_offset = 4;
@@ -60,7 +60,7 @@ void place_rows(Canvas& screen, const IntegerArray& array, std::size_t start, in
             ((planes[0] >> bit) & 1) | (((planes[1] >> bit) & 1) << 1) |
             (((planes[2] >> bit) & 1) << 2) | (((planes[3] >> bit) & 1) << 3));
         const std::size_t at = out + static_cast<std::size_t>(j);
-        screen.store_pixel(at, combine(screen.pixels[at], img));
+        canvas.store_pixel(at, combine(canvas.pixels[at], img));
       }
     }
   }
@@ -69,9 +69,10 @@ void place_rows(Canvas& screen, const IntegerArray& array, std::size_t start, in
 }  // namespace
 
 void get_block(GraphicsScreen& screen, IntegerArray& array, std::size_t start) {
-  screen.screen_used = true;
-  const TakenPoint a = screen.take_first_point();
-  const TakenPoint b = screen.take_second_point();
+  DrawingState& state = screen.state;
+  state.screen_used = true;
+  const TakenPoint a = state.take_first_point();
+  const TakenPoint b = state.take_second_point();
   const int left = std::min<int>(a.x, b.x);
   const int right = std::max<int>(a.x, b.x);
   const int top = std::min<int>(a.y, b.y);
@@ -94,7 +95,7 @@ void get_block(GraphicsScreen& screen, IntegerArray& array, std::size_t start) {
   const std::size_t plane_row_bytes = (w + 7) / 8;
   std::size_t row_offset = 4;
   for (int y = top; y <= bottom; ++y, row_offset += 4 * plane_row_bytes) {
-    const std::uint8_t* in = screen.row(y) + left;
+    const std::uint8_t* in = screen.canvas.row(y) + left;
     for (std::size_t byte = 0; byte < plane_row_bytes; ++byte) {
       const std::size_t first = byte * 8;
       const std::size_t last = std::min(first + 8, w);
@@ -118,8 +119,9 @@ void get_block(GraphicsScreen& screen, IntegerArray& array, std::size_t start) {
 
 void put_block(GraphicsScreen& screen, const IntegerArray& array, std::size_t start,
                PutAction action) {
-  screen.screen_used = true;
-  const TakenPoint at = screen.take_first_point();
+  DrawingState& state = screen.state;
+  state.screen_used = true;
+  const TakenPoint at = state.take_first_point();
   if (action < PutAction::Or || action > PutAction::ExclusiveOr) {
     raise_fatal_error(ErrorCode::IllegalFunctionCall);
   }
@@ -131,7 +133,7 @@ void put_block(GraphicsScreen& screen, const IntegerArray& array, std::size_t st
   std::int16_t right = 0;
   std::int16_t bottom = 0;
   if (!far_edge(at.x, w, right) || !far_edge(at.y, h, bottom) ||
-      !screen.in_viewport(right, bottom)) {
+      !state.in_viewport(right, bottom)) {
     raise_fatal_error(ErrorCode::IllegalFunctionCall);
   }
   if (bytes_from(array, start) < block_image_bytes(w, h)) {
@@ -145,26 +147,26 @@ void put_block(GraphicsScreen& screen, const IntegerArray& array, std::size_t st
   const int y = at.y;
   switch (action) {
     case PutAction::Or:
-      place_rows(screen, array, start, x, y, w, h, [](std::uint8_t old, std::uint8_t img) {
+      place_rows(screen.canvas, array, start, x, y, w, h, [](std::uint8_t old, std::uint8_t img) {
         return static_cast<std::uint8_t>(old | img);
       });
       break;
     case PutAction::And:
-      place_rows(screen, array, start, x, y, w, h, [](std::uint8_t old, std::uint8_t img) {
+      place_rows(screen.canvas, array, start, x, y, w, h, [](std::uint8_t old, std::uint8_t img) {
         return static_cast<std::uint8_t>(old & img);
       });
       break;
     case PutAction::CopyInverted:
-      place_rows(screen, array, start, x, y, w, h, [](std::uint8_t, std::uint8_t img) {
+      place_rows(screen.canvas, array, start, x, y, w, h, [](std::uint8_t, std::uint8_t img) {
         return static_cast<std::uint8_t>(15u - img);
       });
       break;
     case PutAction::Copy:
-      place_rows(screen, array, start, x, y, w, h,
+      place_rows(screen.canvas, array, start, x, y, w, h,
                  [](std::uint8_t, std::uint8_t img) { return img; });
       break;
     case PutAction::ExclusiveOr:
-      place_rows(screen, array, start, x, y, w, h, [](std::uint8_t old, std::uint8_t img) {
+      place_rows(screen.canvas, array, start, x, y, w, h, [](std::uint8_t old, std::uint8_t img) {
         return static_cast<std::uint8_t>(old ^ img);
       });
       break;

@@ -38,29 +38,29 @@ int scaled(std::uint32_t aspect, int v) {
 // Clipped keeps each point to the viewport; otherwise the caller has shown
 // the whole outline lies inside it.
 template <bool Clipped>
-void plot_octants(GraphicsScreen& screen, int xc, int yc, int x, int y, int sx, int sy,
+void plot_octants(Canvas& canvas, const Viewport& v, int xc, int yc, int x, int y, int sx, int sy,
                   Colour colour) {
   const int points[8][2] = {
       {xc + y, yc - sx}, {xc - x, yc - sy}, {xc - y, yc + sx}, {xc + x, yc + sy},
       {xc + x, yc - sy}, {xc - y, yc - sx}, {xc - x, yc + sy}, {xc + y, yc + sx},
   };
-  const Viewport& v = screen.viewport;
   for (const auto& p : points) {
     if constexpr (Clipped) {
       if (p[0] < v.xmin || p[0] > v.xmax || p[1] < v.ymin || p[1] > v.ymax) continue;
     }
-    screen.plot_pixel(p[0], p[1], colour);
+    canvas.plot_pixel(p[0], p[1], colour);
   }
 }
 
 template <bool Clipped>
-void midpoint_outline(GraphicsScreen& screen, int xc, int yc, int radius, Colour colour) {
-  const std::uint32_t aspect = screen.circle_aspect;
+void midpoint_outline(Canvas& canvas, const Viewport& viewport, std::uint32_t aspect, int xc,
+                      int yc, int radius, Colour colour) {
   int x = 0;
   int y = radius;
   int d = 1 - radius;
   for (;;) {
-    plot_octants<Clipped>(screen, xc, yc, x, y, scaled(aspect, x), scaled(aspect, y), colour);
+    plot_octants<Clipped>(canvas, viewport, xc, yc, x, y, scaled(aspect, x), scaled(aspect, y),
+                          colour);
     if (x >= y) break;
     if (d >= 0) {
       d += 2 - 2 * y;
@@ -74,24 +74,25 @@ void midpoint_outline(GraphicsScreen& screen, int xc, int yc, int radius, Colour
 }  // namespace
 
 void draw_circle(GraphicsScreen& screen, float radius, std::int16_t colour) {
-  screen.screen_used = true;
-  const TakenPoint centre = screen.take_first_point();
+  DrawingState& state = screen.state;
+  state.screen_used = true;
+  const TakenPoint centre = state.take_first_point();
   if (colour < -1) raise_fatal_error(ErrorCode::IllegalFunctionCall);
   const int r = integer_radius(radius);
   const Colour c = resolve_colour(colour);
-  screen.drawing_colour = c;
+  state.drawing_colour = c;
 
-  const Viewport& v = screen.viewport;
+  const Viewport& v = state.viewport;
   assert(v.xmin >= 0 && v.xmax < screen_width_px && v.ymin >= 0 && v.ymax < screen_height_px);
   const int xc = centre.x;
   const int yc = centre.y;
-  const int ry = scaled(screen.circle_aspect, r);
+  const int ry = scaled(state.circle_aspect, r);
   const bool inside =
       xc - r >= v.xmin && xc + r <= v.xmax && yc - ry >= v.ymin && yc + ry <= v.ymax;
   if (inside) {
-    midpoint_outline<false>(screen, xc, yc, r, c);
+    midpoint_outline<false>(screen.canvas, v, state.circle_aspect, xc, yc, r, c);
   } else {
-    midpoint_outline<true>(screen, xc, yc, r, c);
+    midpoint_outline<true>(screen.canvas, v, state.circle_aspect, xc, yc, r, c);
   }
 }
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "gfx/graphics_screen.hpp"
+#include "gfx/drawing_state.hpp"
 #include "gfx/pen_command_state.hpp"
 
 namespace vtx {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "console/text_string.hpp"
 #include "gfx/variables.hpp"
+#include "runtime/text_string.hpp"
 
 namespace vtx {
 

@@ -34,7 +34,10 @@ Colour limited_colour(std::int16_t n) {
 class Interpreter {
  public:
   Interpreter(GraphicsScreen& screen, const VariableTable* variables)
-      : screen_(screen), state_(screen.pen_commands), variables_(variables) {}
+      : screen_(screen),
+        drawing_(screen.state),
+        state_(screen.state.pen_commands),
+        variables_(variables) {}
 
   // Runs text and every string its X commands bring in. The strings are
   // read from a fixed stack of readers, so nesting uses no call stack.
@@ -95,7 +98,7 @@ class Interpreter {
         state_.no_move = true;
         return;
       case 'C':
-        screen_.drawing_colour = limited_colour(required_number(reader));
+        drawing_.drawing_colour = limited_colour(required_number(reader));
         return;
       case 'S': {
         const std::int16_t n = required_number(reader);
@@ -106,7 +109,7 @@ class Interpreter {
       case 'A': {
         const auto quarter = static_cast<std::uint16_t>(required_number(reader)) & 0xFFu;
         if (quarter > 3) illegal();
-        return set_pen_angle(state_, static_cast<int>(quarter) * 90, screen_.circle_aspect);
+        return set_pen_angle(state_, static_cast<int>(quarter) * 90, drawing_.circle_aspect);
       }
       case 'T': {
         const auto a = reader.peek();
@@ -114,7 +117,7 @@ class Interpreter {
         reader.skip();
         const std::int16_t n = reader.read_number();
         if (n < -360 || n > 360) illegal();
-        return set_pen_angle(state_, n < 0 ? n + 360 : n, screen_.circle_aspect);
+        return set_pen_angle(state_, n < 0 ? n + 360 : n, drawing_.circle_aspect);
       }
       case 'P':
         return fill_command(reader);
@@ -162,15 +165,17 @@ class Interpreter {
     }
   }
 
-  void move_by(std::int16_t dx, std::int16_t dy) { go(relative_move(state_, screen_.pen, dx, dy)); }
+  void move_by(std::int16_t dx, std::int16_t dy) {
+    go(relative_move(state_, drawing_.pen, dx, dy));
+  }
 
   void go(const PenMove& move) {
     if (!state_.no_draw) {
-      draw_segment(screen_, screen_.viewport, screen_.pen, move.target, screen_.drawing_colour,
-                   solid_style);
+      draw_segment(screen_.canvas, drawing_.viewport, drawing_.pen, move.target,
+                   drawing_.drawing_colour, solid_style);
     }
     if (!state_.no_move) {
-      screen_.pen = move.target;
+      drawing_.pen = move.target;
       state_.carry_x = move.carry_x;
       state_.carry_y = move.carry_y;
     }
@@ -182,13 +187,14 @@ class Interpreter {
     const std::int16_t f = reader.read_number();
     require_comma(reader);
     const std::int16_t b = reader.read_number();
-    screen_.drawing_colour = limited_colour(f);
+    drawing_.drawing_colour = limited_colour(f);
     const Colour border = limited_colour(b);
-    if (!screen_.in_viewport(screen_.pen.x, screen_.pen.y)) return;
-    paint_solid(screen_, screen_.pen, screen_.drawing_colour, border);
+    if (!drawing_.in_viewport(drawing_.pen.x, drawing_.pen.y)) return;
+    paint_solid(screen_, drawing_.pen, drawing_.drawing_colour, border);
   }
 
   GraphicsScreen& screen_;
+  DrawingState& drawing_;
   PenCommandState& state_;
   const VariableTable* variables_;
   // The string being read and the ones whose X commands are in progress.
@@ -200,10 +206,11 @@ class Interpreter {
 
 void run_draw_commands(GraphicsScreen& screen, const TextString& commands,
                        const VariableTable* variables) {
-  if (screen.mode != 9) illegal();
-  screen.screen_used = true;
-  screen.pen_commands.no_draw = false;
-  screen.pen_commands.no_move = false;
+  DrawingState& state = screen.state;
+  if (state.mode != 9) illegal();
+  state.screen_used = true;
+  state.pen_commands.no_draw = false;
+  state.pen_commands.no_move = false;
   Interpreter interpreter(screen, variables);
   interpreter.run(commands);
 }

@@ -3,9 +3,9 @@
 
 #include <cstddef>
 
-#include "console/text_string.hpp"
 #include "gfx/graphics_screen.hpp"
 #include "gfx/variables.hpp"
+#include "runtime/text_string.hpp"
 
 namespace vtx {
 

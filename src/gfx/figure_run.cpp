@@ -10,7 +10,7 @@ template <typename SetPoints>
 void FigureRun::draw_with(SetPoints set_points, std::int16_t colour, std::int16_t style,
                           LineShape shape) {
   set_points();
-  draw_figure(take_line_figure(screen_, colour), static_cast<std::uint16_t>(style), shape);
+  draw_figure(take_line_figure(screen_.state, colour), static_cast<std::uint16_t>(style), shape);
 }
 
 void FigureRun::draw_line(std::int16_t colour, std::int16_t style, LineShape shape) {
@@ -21,19 +21,19 @@ void FigureRun::draw_line_between(Point16 first, Point16 second, std::int16_t co
                                   std::int16_t style, LineShape shape) {
   draw_with(
       [&] {
-        screen_.set_first_point(first.x, first.y);
-        screen_.set_second_point(second.x, second.y);
+        screen_.state.set_first_point(first.x, first.y);
+        screen_.state.set_second_point(second.x, second.y);
       },
       colour, style, shape);
 }
 
 void FigureRun::draw_line_to(Point16 second, std::int16_t colour, std::int16_t style,
                              LineShape shape) {
-  draw_with([&] { screen_.set_second_point(second.x, second.y); }, colour, style, shape);
+  draw_with([&] { screen_.state.set_second_point(second.x, second.y); }, colour, style, shape);
 }
 
 void FigureRun::finish() {
-  if (!edges_.empty()) edges_.store(screen_, colour_);
+  if (!edges_.empty()) edges_.store(screen_.canvas, colour_);
 }
 
 bool FigureRun::drawn_before(Point16 p, Point16 q) const {
@@ -54,36 +54,36 @@ void FigureRun::enter_colour(Colour c) {
 
 void FigureRun::draw_boxes(std::span<const BoxCorners> boxes, std::int16_t colour) {
   if (boxes.empty()) return;
-  if (screen_.mode == 0) {
+  if (screen_.state.mode == 0) {
     for (const BoxCorners& box : boxes) {
       draw_line_between(box.first, box.second, colour, -1, LineShape::Box);
     }
     return;
   }
   enter_colour(resolve_colour(colour));
-  const Viewport& viewport = screen_.viewport;
+  const Viewport& viewport = screen_.state.viewport;
   for (const BoxCorners& box : boxes) {
-    const Point16 p = screen_.physical(box.first);
-    const Point16 q = screen_.physical(box.second);
+    const Point16 p = screen_.state.physical(box.first);
+    const Point16 q = screen_.state.physical(box.second);
     if (area_.holds(p) && area_.holds(q)) continue;
-    if (edges_.full()) edges_.store(screen_, colour_);
+    if (edges_.full()) edges_.store(screen_.canvas, colour_);
     edges_.add_box(viewport, p, q);
   }
   // What taking the last box's points leaves.
-  screen_.screen_used = true;
-  screen_.pen = screen_.physical(boxes.back().second);
-  screen_.first_slot.reset();
-  screen_.second_slot.reset();
-  screen_.drawing_colour = colour_;
+  screen_.state.screen_used = true;
+  screen_.state.pen = screen_.state.physical(boxes.back().second);
+  screen_.state.first_slot.reset();
+  screen_.state.second_slot.reset();
+  screen_.state.drawing_colour = colour_;
 }
 
 void FigureRun::draw_figure(LineFigure figure, std::uint16_t style, LineShape shape) {
   const Point16 p = figure.p;
   const Point16 q = figure.q;
   enter_colour(figure.colour);
-  const Viewport& viewport = screen_.viewport;
+  const Viewport& viewport = screen_.state.viewport;
   if (shape == LineShape::FilledBox) {
-    area_ = fill_box(screen_, viewport, p, q, colour_);
+    area_ = fill_box(screen_.canvas, viewport, p, q, colour_);
     return;
   }
   if (shape != LineShape::Segment && shape != LineShape::Box) {
@@ -95,10 +95,10 @@ void FigureRun::draw_figure(LineFigure figure, std::uint16_t style, LineShape sh
   const bool solid = style == 0xFFFF;
   if (shape == LineShape::Box) {
     if (!solid) {
-      draw_box(screen_, viewport, p, q, colour_, style);
+      draw_box(screen_.canvas, viewport, p, q, colour_, style);
       return;
     }
-    if (edges_.full()) edges_.store(screen_, colour_);
+    if (edges_.full()) edges_.store(screen_.canvas, colour_);
     edges_.add_box(viewport, p, q);
     return;
   }
@@ -108,7 +108,7 @@ void FigureRun::draw_figure(LineFigure figure, std::uint16_t style, LineShape sh
     if (drawn_before(p, q)) return;
     if (segment_count_ < segment_capacity) segments_[segment_count_++] = DrawnSegment{p, q};
   }
-  draw_segment(screen_, viewport, p, q, colour_, style);
+  draw_segment(screen_.canvas, viewport, p, q, colour_, style);
 }
 
 }  // namespace vtx

@@ -281,14 +281,15 @@ void FloodFill::run(Point16 seed) {
 
 void flood_fill(GraphicsScreen& screen, SpanQueue& queue, Point16 seed, const TilePattern& pattern,
                 const TileRow& background, Colour border, const FillOptions& options) {
-  assert(screen.in_viewport(seed.x, seed.y));
+  const Viewport& viewport = screen.state.viewport;
+  assert(viewport.contains(seed.x, seed.y));
   // The scans read and write every pixel of the viewport's rows.
-  assert(screen.viewport.xmin >= 0 && screen.viewport.xmax < screen_width_px &&
-         screen.viewport.ymin >= 0 && screen.viewport.ymax < screen_height_px);
+  assert(viewport.xmin >= 0 && viewport.xmax < screen_width_px && viewport.ymin >= 0 &&
+         viewport.ymax < screen_height_px);
   FillStatistics unused;
   FillStatistics& statistics = options.statistics != nullptr ? *options.statistics : unused;
   statistics = FillStatistics{};
-  FloodFill(screen, screen.viewport, queue, pattern, background, border, options, statistics)
+  FloodFill(screen.canvas, viewport, queue, pattern, background, border, options, statistics)
       .run(seed);
 }
 

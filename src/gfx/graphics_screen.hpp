@@ -10,10 +10,12 @@
 
 namespace vtx {
 
-// The whole screen is both parts at once, so that its fields keep their
-// plain names (screen.pixels, screen.pen) wherever the whole is at hand,
-// and a GraphicsScreen passes for either part.
-class GraphicsScreen : public Canvas, public DrawingState {};
+// The whole screen holds both parts; an operation that needs both takes
+// the whole, one that needs a part is handed that part.
+struct GraphicsScreen {
+  Canvas canvas;
+  DrawingState state;
+};
 
 // -1 is the foreground colour; other values keep their low 8 bits, and
 // anything above 15 is drawn as 15.

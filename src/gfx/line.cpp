@@ -421,19 +421,20 @@ void draw_box(Canvas& canvas, const Viewport& viewport, Point16 p, Point16 q, Co
 
 void draw_line(GraphicsScreen& screen, std::int16_t colour, std::int16_t style,
                std::int16_t shape) {
-  const LineFigure figure = take_line_figure(screen, colour);
-  const Viewport& viewport = screen.viewport;
+  const LineFigure figure = take_line_figure(screen.state, colour);
+  Canvas& canvas = screen.canvas;
+  const Viewport& viewport = screen.state.viewport;
   if (shape == static_cast<std::int16_t>(LineShape::FilledBox)) {
-    fill_box(screen, viewport, figure.p, figure.q, figure.colour);
+    fill_box(canvas, viewport, figure.p, figure.q, figure.colour);
     return;
   }
   // The style of this one call: it starts as the argument and does not
   // outlive the call.
   const auto working_style = static_cast<std::uint16_t>(style);
   if (shape == static_cast<std::int16_t>(LineShape::Segment)) {
-    draw_segment(screen, viewport, figure.p, figure.q, figure.colour, working_style);
+    draw_segment(canvas, viewport, figure.p, figure.q, figure.colour, working_style);
   } else if (shape == static_cast<std::int16_t>(LineShape::Box)) {
-    draw_box(screen, viewport, figure.p, figure.q, figure.colour, working_style);
+    draw_box(canvas, viewport, figure.p, figure.q, figure.colour, working_style);
   } else {
     raise_fatal_error(ErrorCode::IllegalFunctionCall);
   }

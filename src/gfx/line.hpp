@@ -39,12 +39,12 @@ struct LineFigure {
   Colour colour;
 };
 // Inline, so that the figure reaches the drawing in registers.
-inline LineFigure take_line_figure(GraphicsScreen& screen, std::int16_t colour) {
-  screen.screen_used = true;
-  const TakenPoint first = screen.take_first_point();
-  const TakenPoint second = screen.take_second_point();
+inline LineFigure take_line_figure(DrawingState& state, std::int16_t colour) {
+  state.screen_used = true;
+  const TakenPoint first = state.take_first_point();
+  const TakenPoint second = state.take_second_point();
   const Colour c = resolve_colour(colour);
-  screen.drawing_colour = c;
+  state.drawing_colour = c;
   return LineFigure{Point16{first.x, first.y}, Point16{second.x, second.y}, c};
 }
 

@@ -16,8 +16,9 @@ bool usable_length(const TextString& text) {
 
 void paint_tiled(GraphicsScreen& screen, const TextString& tile, std::int16_t border,
                  const TextString* background, const FillOptions& options) {
-  screen.screen_used = true;
-  const TakenPoint seed = screen.take_first_point();
+  DrawingState& state = screen.state;
+  state.screen_used = true;
+  const TakenPoint seed = state.take_first_point();
   SpanQueue queue(options.queue_capacity);
   if (!seed.inside) {
     return;

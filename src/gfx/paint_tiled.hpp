@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "console/text_string.hpp"
 #include "gfx/flood_fill.hpp"
 #include "gfx/graphics_screen.hpp"
+#include "runtime/text_string.hpp"
 
 namespace vtx {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/text_string.hpp"
+#include "runtime/text_string.hpp"
 
 namespace vtx {
 

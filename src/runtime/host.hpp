@@ -6,9 +6,9 @@
 #include <optional>
 #include <string_view>
 
-#include "console/key_event.hpp"
 #include "runtime/changed_rows.hpp"
 #include "runtime/error.hpp"
+#include "runtime/key_event.hpp"
 
 namespace vtx {
 

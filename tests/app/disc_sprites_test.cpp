@@ -91,12 +91,12 @@ class DiscSpritesTest : public ::testing::Test {
   // The outline of radius 20 around (20, 20), drawn on a screen of its own.
   static PixelSet outline() {
     auto scratch = test::new_screen();
-    scratch->set_first_point(20, 20);
+    scratch->state.set_first_point(20, 20);
     draw_circle(*scratch, 20.0f, 9);
     PixelSet out;
     for (int y = 0; y <= 40; ++y) {
       for (int x = 0; x <= 40; ++x) {
-        if (scratch->read_pixel(x, y) != 0) out.emplace(x, y);
+        if (scratch->canvas.read_pixel(x, y) != 0) out.emplace(x, y);
       }
     }
     return out;
@@ -139,16 +139,16 @@ TEST_F(DiscSpritesTest, TilesAreBuiltFromTheirBytesAndEachOther) {
     EXPECT_EQ(pattern_colour(state_.tiles[1], x, 3), tile1_row3[x]) << x;
   }
   for (const IntegerArray& block : state_.blocks) EXPECT_EQ(block, IntegerArray(651, 0));
-  EXPECT_TRUE(std::all_of(screen_->pixels.begin(), screen_->pixels.end(),
+  EXPECT_TRUE(std::all_of(screen_->canvas.pixels.begin(), screen_->canvas.pixels.end(),
                           [](std::uint8_t p) { return p == 0; }));
 }
 
 TEST_F(DiscSpritesTest, SpritesLeaveTheScreenCleanAndThePenAtTheCorner) {
   draw_disc_sprites(*screen_, state_);
-  EXPECT_TRUE(std::all_of(screen_->pixels.begin(), screen_->pixels.end(),
+  EXPECT_TRUE(std::all_of(screen_->canvas.pixels.begin(), screen_->canvas.pixels.end(),
                           [](std::uint8_t p) { return p == 0; }));
-  EXPECT_EQ(screen_->pen, (Point16{0, 0}));
-  EXPECT_FALSE(screen_->first_slot || screen_->second_slot);
+  EXPECT_EQ(screen_->state.pen, (Point16{0, 0}));
+  EXPECT_FALSE(screen_->state.first_slot || screen_->state.second_slot);
   for (const IntegerArray& block : state_.blocks) {
     ASSERT_EQ(block.size(), 651u);
     EXPECT_EQ(block[0], 41);
@@ -162,22 +162,23 @@ TEST_F(DiscSpritesTest, SpritesLeaveTheScreenCleanAndThePenAtTheCorner) {
 TEST_F(DiscSpritesTest, EachFilledDiscStaysInItsCorner) {
   const PixelSet ring = outline();
   for (int k = 0; k < 4; ++k) {
-    screen_->pixels.fill(0);
+    screen_->canvas.pixels.fill(0);
     const auto colour = static_cast<std::int16_t>(9 + k);
-    screen_->set_first_point(20, 20);
+    screen_->state.set_first_point(20, 20);
     draw_circle(*screen_, 20.0f, colour);
-    screen_->set_first_point(20, 20);
+    screen_->state.set_first_point(20, 20);
     paint_tiled(*screen_, state_.tiles[static_cast<std::size_t>(k)], colour, nullptr);
-    write_picture_if_asked(screen_->pixels, "sprite_" + std::to_string(k) + ".png");
+    write_picture_if_asked(screen_->canvas.pixels, "sprite_" + std::to_string(k) + ".png");
     for (int y = 0; y < screen_height_px; ++y) {
       for (int x = 0; x < screen_width_px; ++x) {
         if (x > 40 || y < 5 || y > 35) {
-          ASSERT_EQ(screen_->read_pixel(x, y), 0) << x << "," << y;
+          ASSERT_EQ(screen_->canvas.read_pixel(x, y), 0) << x << "," << y;
         }
       }
     }
-    for (const auto& [x, y] : ring) EXPECT_EQ(screen_->read_pixel(x, y), colour) << x << "," << y;
-    EXPECT_EQ(screen_->pen, (Point16{20, 20}));
+    for (const auto& [x, y] : ring)
+      EXPECT_EQ(screen_->canvas.read_pixel(x, y), colour) << x << "," << y;
+    EXPECT_EQ(screen_->state.pen, (Point16{20, 20}));
   }
 }
 

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "../console/key_script.hpp"
-#include "app/main_flow.hpp"
 #include "console/line_input.hpp"
-#include "gfx/screen_mode.hpp"
+#include "console/screen_mode.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "platform/script/run_script.hpp"
-#include "runtime/startup.hpp"
+#include "run/run_program.hpp"
+#include "run/startup.hpp"
 #include "support/command.hpp"
 #include "support/picture_fixture.hpp"
 
@@ -130,7 +130,7 @@ PromptOutcome answer_prompt(const VariantProfile& profile, const Keys& keys) {
   HeadlessHost host;
   for (const KeyEvent& k : keys) host.push_key(k);
   PromptOutcome out{0, 0, 0, test::new_screen()};
-  out.status = start_program(host.platform(), [&](RunContext& context) {
+  out.status = start_program(host.platform(), [&](ProgramParts& context) {
     set_screen_mode(context.screen, context.console, 9);
     InputRequest request;
     request.prompt = TextString(profile.start_prompt);
@@ -140,7 +140,7 @@ PromptOutcome answer_prompt(const VariantProfile& profile, const Keys& keys) {
     input_line(context.console, context.keyboard, request, targets);
     out.row = context.console.cursor_row;
     out.column = context.console.cursor_column;
-    out.screen->pixels = context.screen.pixels;
+    out.screen->canvas.pixels = context.screen.canvas.pixels;
   });
   return out;
 }

@@ -45,10 +45,10 @@ TEST(FrameFigures, PenEndsAtP1AndEverythingIsInTheFigureColour) {
     const auto screen = test::new_screen();
     const AnimationState s = frame_one_state();
     draw_frame_figures(*screen, s, profile->box_list);
-    EXPECT_EQ(screen->pen, (Point16{21, 29})) << profile->name;
-    EXPECT_EQ(screen->drawing_colour, 2) << profile->name;
-    EXPECT_FALSE(screen->first_slot.has_value());
-    EXPECT_FALSE(screen->second_slot.has_value());
+    EXPECT_EQ(screen->state.pen, (Point16{21, 29})) << profile->name;
+    EXPECT_EQ(screen->state.drawing_colour, 2) << profile->name;
+    EXPECT_FALSE(screen->state.first_slot.has_value());
+    EXPECT_FALSE(screen->state.second_slot.has_value());
   }
 }
 

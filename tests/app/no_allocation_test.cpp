@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <new>
 
-#include "app/main_flow.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "platform/script/run_script.hpp"
+#include "run/run_program.hpp"
 
 namespace {
 

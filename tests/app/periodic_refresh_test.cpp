@@ -15,8 +15,8 @@
 #include "../console/key_script.hpp"
 #include "app/main_flow.hpp"
 #include "platform/headless/headless_host.hpp"
+#include "run/startup.hpp"
 #include "runtime/program_end.hpp"
-#include "runtime/startup.hpp"
 #include "support/command.hpp"
 
 namespace vtx {
@@ -70,7 +70,7 @@ class WatchedRun final : public RunObserver {
     const Platform platform{host, keys, host, host, host};
     return start_program(
         platform,
-        [&](RunContext& c) {
+        [&](ProgramParts& c) {
           context = &c;
           c.animation.frame_counter = start_counter;
           run_main_flow(c, profile);
@@ -91,11 +91,11 @@ class WatchedRun final : public RunObserver {
     drawn = frame;
     started = true;
     GraphicsScreen& screen = context->screen;
-    if (frame > 0 && screen.read_pixel(marker_x, marker_y) == 0) {
+    if (frame > 0 && screen.canvas.read_pixel(marker_x, marker_y) == 0) {
       refresh_frames.push_back(frame);
       refresh_counters.push_back(counter());
     }
-    screen.plot_pixel(marker_x, marker_y, 1);
+    screen.canvas.plot_pixel(marker_x, marker_y, 1);
     counters[frame] = counter();
     colours[frame] = context->animation.frame_colour;
     if (on_drawn) on_drawn();
@@ -114,12 +114,12 @@ class WatchedRun final : public RunObserver {
   // vortenix waits in its pause: a period frame that has not refreshed yet.
   bool in_pause() const {
     return began > drawn && counter() != 0 && counter() % 100 == 0 &&
-           screen().read_pixel(marker_x, marker_y) != 0;
+           screen().canvas.read_pixel(marker_x, marker_y) != 0;
   }
 
   HeadlessHost host;
   WatchedKeys keys{host};
-  RunContext* context = nullptr;
+  ProgramParts* context = nullptr;
   bool started = false;  // start-up is over
   std::map<std::uint64_t, Keys> keys_at;
   std::function<void()> on_poll;
@@ -160,11 +160,11 @@ TEST(PeriodicRefresh, VortenixPausesEvery100FramesUntilAKeyThenRefreshes) {
     EXPECT_EQ(run.console().cursor_column, 28);
     // It cuts through the bottom edge of the border: no pixel of x 10..215
     // on row 340 keeps the border colour there.
-    const Colour border = run.screen().read_pixel(400, 340);
+    const Colour border = run.screen().canvas.read_pixel(400, 340);
     EXPECT_NE(border, 0);
     for (int x = 10; x <= 215; ++x) {
       if (border != 15) {
-        EXPECT_NE(run.screen().read_pixel(x, 340), border) << x;
+        EXPECT_NE(run.screen().canvas.read_pixel(x, 340), border) << x;
       }
     }
     ++prompts_seen;
@@ -176,9 +176,9 @@ TEST(PeriodicRefresh, VortenixPausesEvery100FramesUntilAKeyThenRefreshes) {
     // frame's colour.
     EXPECT_TRUE(cell_blank(run.screen(), 25, 1));
     const Colour previous = static_cast<Colour>(run.colours.at(run.drawn - 1));
-    EXPECT_EQ(run.screen().read_pixel(600, 340), previous);
-    EXPECT_EQ(run.screen().read_pixel(10, 200), previous);
-    EXPECT_EQ(run.screen().read_pixel(630, 200), previous);
+    EXPECT_EQ(run.screen().canvas.read_pixel(600, 340), previous);
+    EXPECT_EQ(run.screen().canvas.read_pixel(10, 200), previous);
+    EXPECT_EQ(run.screen().canvas.read_pixel(630, 200), previous);
   };
   EXPECT_EQ(run.run(vortenix_profile(), 250), 0);
   EXPECT_EQ(run.drawn, 250u);
@@ -317,7 +317,7 @@ TEST(PeriodicRefresh, AutoAndFillRefreshEvery150FramesWithoutText) {
           // Nothing but the border on row 25.
           for (int x = (column - 1) * 8; x < column * 8; ++x) {
             if ((y == 340 && x >= 10) || x == 10) continue;
-            ASSERT_EQ(run.screen().read_pixel(x, y), 0) << x << "," << y;
+            ASSERT_EQ(run.screen().canvas.read_pixel(x, y), 0) << x << "," << y;
           }
         }
       }

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "console/font.hpp"
+#include "console/screen_mode.hpp"
 #include "gfx/canvas.hpp"
-#include "gfx/screen_mode.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "runtime/error.hpp"
 #include "support/picture_fixture.hpp"
@@ -47,7 +47,7 @@ class ConsoleTest : public ::testing::Test {
   void paint_pattern() {
     for (int y = 0; y < screen_height_px; ++y) {
       for (int x = 0; x < screen_width_px; ++x) {
-        screen_.plot_pixel(x, y, static_cast<Colour>((x / 3 + y * 5) % 16));
+        screen_.canvas.plot_pixel(x, y, static_cast<Colour>((x / 3 + y * 5) % 16));
       }
     }
   }
@@ -61,9 +61,9 @@ class ConsoleTest : public ::testing::Test {
         const int x = (column - 1) * 8 + i;
         const int y = (row - 1) * 14 + line;
         const Colour want = on ? text : Colour{0};
-        if (screen_.read_pixel(x, y) != want) {
+        if (screen_.canvas.read_pixel(x, y) != want) {
           return ::testing::AssertionFailure()
-                 << "pixel (" << x << ", " << y << ") is " << int{screen_.read_pixel(x, y)}
+                 << "pixel (" << x << ", " << y << ") is " << int{screen_.canvas.read_pixel(x, y)}
                  << ", wants " << int{want} << " for code " << int{code};
         }
       }
@@ -95,7 +95,7 @@ TEST_F(ConsoleTest, GlyphCellsAreOpaqueOverThePicture) {
       {' ', 15, 6, {12, 40}}, {0x01, 2, 15, {25, 1}},
   };
   for (const auto& c : cases) {
-    for (int y = 0; y < screen_height_px; ++y) screen_.fill_span(0, y, 640, c.picture);
+    for (int y = 0; y < screen_height_px; ++y) screen_.canvas.fill_span(0, y, 640, c.picture);
     console_.text_colour = c.text;
     put_cursor(c.at);
     console_.write_char(c.code);
@@ -106,7 +106,7 @@ TEST_F(ConsoleTest, GlyphCellsAreOpaqueOverThePicture) {
     for (int y = 0; y < screen_height_px; ++y) {
       for (int x = 0; x < screen_width_px; ++x) {
         const bool inside = x / 8 == c.at.column - 1 && y / 14 == c.at.row - 1;
-        if (!inside && screen_.read_pixel(x, y) != c.picture) ++changed_outside;
+        if (!inside && screen_.canvas.read_pixel(x, y) != c.picture) ++changed_outside;
       }
     }
     EXPECT_EQ(changed_outside, 0) << "code " << int{c.code};
@@ -138,7 +138,7 @@ TEST_F(ConsoleTest, ALineEndOnTheLastRowScrollsTheRegionWithThePicture) {
   paint_pattern();
   put_cursor({5, 3});
   write("Q");
-  const Picture before = screen_.pixels;
+  const Picture before = screen_.canvas.pixels;
   put_cursor({25, 17});
   console_.line_end();
   EXPECT_EQ(cursor(), (Cursor{24, 1}));
@@ -148,7 +148,7 @@ TEST_F(ConsoleTest, ALineEndOnTheLastRowScrollsTheRegionWithThePicture) {
       Colour want = 0;
       if (y < 322) want = before[pixel_offset(x, y + 14)];
       if (y >= 336) want = before[pixel_offset(x, y)];
-      if (screen_.read_pixel(x, y) != want) ++wrong;
+      if (screen_.canvas.read_pixel(x, y) != want) ++wrong;
     }
   }
   EXPECT_EQ(wrong, 0);
@@ -165,11 +165,12 @@ TEST_F(ConsoleTest, LineEndsMoveDownAndScrollOnlyFromTheBottomRow) {
       {{24, 40}, {24, 1}, true}, {{25, 1}, {24, 1}, true},
   };
   for (const auto& c : cases) {
-    for (int y = 0; y < screen_height_px; ++y) screen_.fill_span(0, y, 640, Colour(y / 14 % 16));
+    for (int y = 0; y < screen_height_px; ++y)
+      screen_.canvas.fill_span(0, y, 640, Colour(y / 14 % 16));
     put_cursor(c.from);
     console_.line_end();
     EXPECT_EQ(cursor(), c.to) << "from " << c.from;
-    EXPECT_EQ(screen_.read_pixel(0, 0), c.scrolls ? 1 : 0) << "from " << c.from;
+    EXPECT_EQ(screen_.canvas.read_pixel(0, 0), c.scrolls ? 1 : 0) << "from " << c.from;
   }
 }
 
@@ -276,16 +277,16 @@ TEST_F(ConsoleTest, PrintSeparatorsEndTheItem) {
     EXPECT_EQ(cursor(), c.to) << "from " << c.from;
   }
   // The zone's spaces are drawn: they blank the cells they pass.
-  for (int y = 0; y < 14; ++y) screen_.fill_span(0, y, 640, 7);
+  for (int y = 0; y < 14; ++y) screen_.canvas.fill_span(0, y, 640, 7);
   put_cursor({1, 1});
   console_.print_text(TextString("ab"), PrintSeparator::Zone);
   EXPECT_EQ(cursor(), (Cursor{1, 15}));
   for (int column = 3; column < 15; ++column) EXPECT_TRUE(cell_shows(1, column, ' '));
-  EXPECT_EQ(screen_.read_pixel(14 * 8, 0), 7);
+  EXPECT_EQ(screen_.canvas.read_pixel(14 * 8, 0), 7);
 }
 
 TEST_F(ConsoleTest, ThePausePromptCoversItsCellsOfTheLastRowOnly) {
-  for (int y = 0; y < screen_height_px; ++y) screen_.fill_span(0, y, 640, 6);
+  for (int y = 0; y < screen_height_px; ++y) screen_.canvas.fill_span(0, y, 640, 6);
   const TextString prompt("PRESS ANY KEY WHEN READY...");
   for (int pass = 0; pass < 2; ++pass) {
     console_.locate_text(args(25, 1));
@@ -299,7 +300,7 @@ TEST_F(ConsoleTest, ThePausePromptCoversItsCellsOfTheLastRowOnly) {
   for (int y = 0; y < screen_height_px; ++y) {
     for (int x = 0; x < screen_width_px; ++x) {
       const bool inside = x <= 215 && y >= 336;
-      if (!inside && screen_.read_pixel(x, y) != 6) ++changed_outside;
+      if (!inside && screen_.canvas.read_pixel(x, y) != 6) ++changed_outside;
     }
   }
   EXPECT_EQ(changed_outside, 0);
@@ -330,17 +331,17 @@ TEST_F(ConsoleTest, TabAndCursorMovesStopAtTheRegionsEdges) {
 }
 
 TEST_F(ConsoleTest, CursorMovesDrawNothingAndTabDrawsSpaces) {
-  for (int y = 0; y < screen_height_px; ++y) screen_.fill_span(0, y, 640, 13);
-  const Picture before = screen_.pixels;
+  for (int y = 0; y < screen_height_px; ++y) screen_.canvas.fill_span(0, y, 640, 13);
+  const Picture before = screen_.canvas.pixels;
   put_cursor({10, 10});
   write("\x1C\x1D\x1E\x1F\x0B\x07");
-  EXPECT_EQ(screen_.pixels, before);
+  EXPECT_EQ(screen_.canvas.pixels, before);
   put_cursor({10, 2});
   write("\t");
   EXPECT_EQ(cursor(), (Cursor{10, 9}));
   for (int column = 2; column <= 8; ++column) EXPECT_TRUE(cell_shows(10, column, ' '));
-  EXPECT_EQ(screen_.read_pixel(0, 9 * 14), 13);
-  EXPECT_EQ(screen_.read_pixel(8 * 8, 9 * 14), 13);
+  EXPECT_EQ(screen_.canvas.read_pixel(0, 9 * 14), 13);
+  EXPECT_EQ(screen_.canvas.read_pixel(8 * 8, 9 * 14), 13);
 }
 
 TEST_F(ConsoleTest, BellRingsWithoutMovingTheCursor) {
@@ -351,12 +352,12 @@ TEST_F(ConsoleTest, BellRingsWithoutMovingTheCursor) {
 }
 
 TEST_F(ConsoleTest, FormFeedClearsTheScrollRegionAndHomesTheCursor) {
-  for (int y = 0; y < screen_height_px; ++y) screen_.fill_span(0, y, 640, 5);
+  for (int y = 0; y < screen_height_px; ++y) screen_.canvas.fill_span(0, y, 640, 5);
   put_cursor({25, 30});
   write("\f");
   EXPECT_EQ(cursor(), (Cursor{1, 1}));
   for (int y = 0; y < screen_height_px; ++y) {
-    EXPECT_EQ(screen_.read_pixel(y % 640, y), y < 336 ? 0 : 5) << "row " << y;
+    EXPECT_EQ(screen_.canvas.read_pixel(y % 640, y), y < 336 ? 0 : 5) << "row " << y;
   }
 }
 
@@ -373,7 +374,7 @@ TEST_F(ConsoleTest, OtherLowCodesAndTheTopCodesAreDrawnAsGlyphs) {
   std::vector<std::uint8_t> drawn = {0, 1, 2, 3, 4, 5, 6, 8, 127, 128, 176, 219, 254, 255};
   for (int code = 14; code <= 27; ++code) drawn.push_back(static_cast<std::uint8_t>(code));
   for (const std::uint8_t code : drawn) {
-    for (int y = 0; y < 14; ++y) screen_.fill_span(0, y, 640, 10);
+    for (int y = 0; y < 14; ++y) screen_.canvas.fill_span(0, y, 640, 10);
     put_cursor({1, 5});
     console_.write_char(code);
     EXPECT_EQ(cursor(), (Cursor{1, 6})) << int{code};
@@ -395,7 +396,7 @@ TEST_F(ConsoleTest, TheCursorMarkIsAnExclusiveOrBlockThatTakesItselfAway) {
   };
   for (const auto& c : cases) {
     paint_pattern();
-    const Picture before = screen_.pixels;
+    const Picture before = screen_.canvas.pixels;
     put_cursor(c.at);
     console_.toggle_cursor_mark(c.shape);
     int wrong = 0;
@@ -405,12 +406,12 @@ TEST_F(ConsoleTest, TheCursorMarkIsAnExclusiveOrBlockThatTakesItselfAway) {
             x / 8 == c.cell_column - 1 && y / 14 == c.at.row - 1 && y % 14 >= c.first_marked_line;
         const Colour old = before[pixel_offset(x, y)];
         const Colour want = marked ? static_cast<Colour>(old ^ 15) : old;
-        if (screen_.read_pixel(x, y) != want) ++wrong;
+        if (screen_.canvas.read_pixel(x, y) != want) ++wrong;
       }
     }
     EXPECT_EQ(wrong, 0) << "at " << c.at;
     console_.toggle_cursor_mark(c.shape);
-    EXPECT_EQ(screen_.pixels, before) << "at " << c.at;
+    EXPECT_EQ(screen_.canvas.pixels, before) << "at " << c.at;
     EXPECT_EQ(cursor(), c.at);
   }
 }
@@ -419,7 +420,7 @@ TEST_F(ConsoleTest, ClearingShowsTheSoftKeyLineWhileItsFlagIsSet) {
   const auto last_row_lit = [&] {
     int lit = 0;
     for (int y = 336; y < 350; ++y) {
-      for (int x = 0; x < 640; ++x) lit += screen_.read_pixel(x, y) != 0;
+      for (int x = 0; x < 640; ++x) lit += screen_.canvas.read_pixel(x, y) != 0;
     }
     return lit;
   };
@@ -428,7 +429,7 @@ TEST_F(ConsoleTest, ClearingShowsTheSoftKeyLineWhileItsFlagIsSet) {
   clear_screen(screen_, console_, -1);
   EXPECT_EQ(cursor(), (Cursor{1, 1}));
   EXPECT_GT(last_row_lit(), 0);
-  for (int y = 0; y < 336; ++y) EXPECT_EQ(screen_.read_pixel(y, y), 0);
+  for (int y = 0; y < 336; ++y) EXPECT_EQ(screen_.canvas.read_pixel(y, y), 0);
   // The labels show the key numbers 1 to 10 in slots of 8 columns.
   EXPECT_TRUE(cell_shows(25, 1, '1'));
   EXPECT_TRUE(cell_shows(25, 73, '1'));
@@ -443,7 +444,7 @@ TEST_F(ConsoleTest, TheModeSwitchResetsTheGeometryAndHomesTheCursor) {
   console_.text_colour = 4;
   console_.fill_colour = 2;
   put_cursor({17, 33});
-  screen_.mode = 0;
+  screen_.state.mode = 0;
   set_screen_mode(screen_, console_, 9);
   EXPECT_EQ(cursor(), (Cursor{1, 1}));
   EXPECT_EQ(console_.text_colour, 15);
@@ -467,7 +468,7 @@ TEST_F(ConsoleTest, RandomOutputKeepsTheCursorInTheGrid) {
     ASSERT_GE(console_.cursor_column, 1);
     ASSERT_LE(console_.cursor_column, 81);
   }
-  EXPECT_TRUE(std::all_of(screen_.pixels.begin(), screen_.pixels.end(),
+  EXPECT_TRUE(std::all_of(screen_.canvas.pixels.begin(), screen_.canvas.pixels.end(),
                           [](Colour pixel) { return pixel == 0 || pixel == 15; }));
 }
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/key_event.hpp"
 #include "gfx/graphics_screen.hpp"
 #include "runtime/host.hpp"
+#include "runtime/key_event.hpp"
 #include "support/picture_fixture.hpp"
 
 namespace vtx::test {
@@ -112,7 +112,7 @@ inline std::vector<std::uint8_t> cell_pixels(const GraphicsScreen& screen, int r
   std::vector<std::uint8_t> out;
   for (int y = 0; y < 14; ++y) {
     for (int x = 0; x < 8; ++x)
-      out.push_back(screen.read_pixel((column - 1) * 8 + x, (row - 1) * 14 + y));
+      out.push_back(screen.canvas.read_pixel((column - 1) * 8 + x, (row - 1) * 14 + y));
   }
   return out;
 }

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "gfx/screen_mode.hpp"
+#include "console/screen_mode.hpp"
 #include "key_script.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "support/picture_fixture.hpp"
@@ -238,13 +238,13 @@ TEST(LineEditor, RedrawStartsAtTheFirstChangedIndex) {
   s->keys.burst(text("abcd"));
   s->keys.on_wait = [&] {
     if (s->keys.waits() != 2) return;  // the first wait comes before any key
-    s->screen.plot_pixel(3, 5, 9);
-    s->screen.plot_pixel(8 + 3, 5, 9);
+    s->screen.canvas.plot_pixel(3, 5, 9);
+    s->screen.canvas.plot_pixel(8 + 3, 5, 9);
     s->keys.burst(Keys{left, left, del, enter});
   };
   EXPECT_EQ(s->edit(), "abd");
-  EXPECT_EQ(s->screen.read_pixel(3, 5), 9);
-  EXPECT_EQ(s->screen.read_pixel(8 + 3, 5), 9);
+  EXPECT_EQ(s->screen.canvas.read_pixel(3, 5), 9);
+  EXPECT_EQ(s->screen.canvas.read_pixel(8 + 3, 5), 9);
   EXPECT_TRUE(shows_text(s->screen, 1, 3, "d "));
 }
 

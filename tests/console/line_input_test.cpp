@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "console/line_items.hpp"
-#include "gfx/screen_mode.hpp"
+#include "console/screen_mode.hpp"
 #include "key_script.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "support/picture_fixture.hpp"

@@ -22,18 +22,18 @@ class BlockTest : public ::testing::Test {
  protected:
   BlockTest() : screen_(test::new_screen()) {
     std::mt19937 random(1302);
-    for (auto& pixel : screen_->pixels) pixel = static_cast<Colour>(random() & 15u);
+    for (auto& pixel : screen_->canvas.pixels) pixel = static_cast<Colour>(random() & 15u);
   }
 
   GraphicsScreen& screen() { return *screen_; }
 
   void capture(IntegerArray& array, std::size_t start, Point16 a, Point16 b) {
-    screen_->set_first_point(a.x, a.y);
-    screen_->set_second_point(b.x, b.y);
+    screen_->state.set_first_point(a.x, a.y);
+    screen_->state.set_second_point(b.x, b.y);
     get_block(*screen_, array, start);
   }
   void place(const IntegerArray& array, std::size_t start, Point16 at, PutAction action) {
-    screen_->set_first_point(at.x, at.y);
+    screen_->state.set_first_point(at.x, at.y);
     put_block(*screen_, array, start, action);
   }
 
@@ -65,7 +65,8 @@ TEST_F(BlockTest, CaptureWritesTheHeaderAndPlaneRowsAndNothingBeyond) {
   EXPECT_EQ(array[1], 41);
   for (int r = 0; r < 41; ++r) {
     for (int j = 0; j < 41; ++j) {
-      ASSERT_EQ(image_colour(array, 0, 41, j, r), screen().read_pixel(j, r)) << j << "," << r;
+      ASSERT_EQ(image_colour(array, 0, 41, j, r), screen().canvas.read_pixel(j, r))
+          << j << "," << r;
     }
     // Bits 40..47 of each plane row: only bit 7 (pixel 40) may be set.
     for (int p = 0; p < 4; ++p) {
@@ -84,9 +85,9 @@ TEST_F(BlockTest, CaptureWritesTheHeaderAndPlaneRowsAndNothingBeyond) {
 
 TEST_F(BlockTest, CaptureFromALaterStartElementKeepsTheOddByteAfterTheImage) {
   // A 3 x 1 image is 4 + 4 bytes; a 9 x 1 image 4 + 8; a 1 x 3 image 4 + 12.
-  screen().plot_pixel(10, 10, 0b1010);
-  screen().plot_pixel(11, 10, 0b0101);
-  screen().plot_pixel(12, 10, 0b1111);
+  screen().canvas.plot_pixel(10, 10, 0b1010);
+  screen().canvas.plot_pixel(11, 10, 0b0101);
+  screen().canvas.plot_pixel(12, 10, 0b1111);
   IntegerArray array(10, 0x7777);
   capture(array, 3, {10, 10}, {12, 10});
   EXPECT_EQ(array[0], 0x7777);
@@ -135,17 +136,17 @@ TEST_F(BlockTest, CaptureChecksStartThenSizeThenScreenBeforeWriting) {
 TEST_F(BlockTest, PenRules) {
   IntegerArray array(651, 0);
   capture(array, 0, {40, 40}, {3, 2});
-  EXPECT_EQ(screen().pen, (Point16{3, 2}));
-  EXPECT_FALSE(screen().first_slot || screen().second_slot);
+  EXPECT_EQ(screen().state.pen, (Point16{3, 2}));
+  EXPECT_FALSE(screen().state.first_slot || screen().state.second_slot);
   place(array, 0, {100, 200}, PutAction::Copy);
-  EXPECT_EQ(screen().pen, (Point16{100, 200}));
-  EXPECT_FALSE(screen().first_slot);
+  EXPECT_EQ(screen().state.pen, (Point16{100, 200}));
+  EXPECT_FALSE(screen().state.first_slot);
   // A refused placement has still taken its point.
   EXPECT_EQ(error_of([&] {
               place(array, 0, {620, 5}, PutAction::Copy);
             }),
             ErrorCode::IllegalFunctionCall);
-  EXPECT_EQ(screen().pen, (Point16{620, 5}));
+  EXPECT_EQ(screen().state.pen, (Point16{620, 5}));
 }
 
 TEST_F(BlockTest, ActionsCombineEachPixelWithTheImage) {
@@ -165,7 +166,7 @@ TEST_F(BlockTest, ActionsCombineEachPixelWithTheImage) {
       {PutAction::ExclusiveOr, [](int old, int img) { return old ^ img; }},
   };
   for (const auto& c : cases) {
-    const Picture before = screen().pixels;
+    const Picture before = screen().canvas.pixels;
     place(array, 0, to, c.action);
     for (int y = to.y - 1; y <= to.y + h; ++y) {
       for (int x = to.x - 9; x <= to.x + w + 8; ++x) {
@@ -173,35 +174,35 @@ TEST_F(BlockTest, ActionsCombineEachPixelWithTheImage) {
         const bool inside = x >= to.x && x < to.x + w && y >= to.y && y < to.y + h;
         const int want =
             inside ? c.combine(old, image_colour(array, 0, w, x - to.x, y - to.y)) : old;
-        ASSERT_EQ(screen().read_pixel(x, y), want)
+        ASSERT_EQ(screen().canvas.read_pixel(x, y), want)
             << static_cast<int>(c.action) << " at " << x << "," << y;
       }
     }
-    screen().pixels = before;
+    screen().canvas.pixels = before;
   }
 }
 
 TEST_F(BlockTest, PlacingAtTheCapturePoint) {
   IntegerArray array(651, 0);
   capture(array, 0, {5, 7}, {45, 47});
-  const Picture captured = screen().pixels;
+  const Picture captured = screen().canvas.pixels;
 
   place(array, 0, {5, 7}, PutAction::Copy);
-  EXPECT_EQ(screen().pixels, captured);
+  EXPECT_EQ(screen().canvas.pixels, captured);
 
   place(array, 0, {5, 7}, PutAction::ExclusiveOr);
   for (int y = 7; y <= 47; ++y) {
-    for (int x = 5; x <= 45; ++x) ASSERT_EQ(screen().read_pixel(x, y), 0) << x << "," << y;
+    for (int x = 5; x <= 45; ++x) ASSERT_EQ(screen().canvas.read_pixel(x, y), 0) << x << "," << y;
   }
   place(array, 0, {5, 7}, PutAction::ExclusiveOr);
-  EXPECT_EQ(screen().pixels, captured);
+  EXPECT_EQ(screen().canvas.pixels, captured);
 
   place(array, 0, {5, 7}, PutAction::CopyInverted);
   for (int y = 0; y < 60; ++y) {
     for (int x = 0; x < 60; ++x) {
       const int c = captured[pixel_offset(x, y)];
       const bool inside = x >= 5 && x <= 45 && y >= 7 && y <= 47;
-      ASSERT_EQ(screen().read_pixel(x, y), inside ? 15 - c : c) << x << "," << y;
+      ASSERT_EQ(screen().canvas.read_pixel(x, y), inside ? 15 - c : c) << x << "," << y;
     }
   }
 }
@@ -215,14 +216,15 @@ TEST_F(BlockTest, UnalignedImagesArrivePixelForPixel) {
       IntegerArray array(100, 0);
       capture(array, 0, {static_cast<std::int16_t>(from_x + 16), 0},
               {static_cast<std::int16_t>(from_x + 16 + w - 1), 2});
-      const Picture before = screen().pixels;
+      const Picture before = screen().canvas.pixels;
       place(array, 0, {static_cast<std::int16_t>(to_x), 100}, PutAction::Copy);
       for (int y = 99; y <= 103; ++y) {
         for (int x = to_x - 8; x < to_x + w + 8; ++x) {
           const bool inside = x >= to_x && x < to_x + w && y >= 100 && y <= 102;
           const int want = inside ? before[pixel_offset(from_x + 16 + x - to_x, y - 100)]
                                   : before[pixel_offset(x, y)];
-          ASSERT_EQ(screen().read_pixel(x, y), want) << w << " " << from_x << " " << x << "," << y;
+          ASSERT_EQ(screen().canvas.read_pixel(x, y), want)
+              << w << " " << from_x << " " << x << "," << y;
         }
       }
     }
@@ -246,11 +248,11 @@ TEST_F(BlockTest, PlacementMustFitWhollyOnTheScreen) {
       {{32767, 32767}, ErrorCode::IllegalFunctionCall},
   };
   for (const auto& c : cases) {
-    const Picture before = screen().pixels;
+    const Picture before = screen().canvas.pixels;
     EXPECT_EQ(error_of([&] { place(array, 0, c.at, PutAction::CopyInverted); }), c.code)
         << c.at.x << "," << c.at.y;
     if (c.code != ErrorCode::None) {
-      EXPECT_EQ(screen().pixels, before);
+      EXPECT_EQ(screen().canvas.pixels, before);
     }
   }
 }
@@ -259,15 +261,15 @@ TEST_F(BlockTest, AnActionOutsideTheFiveIsRefusedAfterThePointIsTaken) {
   IntegerArray array(651, 0);
   capture(array, 0, {0, 0}, {40, 40});
   for (const std::int16_t action : std::initializer_list<std::int16_t>{-1, 5, 0x7FFF}) {
-    const Picture before = screen().pixels;
+    const Picture before = screen().canvas.pixels;
     EXPECT_EQ(error_of([&] {
                 place(array, 0, {3, 5}, static_cast<PutAction>(action));
               }),
               ErrorCode::IllegalFunctionCall)
         << action;
-    EXPECT_EQ(screen().pixels, before) << action;
-    EXPECT_EQ(screen().pen, (Point16{3, 5}));
-    EXPECT_FALSE(screen().first_slot.has_value());
+    EXPECT_EQ(screen().canvas.pixels, before) << action;
+    EXPECT_EQ(screen().state.pen, (Point16{3, 5}));
+    EXPECT_FALSE(screen().state.first_slot.has_value());
   }
 }
 
@@ -313,21 +315,21 @@ TEST_F(BlockTest, HeadersThatDoNotMatchTheArrayAreRefused) {
       {IntegerArray{-1, -1, 0, 0}, 0, ErrorCode::IllegalFunctionCall},
   };
   for (const auto& c : cases) {
-    const Picture before = screen().pixels;
+    const Picture before = screen().canvas.pixels;
     EXPECT_EQ(error_of([&] {
                 place(c.array, c.start, {0, 0}, PutAction::Copy);
               }),
               c.code)
         << c.array.size() << " " << c.start;
     if (c.code != ErrorCode::None) {
-      EXPECT_EQ(screen().pixels, before);
+      EXPECT_EQ(screen().canvas.pixels, before);
     }
   }
 }
 
 TEST_F(BlockTest, TextModeIsRefused) {
   IntegerArray array(651, 0);
-  screen().mode = 0;
+  screen().state.mode = 0;
   EXPECT_EQ(error_of([&] { capture(array, 0, {0, 0}, {40, 40}); }), ErrorCode::IllegalFunctionCall);
   EXPECT_EQ(array, IntegerArray(651, 0));
   array[0] = array[1] = 2;

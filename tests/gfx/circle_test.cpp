@@ -32,21 +32,21 @@ class CircleTest : public ::testing::Test {
     PixelSet out;
     for (int y = 0; y < screen_height_px; ++y) {
       for (int x = 0; x < screen_width_px; ++x) {
-        if (screen_->read_pixel(x, y) != 0) out.emplace(x - dx, y - dy);
+        if (screen_->canvas.read_pixel(x, y) != 0) out.emplace(x - dx, y - dy);
       }
     }
     return out;
   }
 
   PixelSet circle_at(int x, int y, float radius, std::int16_t colour) {
-    screen_->pixels.fill(0);
-    screen_->set_first_point(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+    screen_->canvas.pixels.fill(0);
+    screen_->state.set_first_point(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
     draw_circle(*screen_, radius, colour);
     return drawn(x, y);
   }
 
   ErrorCode error_of(float radius, std::int16_t colour) {
-    screen_->set_first_point(100, 100);
+    screen_->state.set_first_point(100, 100);
     return test::error_of([&] { draw_circle(*screen_, radius, colour); });
   }
 
@@ -80,7 +80,7 @@ TEST_F(CircleTest, SmallRadiiPlotTheirExactPixels) {
   for (const auto& c : cases) {
     EXPECT_EQ(circle_at(100, 100, c.radius, c.colour), c.pixels) << c.radius;
     for (const auto& [x, y] : c.pixels) {
-      EXPECT_EQ(screen().read_pixel(100 + x, 100 + y), c.colour) << c.radius;
+      EXPECT_EQ(screen().canvas.read_pixel(100 + x, 100 + y), c.colour) << c.radius;
     }
   }
 }
@@ -129,7 +129,7 @@ TEST_F(CircleTest, RadiusTwentyIsTheSpritesOutline) {
   EXPECT_EQ(bottom, 9);
   EXPECT_EQ(left, 7);
   EXPECT_EQ(right, 7);
-  for (const auto& [x, y] : pixels) EXPECT_EQ(screen().read_pixel(20 + x, 20 + y), 9);
+  for (const auto& [x, y] : pixels) EXPECT_EQ(screen().canvas.read_pixel(20 + x, 20 + y), 9);
 }
 
 TEST_F(CircleTest, RadiusRoundsToNearestWithHalvesToEven) {
@@ -160,10 +160,10 @@ TEST_F(CircleTest, BadArgumentsFailBeforeDrawing) {
       {std::numeric_limits<float>::quiet_NaN(), 9, ErrorCode::Overflow},
   };
   for (const auto& c : cases) {
-    screen().drawing_colour = 2;
+    screen().state.drawing_colour = 2;
     EXPECT_EQ(error_of(c.radius, c.colour), c.code) << c.radius << " " << c.colour;
     EXPECT_TRUE(drawn().empty()) << c.radius;
-    EXPECT_EQ(screen().drawing_colour, 2) << c.radius;
+    EXPECT_EQ(screen().state.drawing_colour, 2) << c.radius;
   }
   // A colour error is found before a radius error.
   EXPECT_EQ(error_of(-1.0f, -2), ErrorCode::IllegalFunctionCall);
@@ -176,33 +176,33 @@ TEST_F(CircleTest, ColourResolvesAndBecomesTheDrawingColour) {
     Colour drawn;
   } cases[] = {{-1, 15}, {0, 0}, {12, 12}, {16, 15}, {256, 0}, {271, 15}};
   for (const auto& c : cases) {
-    screen().pixels.fill(1);
-    screen().set_first_point(50, 50);
+    screen().canvas.pixels.fill(1);
+    screen().state.set_first_point(50, 50);
     draw_circle(screen(), 1.0f, c.colour);
-    EXPECT_EQ(screen().read_pixel(51, 50), c.drawn) << c.colour;
-    EXPECT_EQ(screen().read_pixel(50, 50), 1) << c.colour;
-    EXPECT_EQ(screen().drawing_colour, c.drawn) << c.colour;
+    EXPECT_EQ(screen().canvas.read_pixel(51, 50), c.drawn) << c.colour;
+    EXPECT_EQ(screen().canvas.read_pixel(50, 50), 1) << c.colour;
+    EXPECT_EQ(screen().state.drawing_colour, c.drawn) << c.colour;
   }
 }
 
 TEST_F(CircleTest, PenEndsAtTheCentreAndAnEmptySlotUsesThePen) {
-  screen().set_first_point(-300, 500);
+  screen().state.set_first_point(-300, 500);
   draw_circle(screen(), 5.0f, 3);
-  EXPECT_EQ(screen().pen, (Point16{-300, 500}));
-  EXPECT_FALSE(screen().first_slot.has_value());
+  EXPECT_EQ(screen().state.pen, (Point16{-300, 500}));
+  EXPECT_FALSE(screen().state.first_slot.has_value());
   EXPECT_TRUE(drawn().empty());
 
-  screen().pen = Point16{100, 100};
+  screen().state.pen = Point16{100, 100};
   const PixelSet expected = circle_at(100, 100, 5.0f, 3);
-  screen().pixels.fill(0);
-  screen().pen = Point16{100, 100};
+  screen().canvas.pixels.fill(0);
+  screen().state.pen = Point16{100, 100};
   draw_circle(screen(), 5.0f, 3);
   EXPECT_EQ(drawn(100, 100), expected);
-  EXPECT_EQ(screen().pen, (Point16{100, 100}));
+  EXPECT_EQ(screen().state.pen, (Point16{100, 100}));
 }
 
 TEST_F(CircleTest, TextModeIsRefused) {
-  screen().mode = 0;
+  screen().state.mode = 0;
   EXPECT_EQ(error_of(10.0f, 9), ErrorCode::IllegalFunctionCall);
   EXPECT_TRUE(drawn().empty());
 }
@@ -249,11 +249,11 @@ TEST_F(CircleTest, HugeCirclesAndFarCentresStayOnTheScreen) {
       {320, 175, 16383.0f, false},
   };
   for (const auto& c : cases) {
-    screen().pixels.fill(0);
-    screen().set_first_point(c.x, c.y);
+    screen().canvas.pixels.fill(0);
+    screen().state.set_first_point(c.x, c.y);
     draw_circle(screen(), c.radius, 11);
     EXPECT_EQ(!drawn().empty(), c.draws) << c.x << "," << c.y << " r " << c.radius;
-    EXPECT_EQ(screen().pen, (Point16{c.x, c.y}));
+    EXPECT_EQ(screen().state.pen, (Point16{c.x, c.y}));
   }
 }
 

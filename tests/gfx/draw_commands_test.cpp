@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "console/console.hpp"
+#include "console/screen_mode.hpp"
 #include "gfx/draw_command_motion.hpp"
 #include "gfx/line.hpp"
-#include "gfx/screen_mode.hpp"
 #include "runtime/error.hpp"
 #include "support/picture_fixture.hpp"
 #include "support/program_end.hpp"
@@ -47,7 +47,7 @@ std::vector<Lit> run_of(int x0, int y0, int x1, int y1, Colour colour) {
 class DrawCommandsTest : public ::testing::Test {
  protected:
   GraphicsScreen& screen() { return picture_.screen(); }
-  PenCommandState& state() { return screen().pen_commands; }
+  PenCommandState& state() { return screen().state.pen_commands; }
 
   void run(std::string_view commands) {
     run_draw_commands(screen(), TextString(commands), &variables_);
@@ -62,14 +62,14 @@ class DrawCommandsTest : public ::testing::Test {
     std::vector<Lit> pixels;
     for (int y = 0; y < screen_height_px; ++y) {
       for (int x = 0; x < screen_width_px; ++x) {
-        const Colour c = screen_.read_pixel(x, y);
+        const Colour c = screen_.canvas.read_pixel(x, y);
         if (c != 0) pixels.push_back({x, y, c});
       }
     }
     return pixels;
   }
 
-  Point16 pen() const { return screen_.pen; }
+  Point16 pen() const { return screen_.state.pen; }
 
   test::PictureFixture picture_;
   const GraphicsScreen& screen_ = picture_.screen();
@@ -172,23 +172,23 @@ TEST_F(DrawCommandsTest, SettingsAndCarriesLastFromOneCallToTheNextUntilAClear) 
   EXPECT_EQ(state().carry_y, 150);
   run("S8C3");
   clear_screen(screen(), console_, -1);
-  EXPECT_EQ(screen().drawing_colour, 15);
+  EXPECT_EQ(screen().state.drawing_colour, 15);
   run("R10");
   EXPECT_EQ(pen(), (Point16{330, 175}));
 }
 
 TEST_F(DrawCommandsTest, TheRefreshMoveFromTheBorderCornerLeavesThePictureAlone) {
   clear_screen(screen(), console_, -1);
-  screen().set_first_point(10, 10);
-  screen().set_second_point(630, 340);
+  screen().state.set_first_point(10, 10);
+  screen().state.set_second_point(630, 340);
   draw_line(screen(), 4, -1, LineShape::Box);
-  const Picture before = screen().pixels;
+  const Picture before = screen().canvas.pixels;
   for (const char* commands : {"BM-320,-175", "bm-320,-175", "B M -320 , -175"}) {
     SCOPED_TRACE(commands);
-    screen().pen = Point16{630, 340};
+    screen().state.pen = Point16{630, 340};
     run(commands);
     EXPECT_EQ(pen(), (Point16{310, 165}));
-    EXPECT_TRUE(screen().pixels == before);
+    EXPECT_TRUE(screen().canvas.pixels == before);
   }
 }
 
@@ -197,7 +197,7 @@ TEST_F(DrawCommandsTest, TheRefreshMoveFromTheBorderCornerLeavesThePictureAlone)
 TEST_F(DrawCommandsTest, BlankAndNoMoveActOnTheNextMovementOnly) {
   run("BC5U10");
   EXPECT_EQ(pen(), (Point16{320, 165}));
-  EXPECT_EQ(screen().drawing_colour, 5);
+  EXPECT_EQ(screen().state.drawing_colour, 5);
   EXPECT_TRUE(lit().empty());
 
   run("BS4A0TA0C6R5");  // settings between B and the movement keep the flag
@@ -260,7 +260,7 @@ TEST_F(DrawCommandsTest, ColourKeepsTheLowByteLimitedTo15) {
   for (const auto& [commands, colour] : cases) {
     SCOPED_TRACE(commands);
     run(commands);
-    EXPECT_EQ(screen().drawing_colour, colour);
+    EXPECT_EQ(screen().state.drawing_colour, colour);
   }
 }
 
@@ -372,7 +372,7 @@ TEST_F(DrawCommandsTest, TextModeFailsBeforeAnyCommand) {
     test::expect_program_end(ErrorCode::IllegalFunctionCall,
                              [&] { run_draw_commands(*text_mode, TextString(commands)); });
   }
-  EXPECT_EQ(text_mode->drawing_colour, 0);
+  EXPECT_EQ(text_mode->state.drawing_colour, 0);
 }
 
 // --- fill ---
@@ -383,18 +383,18 @@ TEST_F(DrawCommandsTest, FillSetsTheDrawingColourAndLeavesThePen) {
   for (const auto& [commands, colour] : cases) {
     SCOPED_TRACE(commands);
     run(commands);
-    EXPECT_EQ(screen().drawing_colour, colour);
+    EXPECT_EQ(screen().state.drawing_colour, colour);
     EXPECT_EQ(pen(), (Point16{320, 175}));
   }
   run("BM-400,0P6,1");  // outside the picture: the colour only
-  EXPECT_EQ(screen().drawing_colour, 6);
+  EXPECT_EQ(screen().state.drawing_colour, 6);
   EXPECT_EQ(pen(), (Point16{-80, 175}));
 }
 
 TEST_F(DrawCommandsTest, FillPaintsInsideTheBorderFromThePen) {
   run("C2BM300,160R20D20L20U20BM310,170P4,2");
   EXPECT_EQ(pen(), (Point16{310, 170}));
-  EXPECT_EQ(screen().drawing_colour, 4);
+  EXPECT_EQ(screen().state.drawing_colour, 4);
   std::vector<Lit> expected;
   for (int y = 160; y <= 180; ++y) {
     for (int x = 300; x <= 320; ++x) {
@@ -407,10 +407,10 @@ TEST_F(DrawCommandsTest, FillPaintsInsideTheBorderFromThePen) {
   // The segments that follow are in the fill colour; a fill seeded on the
   // border paints nothing.
   run("BM300,170P9,2R2");
-  EXPECT_EQ(screen().read_pixel(300, 170), 9);
-  EXPECT_EQ(screen().read_pixel(302, 170), 9);
-  EXPECT_EQ(screen().read_pixel(303, 170), 4);
-  EXPECT_EQ(screen().read_pixel(300, 171), 2);
+  EXPECT_EQ(screen().canvas.read_pixel(300, 170), 9);
+  EXPECT_EQ(screen().canvas.read_pixel(302, 170), 9);
+  EXPECT_EQ(screen().canvas.read_pixel(303, 170), 4);
+  EXPECT_EQ(screen().canvas.read_pixel(300, 171), 2);
 }
 
 // --- variable references ---

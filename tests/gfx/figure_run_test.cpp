@@ -29,8 +29,8 @@ TEST(FigureRunTest, RunsOfFiguresDrawWhatDrawLineDraws) {
   };
   for (int round = 0; round < 600; ++round) {
     const Viewport viewport = round % 2 == 0 ? Viewport{} : Viewport{30, 600, 20, 300, 0, 0};
-    run_screen->viewport = viewport;
-    plain->viewport = viewport;
+    run_screen->state.viewport = viewport;
+    plain->state.viewport = viewport;
     std::array<Point16, 4> points;
     for (Point16& point : points) {
       const bool far = pick(0, 5) == 0;
@@ -55,13 +55,14 @@ TEST(FigureRunTest, RunsOfFiguresDrawWhatDrawLineDraws) {
         for (std::size_t i = 0; i < count; ++i) boxes[i] = {corner(), corner()};
         run.draw_boxes(std::span<const FigureRun::BoxCorners>(boxes).first(count), colour);
         for (std::size_t i = 0; i < count; ++i) {
-          plain->set_first_point(boxes[i].first.x, boxes[i].first.y);
-          plain->set_second_point(boxes[i].second.x, boxes[i].second.y);
+          plain->state.set_first_point(boxes[i].first.x, boxes[i].first.y);
+          plain->state.set_second_point(boxes[i].second.x, boxes[i].second.y);
           draw_line(*plain, colour, -1, LineShape::Box);
         }
-        ASSERT_EQ(run_screen->pen, plain->pen) << "round " << round << " figure " << figure;
-        ASSERT_EQ(run_screen->drawing_colour, plain->drawing_colour);
-        ASSERT_FALSE(run_screen->first_slot || run_screen->second_slot);
+        ASSERT_EQ(run_screen->state.pen, plain->state.pen)
+            << "round " << round << " figure " << figure;
+        ASSERT_EQ(run_screen->state.drawing_colour, plain->state.drawing_colour);
+        ASSERT_FALSE(run_screen->state.first_slot || run_screen->state.second_slot);
         continue;
       }
       const Point16 first = corner();
@@ -73,21 +74,22 @@ TEST(FigureRunTest, RunsOfFiguresDrawWhatDrawLineDraws) {
       // An empty first slot starts at the pen, as the closed figure does.
       const bool from_pen = shape == LineShape::Segment && pick(0, 1) == 1;
       for (GraphicsScreen* screen : {run_screen.get(), plain.get()}) {
-        if (!from_pen) screen->set_first_point(first.x, first.y);
-        screen->set_second_point(second.x, second.y);
+        if (!from_pen) screen->state.set_first_point(first.x, first.y);
+        screen->state.set_second_point(second.x, second.y);
       }
       run.draw_line(colour, style, shape);
       draw_line(*plain, colour, style, shape);
-      ASSERT_EQ(run_screen->pen, plain->pen) << "round " << round << " figure " << figure;
-      ASSERT_EQ(run_screen->drawing_colour, plain->drawing_colour);
+      ASSERT_EQ(run_screen->state.pen, plain->state.pen)
+          << "round " << round << " figure " << figure;
+      ASSERT_EQ(run_screen->state.drawing_colour, plain->state.drawing_colour);
       if (pick(0, 7) == 0) {
         run.finish();
-        ASSERT_TRUE(run_screen->pixels == plain->pixels)
+        ASSERT_TRUE(run_screen->canvas.pixels == plain->canvas.pixels)
             << "round " << round << " figure " << figure;
       }
     }
     run.finish();
-    ASSERT_TRUE(run_screen->pixels == plain->pixels) << "round " << round;
+    ASSERT_TRUE(run_screen->canvas.pixels == plain->canvas.pixels) << "round " << round;
   }
 }
 
@@ -97,12 +99,12 @@ TEST(FigureRunTest, AFailingFigureLeavesTheBoxesBeforeItWhenTheRunEnds) {
   const auto run_screen = test::new_screen();
   const auto plain = test::new_screen();
   for (GraphicsScreen* screen : {run_screen.get(), plain.get()}) {
-    screen->set_first_point(20, 30);
-    screen->set_second_point(200, 100);
+    screen->state.set_first_point(20, 30);
+    screen->state.set_second_point(200, 100);
   }
   draw_line(*plain, 4, -1, LineShape::Box);
-  plain->set_first_point(1, 2);
-  plain->set_second_point(30, 40);
+  plain->state.set_first_point(1, 2);
+  plain->state.set_second_point(30, 40);
   test::expect_program_end(ErrorCode::IllegalFunctionCall,
                            [&] { draw_line(*plain, 4, -1, std::int16_t{3}); });
   // The failure unwinds through the run's owner, as it does in a frame.
@@ -111,9 +113,9 @@ TEST(FigureRunTest, AFailingFigureLeavesTheBoxesBeforeItWhenTheRunEnds) {
     run.draw_line(4, -1, LineShape::Box);
     run.draw_line_between(Point16{1, 2}, Point16{30, 40}, 4, -1, static_cast<LineShape>(3));
   });
-  EXPECT_EQ(run_screen->read_pixel(20, 60), 4);
-  EXPECT_TRUE(run_screen->pixels == plain->pixels);
-  EXPECT_EQ(run_screen->pen, (Point16{30, 40}));
+  EXPECT_EQ(run_screen->canvas.read_pixel(20, 60), 4);
+  EXPECT_TRUE(run_screen->canvas.pixels == plain->canvas.pixels);
+  EXPECT_EQ(run_screen->state.pen, (Point16{30, 40}));
 }
 
 // Boxes taken together in text mode fail at the first box's first point,
@@ -128,10 +130,10 @@ TEST(FigureRunTest, BoxesTakenTogetherFailInTextModeAsTheFirstBoxDoes) {
   test::expect_program_end(ErrorCode::IllegalFunctionCall, [&] {
     single.draw_line_between(boxes[0].first, boxes[0].second, 3, -1, LineShape::Box);
   });
-  EXPECT_EQ(together->pen, (Point16{5, 6}));
-  EXPECT_EQ(together->pen, alone->pen);
-  EXPECT_EQ(together->first_slot, alone->first_slot);
-  EXPECT_EQ(together->second_slot, alone->second_slot);
+  EXPECT_EQ(together->state.pen, (Point16{5, 6}));
+  EXPECT_EQ(together->state.pen, alone->state.pen);
+  EXPECT_EQ(together->state.first_slot, alone->state.first_slot);
+  EXPECT_EQ(together->state.second_slot, alone->state.second_slot);
 }
 
 }  // namespace

@@ -20,11 +20,11 @@ inline std::unique_ptr<GraphicsScreen> picture_screen() {
 
 // The outline of the box with corners (x0, y0) and (x1, y1).
 inline void draw_box_outline(GraphicsScreen& screen, int x0, int y0, int x1, int y1, Colour c) {
-  screen.fill_span(x0, y0, x1 - x0 + 1, c);
-  screen.fill_span(x0, y1, x1 - x0 + 1, c);
+  screen.canvas.fill_span(x0, y0, x1 - x0 + 1, c);
+  screen.canvas.fill_span(x0, y1, x1 - x0 + 1, c);
   for (int y = y0; y <= y1; ++y) {
-    screen.plot_pixel(x0, y, c);
-    screen.plot_pixel(x1, y, c);
+    screen.canvas.plot_pixel(x0, y, c);
+    screen.canvas.plot_pixel(x1, y, c);
   }
 }
 
@@ -47,7 +47,7 @@ inline Colour expected_pattern_colour(const std::string& tile, int x, int y) {
 inline std::vector<std::pair<int, int>> region_around(const GraphicsScreen& screen, int sx, int sy,
                                                       Colour border) {
   std::vector<std::pair<int, int>> region;
-  if (screen.read_pixel(sx, sy) == border) return region;
+  if (screen.canvas.read_pixel(sx, sy) == border) return region;
   std::vector<bool> seen(screen_pixel_count, false);
   std::vector<std::pair<int, int>> todo{{sx, sy}};
   seen[pixel_offset(sx, sy)] = true;
@@ -62,7 +62,7 @@ inline std::vector<std::pair<int, int>> region_around(const GraphicsScreen& scre
       const int ny = y + dy[i];
       if (nx < 0 || nx >= screen_width_px || ny < 0 || ny >= screen_height_px) continue;
       const auto at = pixel_offset(nx, ny);
-      if (seen[at] || screen.read_pixel(nx, ny) == border) continue;
+      if (seen[at] || screen.canvas.read_pixel(nx, ny) == border) continue;
       seen[at] = true;
       todo.emplace_back(nx, ny);
     }

@@ -54,14 +54,14 @@ TEST(FloodFill, SolidFillPaintsTheRegionAndNothingElse) {
     } else {
       draw_box_outline(*screen, 100, 100, 180, 160, 4);
     }
-    Picture expected = screen->pixels;
+    Picture expected = screen->canvas.pixels;
     for (const auto& [x, y] : region_around(*screen, c.seed_x, c.seed_y, 4)) {
       expected[pixel_offset(x, y)] = c.colour;
     }
     FillStatistics statistics;
     paint_solid(*screen, Point16{c.seed_x, c.seed_y}, c.colour, 4,
                 FillOptions{.statistics = &statistics, .step_limit = guard_steps});
-    EXPECT_TRUE(screen->pixels == expected);
+    EXPECT_TRUE(screen->canvas.pixels == expected);
     EXPECT_FALSE(statistics.ended_by_repeat);
     EXPECT_FALSE(statistics.stopped_at_step_limit);
   }
@@ -70,10 +70,10 @@ TEST(FloodFill, SolidFillPaintsTheRegionAndNothingElse) {
 TEST(FloodFill, SeedOnTheBorderPaintsNothing) {
   auto screen = picture_screen();
   draw_ring(*screen);
-  const Picture before = screen->pixels;
+  const Picture before = screen->canvas.pixels;
   FillStatistics statistics;
   paint_solid(*screen, Point16{130, 125}, 9, 4, FillOptions{.statistics = &statistics});
-  EXPECT_TRUE(screen->pixels == before);
+  EXPECT_TRUE(screen->canvas.pixels == before);
   EXPECT_EQ(statistics.entries_added, 0u);
 }
 
@@ -102,14 +102,14 @@ TEST(FloodFill, RegionWithAHoleInBackgroundEqualRowsEnds) {
     auto screen = picture_screen();
     draw_ring(*screen);
     const auto region = region_around(*screen, 110, 130, 4);
-    for (const auto& [x, y] : region) screen->plot_pixel(x, y, c.old_colour);
-    Picture expected = screen->pixels;
+    for (const auto& [x, y] : region) screen->canvas.plot_pixel(x, y, c.old_colour);
+    Picture expected = screen->canvas.pixels;
     for (const auto& [x, y] : region) {
       expected[pixel_offset(x, y)] = expected_pattern_colour(c.tile, x, y);
     }
     const TilePattern pattern = TilePattern::from_bytes(c.tile);
     auto literal = picture_screen();
-    literal->pixels = screen->pixels;
+    literal->canvas.pixels = screen->canvas.pixels;
 
     FillStatistics statistics;
     SpanQueue queue(default_span_queue_capacity);
@@ -117,7 +117,7 @@ TEST(FloodFill, RegionWithAHoleInBackgroundEqualRowsEnds) {
                FillOptions{.statistics = &statistics, .step_limit = guard_steps});
     EXPECT_EQ(statistics.ended_by_repeat, c.circles);
     EXPECT_FALSE(statistics.stopped_at_step_limit);
-    EXPECT_TRUE(screen->pixels == expected);
+    EXPECT_TRUE(screen->canvas.pixels == expected);
 
     // Without the repeat test a circling fill is still going after many
     // times as many steps, and has painted the same pixels.
@@ -128,7 +128,7 @@ TEST(FloodFill, RegionWithAHoleInBackgroundEqualRowsEnds) {
                            .step_limit = 10 * statistics.entries_processed + 10'000,
                            .end_on_repeat = false});
     EXPECT_EQ(literal_statistics.stopped_at_step_limit, c.circles);
-    EXPECT_TRUE(literal->pixels == screen->pixels);
+    EXPECT_TRUE(literal->canvas.pixels == screen->canvas.pixels);
     if (!c.circles) {
       EXPECT_EQ(literal_statistics.entries_processed, statistics.entries_processed);
     }
@@ -140,13 +140,13 @@ TEST(FloodFill, RegionWithAHoleInBackgroundEqualRowsEnds) {
 TEST(FloodFill, SolidFillInColourZeroAroundAHoleReturns) {
   auto screen = picture_screen();
   draw_ring(*screen);
-  const Picture before = screen->pixels;
+  const Picture before = screen->canvas.pixels;
   FillStatistics statistics;
   paint_solid(*screen, Point16{110, 130}, 0, 4,
               FillOptions{.statistics = &statistics, .step_limit = guard_steps});
   EXPECT_TRUE(statistics.ended_by_repeat);
   EXPECT_FALSE(statistics.stopped_at_step_limit);
-  EXPECT_TRUE(screen->pixels == before);
+  EXPECT_TRUE(screen->canvas.pixels == before);
 }
 
 // Pattern pixels in the border colour do not cut the run being painted
@@ -171,7 +171,7 @@ TEST(FloodFill, PatternPixelsInTheBorderColourStopLaterScans) {
     const TilePattern pattern = TilePattern::from_bytes(tile);
     auto screen = picture_screen();
     draw_ring(*screen);
-    Picture expected = screen->pixels;
+    Picture expected = screen->canvas.pixels;
     for (const auto& [x, y] : region_around(*screen, 110, 130, 4)) {
       expected[pixel_offset(x, y)] = x % 8 == 4 ? c.stripe : 2;
     }
@@ -179,7 +179,7 @@ TEST(FloodFill, PatternPixelsInTheBorderColourStopLaterScans) {
     SpanQueue queue(default_span_queue_capacity);
     flood_fill(*screen, queue, Point16{110, 130}, pattern, pattern.row(0), 4,
                FillOptions{.statistics = &statistics, .step_limit = guard_steps});
-    EXPECT_TRUE(screen->pixels == expected);
+    EXPECT_TRUE(screen->canvas.pixels == expected);
     EXPECT_EQ(statistics.ended_by_repeat, c.circles);
     EXPECT_FALSE(statistics.stopped_at_step_limit);
   }
@@ -191,7 +191,7 @@ TEST(FloodFill, FullQueueFailsWithOutOfMemoryAndKeepsWhatWasPainted) {
   const auto comb = [](GraphicsScreen& screen) {
     draw_box_outline(screen, 100, 100, 200, 150, 4);
     for (int x = 110; x < 200; x += 10) {
-      for (int y = 100; y <= 125; ++y) screen.plot_pixel(x, y, 4);
+      for (int y = 100; y <= 125; ++y) screen.canvas.plot_pixel(x, y, 4);
     }
   };
   auto reference = picture_screen();
@@ -205,7 +205,7 @@ TEST(FloodFill, FullQueueFailsWithOutOfMemoryAndKeepsWhatWasPainted) {
     SCOPED_TRACE(capacity);
     auto screen = picture_screen();
     comb(*screen);
-    const Picture before = screen->pixels;
+    const Picture before = screen->canvas.pixels;
     FillStatistics statistics;
     EXPECT_EQ(error_of([&] {
                 paint_solid(*screen, Point16{105, 140}, 11, 4,
@@ -215,13 +215,13 @@ TEST(FloodFill, FullQueueFailsWithOutOfMemoryAndKeepsWhatWasPainted) {
     EXPECT_EQ(statistics.most_entries_held, capacity);
     // The seed row and the rows up to the comb were painted before the
     // queue ran full; every changed pixel is a painted region pixel.
-    for (int x = 101; x < 200; ++x) EXPECT_EQ(screen->read_pixel(x, 140), 11) << x;
+    for (int x = 101; x < 200; ++x) EXPECT_EQ(screen->canvas.read_pixel(x, 140), 11) << x;
     int painted = 0;
     for (int i = 0; i < screen_pixel_count; ++i) {
-      if (screen->pixels[i] != before[i]) {
+      if (screen->canvas.pixels[i] != before[i]) {
         ++painted;
-        EXPECT_EQ(screen->pixels[i], 11);
-        EXPECT_EQ(reference->pixels[i], 11);
+        EXPECT_EQ(screen->canvas.pixels[i], 11);
+        EXPECT_EQ(reference->canvas.pixels[i], 11);
       }
     }
     EXPECT_LT(painted, static_cast<int>(region.size()));
@@ -251,8 +251,8 @@ TEST(FloodFill, RandomFillsKeepTheRules) {
     draw_box_outline(*screen, x0, y0, x0 + w, y0 + h, border);
     for (int y = y0 + 1; y < y0 + h; ++y) {
       for (int x = x0 + 1; x < x0 + w; ++x) {
-        screen->plot_pixel(x, y,
-                           below(100) < density ? border : static_cast<Colour>(below(colours)));
+        screen->canvas.plot_pixel(
+            x, y, below(100) < density ? border : static_cast<Colour>(below(colours)));
       }
     }
     std::string tile(static_cast<std::size_t>(1 + below(64)), '\0');
@@ -270,9 +270,9 @@ TEST(FloodFill, RandomFillsKeepTheRules) {
     const Point16 seed{static_cast<std::int16_t>(x0 + below(w + 1)),
                        static_cast<std::int16_t>(y0 + below(h + 1))};
 
-    const Picture before = screen->pixels;
+    const Picture before = screen->canvas.pixels;
     auto literal = picture_screen();
-    literal->pixels = before;
+    literal->canvas.pixels = before;
 
     FillStatistics statistics;
     SpanQueue queue(capacity);
@@ -284,9 +284,9 @@ TEST(FloodFill, RandomFillsKeepTheRules) {
     for (int y = 0; y < screen_height_px; ++y) {
       for (int x = 0; x < screen_width_px; ++x) {
         const auto at = pixel_offset(x, y);
-        if (screen->pixels[at] != before[at]) {
+        if (screen->canvas.pixels[at] != before[at]) {
           ASSERT_NE(before[at], border) << x << "," << y;
-          ASSERT_EQ(screen->pixels[at], pattern.colour_at(x, y)) << x << "," << y;
+          ASSERT_EQ(screen->canvas.pixels[at], pattern.colour_at(x, y)) << x << "," << y;
         }
       }
     }
@@ -302,7 +302,7 @@ TEST(FloodFill, RandomFillsKeepTheRules) {
     if (statistics.entries_processed < literal_steps) {
       EXPECT_EQ(literal_error, error);
       EXPECT_EQ(literal_statistics.stopped_at_step_limit, statistics.ended_by_repeat);
-      EXPECT_TRUE(literal->pixels == screen->pixels);
+      EXPECT_TRUE(literal->canvas.pixels == screen->canvas.pixels);
       if (!statistics.ended_by_repeat) {
         EXPECT_EQ(literal_statistics.entries_added, statistics.entries_added);
       }

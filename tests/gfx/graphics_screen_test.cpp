@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "console/console.hpp"
-#include "gfx/screen_mode.hpp"
+#include "console/screen_mode.hpp"
 #include "runtime/error.hpp"
 #include "runtime/message_table.hpp"
 #include "support/picture_fixture.hpp"
@@ -20,7 +20,7 @@ namespace vtx {
 namespace {
 
 bool rows_are(const GraphicsScreen& screen, int first_row, int end_row, Colour colour) {
-  const auto begin = screen.pixels.begin();
+  const auto begin = screen.canvas.pixels.begin();
   return std::all_of(begin + static_cast<std::ptrdiff_t>(pixel_offset(0, first_row)),
                      begin + static_cast<std::ptrdiff_t>(pixel_offset(0, end_row)),
                      [colour](std::uint8_t c) { return c == colour; });
@@ -32,14 +32,14 @@ class GraphicsScreenTest : public ::testing::Test {
 
   // Leaves marks everywhere a reset could undo.
   void scribble() {
-    screen().pixels.fill(7);
-    screen().pen = Point16{-3, 999};
-    screen().drawing_colour = 4;
-    screen().pen_commands.scale = 12;
-    screen().pen_commands.no_draw = true;
-    screen().palette.values[3] = 60;
-    screen().set_first_point(11, 12);
-    screen().set_second_point(13, 14);
+    screen().canvas.pixels.fill(7);
+    screen().state.pen = Point16{-3, 999};
+    screen().state.drawing_colour = 4;
+    screen().state.pen_commands.scale = 12;
+    screen().state.pen_commands.no_draw = true;
+    screen().state.palette.values[3] = 60;
+    screen().state.set_first_point(11, 12);
+    screen().state.set_second_point(13, 14);
     console_.cursor_row = 9;
     console_.cursor_column = 30;
   }
@@ -49,32 +49,32 @@ class GraphicsScreenTest : public ::testing::Test {
 };
 
 TEST_F(GraphicsScreenTest, ModeSwitchSetsUpThePictureOnceAndASecondSwitchKeepsIt) {
-  EXPECT_EQ(screen().mode, 0);
-  screen().pixels.fill(9);
-  screen().pen = Point16{1, 2};
-  screen().drawing_colour = 3;
-  screen().pen_commands.no_move = true;
+  EXPECT_EQ(screen().state.mode, 0);
+  screen().canvas.pixels.fill(9);
+  screen().state.pen = Point16{1, 2};
+  screen().state.drawing_colour = 3;
+  screen().state.pen_commands.no_move = true;
   console_.cursor_row = 5;
   set_screen_mode(screen(), console_, 9);
-  EXPECT_EQ(screen().mode, 9);
+  EXPECT_EQ(screen().state.mode, 9);
   EXPECT_TRUE(rows_are(screen(), 0, screen_height_px, 0));
-  EXPECT_EQ(screen().palette.values, default_palette().values);
-  EXPECT_EQ(screen().palette.border, 0);
-  EXPECT_EQ(screen().pen, (Point16{320, 175}));
-  EXPECT_EQ(screen().viewport_centre(), (Point16{320, 175}));
-  EXPECT_EQ(screen().drawing_colour, 15);
-  EXPECT_EQ(screen().circle_aspect, 187);
-  EXPECT_FALSE(screen().pen_commands.no_move);
+  EXPECT_EQ(screen().state.palette.values, default_palette().values);
+  EXPECT_EQ(screen().state.palette.border, 0);
+  EXPECT_EQ(screen().state.pen, (Point16{320, 175}));
+  EXPECT_EQ(screen().state.viewport_centre(), (Point16{320, 175}));
+  EXPECT_EQ(screen().state.drawing_colour, 15);
+  EXPECT_EQ(screen().state.circle_aspect, 187);
+  EXPECT_FALSE(screen().state.pen_commands.no_move);
   EXPECT_EQ(console_.cursor_row, 1);
   EXPECT_EQ(console_.cursor_column, 1);
 
   scribble();
   set_screen_mode(screen(), console_, 9);
   EXPECT_TRUE(rows_are(screen(), 0, screen_height_px, 7));
-  EXPECT_EQ(screen().pen, (Point16{-3, 999}));
-  EXPECT_EQ(screen().drawing_colour, 4);
-  EXPECT_EQ(screen().pen_commands.scale, 12);
-  EXPECT_EQ(screen().palette.values[3], 60);
+  EXPECT_EQ(screen().state.pen, (Point16{-3, 999}));
+  EXPECT_EQ(screen().state.drawing_colour, 4);
+  EXPECT_EQ(screen().state.pen_commands.scale, 12);
+  EXPECT_EQ(screen().state.palette.values[3], 60);
   EXPECT_EQ(console_.cursor_row, 9);
   EXPECT_EQ(console_.cursor_column, 30);
 }
@@ -85,13 +85,13 @@ TEST_F(GraphicsScreenTest, ModesOtherThanNineAreIllegal) {
     EXPECT_EQ(test::error_of([&] { set_screen_mode(screen(), console_, mode); }),
               ErrorCode::IllegalFunctionCall)
         << mode;
-    EXPECT_EQ(screen().mode, 0) << mode;
+    EXPECT_EQ(screen().state.mode, 0) << mode;
   }
   set_screen_mode(screen(), console_, 9);
-  screen().pixels.fill(2);
+  screen().canvas.pixels.fill(2);
   EXPECT_EQ(test::error_of([&] { set_screen_mode(screen(), console_, 0); }),
             ErrorCode::IllegalFunctionCall);
-  EXPECT_EQ(screen().mode, 9);
+  EXPECT_EQ(screen().state.mode, 9);
   EXPECT_TRUE(rows_are(screen(), 0, screen_height_px, 2));
 }
 
@@ -101,16 +101,16 @@ TEST_F(GraphicsScreenTest, ClearingTheWholePictureResetsPenColourAndPenCommands)
     scribble();
     clear_screen(screen(), console_, which);
     EXPECT_TRUE(rows_are(screen(), 0, screen_height_px, 0)) << which;
-    EXPECT_EQ(screen().pen, (Point16{320, 175})) << which;
-    EXPECT_EQ(screen().drawing_colour, 15) << which;
-    EXPECT_EQ(screen().pen_commands.scale, 0) << which;
-    EXPECT_FALSE(screen().pen_commands.no_draw) << which;
+    EXPECT_EQ(screen().state.pen, (Point16{320, 175})) << which;
+    EXPECT_EQ(screen().state.drawing_colour, 15) << which;
+    EXPECT_EQ(screen().state.pen_commands.scale, 0) << which;
+    EXPECT_FALSE(screen().state.pen_commands.no_draw) << which;
     EXPECT_EQ(console_.cursor_row, 1) << which;
     EXPECT_EQ(console_.cursor_column, 1) << which;
     // Palette and slots stay.
-    EXPECT_EQ(screen().palette.values[3], 60) << which;
-    EXPECT_EQ(screen().first_slot, (Point16{11, 12})) << which;
-    EXPECT_EQ(screen().second_slot, (Point16{13, 14})) << which;
+    EXPECT_EQ(screen().state.palette.values[3], 60) << which;
+    EXPECT_EQ(screen().state.first_slot, (Point16{11, 12})) << which;
+    EXPECT_EQ(screen().state.second_slot, (Point16{13, 14})) << which;
   }
 }
 
@@ -120,9 +120,9 @@ TEST_F(GraphicsScreenTest, ClearingTheScrollRegionKeepsRow25AndThePen) {
   clear_screen(screen(), console_, 2);
   EXPECT_TRUE(rows_are(screen(), 0, 336, 0));
   EXPECT_TRUE(rows_are(screen(), 336, screen_height_px, 7));
-  EXPECT_EQ(screen().pen, (Point16{-3, 999}));
-  EXPECT_EQ(screen().drawing_colour, 4);
-  EXPECT_EQ(screen().pen_commands.scale, 12);
+  EXPECT_EQ(screen().state.pen, (Point16{-3, 999}));
+  EXPECT_EQ(screen().state.drawing_colour, 4);
+  EXPECT_EQ(screen().state.pen_commands.scale, 12);
   EXPECT_EQ(console_.cursor_row, 1);
   EXPECT_EQ(console_.cursor_column, 1);
 }
@@ -136,7 +136,7 @@ TEST_F(GraphicsScreenTest, OtherClearArgumentsAreIllegalAndChangeNothing) {
     EXPECT_EQ(code, ErrorCode::IllegalFunctionCall) << which;
     EXPECT_EQ(error_message(code), "Illegal function call");
     EXPECT_TRUE(rows_are(screen(), 0, screen_height_px, 7)) << which;
-    EXPECT_EQ(screen().pen, (Point16{-3, 999})) << which;
+    EXPECT_EQ(screen().state.pen, (Point16{-3, 999})) << which;
   }
 }
 
@@ -150,54 +150,57 @@ TEST_F(GraphicsScreenTest, TakingAPointMovesThePenAndTellsWhetherItIsInside) {
       {-1, 100, false}, {100, -1, false}, {320, 175, true}, {-32768, 32767, false},
   };
   for (const auto& c : cases) {
-    screen().set_second_point(c.x, c.y);
-    const TakenPoint taken = screen().take_second_point();
+    screen().state.set_second_point(c.x, c.y);
+    const TakenPoint taken = screen().state.take_second_point();
     EXPECT_EQ(taken.x, c.x);
     EXPECT_EQ(taken.y, c.y);
     EXPECT_EQ(taken.inside, c.inside) << c.x << "," << c.y;
-    EXPECT_EQ(screen().pen, (Point16{c.x, c.y}));
-    EXPECT_FALSE(screen().second_slot.has_value());
+    EXPECT_EQ(screen().state.pen, (Point16{c.x, c.y}));
+    EXPECT_FALSE(screen().state.second_slot.has_value());
   }
   // An empty slot gives the pen, unmoved, with the flag false even inside.
-  screen().pen = Point16{50, 60};
+  screen().state.pen = Point16{50, 60};
   for (int i = 0; i < 2; ++i) {
-    const TakenPoint taken = i == 0 ? screen().take_first_point() : screen().take_second_point();
+    const TakenPoint taken =
+        i == 0 ? screen().state.take_first_point() : screen().state.take_second_point();
     EXPECT_EQ(taken.x, 50);
     EXPECT_EQ(taken.y, 60);
     EXPECT_FALSE(taken.inside);
-    EXPECT_EQ(screen().pen, (Point16{50, 60}));
+    EXPECT_EQ(screen().state.pen, (Point16{50, 60}));
   }
   // The two slots are separate.
-  screen().set_first_point(1, 2);
-  screen().set_second_point(3, 4);
-  EXPECT_EQ(screen().take_second_point().x, 3);
-  EXPECT_EQ(screen().take_first_point().x, 1);
+  screen().state.set_first_point(1, 2);
+  screen().state.set_second_point(3, 4);
+  EXPECT_EQ(screen().state.take_second_point().x, 3);
+  EXPECT_EQ(screen().state.take_first_point().x, 1);
 }
 
 TEST_F(GraphicsScreenTest, TakingAPointInTextModeIsIllegal) {
-  screen().set_first_point(10, 20);
-  EXPECT_EQ(test::error_of([&] { screen().take_first_point(); }), ErrorCode::IllegalFunctionCall);
+  screen().state.set_first_point(10, 20);
+  EXPECT_EQ(test::error_of([&] { screen().state.take_first_point(); }),
+            ErrorCode::IllegalFunctionCall);
   // The point was consumed and moved the pen before the failure.
-  EXPECT_EQ(screen().pen, (Point16{10, 20}));
-  EXPECT_FALSE(screen().first_slot.has_value());
-  screen().set_second_point(30, 40);
-  EXPECT_EQ(test::error_of([&] { screen().take_second_point(); }), ErrorCode::IllegalFunctionCall);
+  EXPECT_EQ(screen().state.pen, (Point16{10, 20}));
+  EXPECT_FALSE(screen().state.first_slot.has_value());
+  screen().state.set_second_point(30, 40);
+  EXPECT_EQ(test::error_of([&] { screen().state.take_second_point(); }),
+            ErrorCode::IllegalFunctionCall);
   // With nothing in the slot no point is taken.
-  EXPECT_EQ(test::error_of([&] { screen().take_first_point(); }), ErrorCode::None);
+  EXPECT_EQ(test::error_of([&] { screen().state.take_first_point(); }), ErrorCode::None);
 }
 
 TEST_F(GraphicsScreenTest, PixelPrimitivesReplaceColours) {
   set_screen_mode(screen(), console_, 9);
-  screen().fill_span(0, 349, 640, 5);
-  screen().fill_span(10, 349, 3, 6);
-  screen().fill_span(20, 349, 0, 7);
-  screen().plot_pixel(11, 349, 1);
+  screen().canvas.fill_span(0, 349, 640, 5);
+  screen().canvas.fill_span(10, 349, 3, 6);
+  screen().canvas.fill_span(20, 349, 0, 7);
+  screen().canvas.plot_pixel(11, 349, 1);
   EXPECT_TRUE(rows_are(screen(), 0, 349, 0));
-  const std::uint8_t* row = screen().row(349);
+  const std::uint8_t* row = screen().canvas.row(349);
   for (int x = 0; x < 640; ++x) {
     const Colour expected = x == 11 ? 1 : (x >= 10 && x <= 12) ? 6 : 5;
     EXPECT_EQ(row[x], expected) << x;
-    EXPECT_EQ(screen().read_pixel(x, 349), expected) << x;
+    EXPECT_EQ(screen().canvas.read_pixel(x, 349), expected) << x;
   }
 }
 

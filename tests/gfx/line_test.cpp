@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "gfx/screen_mode.hpp"
+#include "console/screen_mode.hpp"
 #include "runtime/error.hpp"
 #include "runtime/message_table.hpp"
 #include "support/picture_fixture.hpp"
@@ -104,10 +104,10 @@ class LineTest : public ::testing::Test {
   GraphicsScreen& screen() { return picture_.screen(); }
 
   void draw(Pixel p, Pixel q, std::int16_t colour, std::int16_t style, std::int16_t shape) {
-    screen().set_first_point(static_cast<std::int16_t>(p.first),
-                             static_cast<std::int16_t>(p.second));
-    screen().set_second_point(static_cast<std::int16_t>(q.first),
-                              static_cast<std::int16_t>(q.second));
+    screen().state.set_first_point(static_cast<std::int16_t>(p.first),
+                                   static_cast<std::int16_t>(p.second));
+    screen().state.set_second_point(static_cast<std::int16_t>(q.first),
+                                    static_cast<std::int16_t>(q.second));
     draw_line(screen(), colour, style, shape);
   }
 
@@ -117,7 +117,7 @@ class LineTest : public ::testing::Test {
     PixelList lit;
     for (int y = 0; y < screen_height_px; ++y) {
       for (int x = 0; x < screen_width_px; ++x) {
-        const Colour c = screen().read_pixel(x, y);
+        const Colour c = screen().canvas.read_pixel(x, y);
         if (c == 0) continue;
         EXPECT_EQ(c, colour) << "at " << x << "," << y;
         lit.emplace_back(x, y);
@@ -176,7 +176,7 @@ TEST_F(LineTest, SegmentsSetExactlyTheRulesPixels) {
   };
   Colour colour = 1;
   for (const auto& c : cases) {
-    screen().pixels.fill(0);
+    screen().canvas.pixels.fill(0);
     draw(c.p, c.q, colour, -1, 0);
     EXPECT_EQ(lit_pixels(colour), raster_order(c.pixels))
         << "(" << c.p.first << "," << c.p.second << ")-(" << c.q.first << "," << c.q.second << ")";
@@ -200,10 +200,10 @@ TEST_F(LineTest, ClippedSegmentsStartOnTheRoundedEdgePoint) {
   };
   Colour colour = 2;
   for (const auto& c : cases) {
-    screen().pixels.fill(0);
+    screen().canvas.pixels.fill(0);
     draw(c.p, c.q, colour, -1, 0);
     const PixelList clipped = lit_pixels(colour);
-    screen().pixels.fill(0);
+    screen().canvas.pixels.fill(0);
     draw(c.visible_p, c.visible_q, colour, -1, 0);
     EXPECT_EQ(clipped, lit_pixels(colour))
         << "(" << c.p.first << "," << c.p.second << ")-(" << c.q.first << "," << c.q.second << ")";
@@ -211,19 +211,19 @@ TEST_F(LineTest, ClippedSegmentsStartOnTheRoundedEdgePoint) {
     colour = static_cast<Colour>(colour % 15 + 1);
   }
   // The full-width row, and the two rounding directions of the first two.
-  screen().pixels.fill(0);
+  screen().canvas.pixels.fill(0);
   draw({-100, 175}, {700, 175}, 9, -1, 0);
   const PixelList row = lit_pixels(9);
   ASSERT_EQ(row.size(), 640u);
   EXPECT_EQ(row.front(), Pixel(0, 175));
   EXPECT_EQ(row.back(), Pixel(639, 175));
-  screen().pixels.fill(0);
+  screen().canvas.pixels.fill(0);
   draw({-10, 0}, {10, 5}, 10, -1, 0);
   EXPECT_EQ(lit_pixels(10).front(), Pixel(0, 3));
-  screen().pixels.fill(0);
+  screen().canvas.pixels.fill(0);
   draw({10, 0}, {-10, 5}, 11, -1, 0);
-  EXPECT_EQ(screen().read_pixel(0, 2), 11);
-  EXPECT_EQ(screen().read_pixel(0, 3), 0);
+  EXPECT_EQ(screen().canvas.read_pixel(0, 2), 11);
+  EXPECT_EQ(screen().canvas.read_pixel(0, 3), 0);
 }
 
 TEST_F(LineTest, SegmentsWhollyOutsideDrawNothingAndKeepThePen) {
@@ -236,8 +236,8 @@ TEST_F(LineTest, SegmentsWhollyOutsideDrawNothingAndKeepThePen) {
   };
   for (const auto& c : cases) {
     draw(c.p, c.q, 3, -1, 0);
-    EXPECT_EQ(screen().pen, (Point16{static_cast<std::int16_t>(c.q.first),
-                                     static_cast<std::int16_t>(c.q.second)}));
+    EXPECT_EQ(screen().state.pen, (Point16{static_cast<std::int16_t>(c.q.first),
+                                           static_cast<std::int16_t>(c.q.second)}));
   }
   EXPECT_TRUE(lit_pixels(3).empty());
 }
@@ -272,7 +272,7 @@ TEST_F(LineTest, StyleRotatesPerVisitedPixelFromTheDrawingStart) {
   };
   Colour colour = 4;
   for (const auto& c : cases) {
-    screen().pixels.fill(0);
+    screen().canvas.pixels.fill(0);
     draw(c.p, c.q, colour, static_cast<std::int16_t>(c.style), 0);
     EXPECT_EQ(lit_pixels(colour), raster_order(c.pixels)) << std::hex << c.style;
     // No style outlives its call: the same segment with -1 sets every pixel.
@@ -312,22 +312,22 @@ TEST_F(LineTest, BoxCornersInEitherOrderSetTheSamePixelsAndLeaveThePenAtTheSecon
 
   draw({40, 20}, {180, 60}, 6, -1, 1);
   EXPECT_EQ(lit_pixels(6), outline);
-  EXPECT_EQ(screen().pen, (Point16{180, 60}));
+  EXPECT_EQ(screen().state.pen, (Point16{180, 60}));
 
-  screen().pixels.fill(0);
+  screen().canvas.pixels.fill(0);
   draw({180, 60}, {40, 20}, 7, -1, 1);
   EXPECT_EQ(lit_pixels(7), outline);
-  EXPECT_EQ(screen().pen, (Point16{40, 20}));
+  EXPECT_EQ(screen().state.pen, (Point16{40, 20}));
 
   // A segment with an empty first slot starts at the pen.
-  screen().pixels.fill(0);
-  screen().set_second_point(44, 24);
+  screen().canvas.pixels.fill(0);
+  screen().state.set_second_point(44, 24);
   draw_line(screen(), 8, -1, LineShape::Segment);
   EXPECT_EQ(lit_pixels(8), (PixelList{{40, 20}, {41, 21}, {42, 22}, {43, 23}, {44, 24}}));
-  EXPECT_EQ(screen().pen, (Point16{44, 24}));
-  EXPECT_FALSE(screen().first_slot.has_value());
-  EXPECT_FALSE(screen().second_slot.has_value());
-  EXPECT_EQ(screen().drawing_colour, 8);
+  EXPECT_EQ(screen().state.pen, (Point16{44, 24}));
+  EXPECT_FALSE(screen().state.first_slot.has_value());
+  EXPECT_FALSE(screen().state.second_slot.has_value());
+  EXPECT_EQ(screen().state.drawing_colour, 8);
 }
 
 TEST_F(LineTest, BoxPartlyOutsideClipsEachEdge) {
@@ -342,7 +342,7 @@ TEST_F(LineTest, BoxPartlyOutsideClipsEachEdge) {
                     "...X",
                 },
                 9);
-  EXPECT_EQ(screen().pen, (Point16{3, 360}));
+  EXPECT_EQ(screen().state.pen, (Point16{3, 360}));
 }
 
 TEST_F(LineTest, FilledBoxesAreClampedAndIgnoreTheStyle) {
@@ -360,7 +360,7 @@ TEST_F(LineTest, FilledBoxesAreClampedAndIgnoreTheStyle) {
   };
   Colour colour = 10;
   for (const auto& c : cases) {
-    screen().pixels.fill(0);
+    screen().canvas.pixels.fill(0);
     draw(c.p, c.q, colour, 0, 2);
     PixelList expected;
     for (int y = c.top; c.left <= c.right && y <= c.bottom; ++y) {
@@ -368,8 +368,8 @@ TEST_F(LineTest, FilledBoxesAreClampedAndIgnoreTheStyle) {
     }
     EXPECT_EQ(lit_pixels(colour), expected)
         << "(" << c.p.first << "," << c.p.second << ")-(" << c.q.first << "," << c.q.second << ")";
-    EXPECT_EQ(screen().pen, (Point16{static_cast<std::int16_t>(c.q.first),
-                                     static_cast<std::int16_t>(c.q.second)}));
+    EXPECT_EQ(screen().state.pen, (Point16{static_cast<std::int16_t>(c.q.first),
+                                           static_cast<std::int16_t>(c.q.second)}));
     colour = static_cast<Colour>(colour % 15 + 1);
   }
 }
@@ -380,12 +380,12 @@ TEST_F(LineTest, ColourIsResolvedAndBecomesTheDrawingColour) {
     Colour drawn;
   } cases[] = {{-1, 15}, {3, 3}, {16, 15}, {256, 0}, {259, 3}, {-2, 15}};
   for (const auto& c : cases) {
-    screen().pixels.fill(0);
-    screen().plot_pixel(100, 100, 1);
+    screen().canvas.pixels.fill(0);
+    screen().canvas.plot_pixel(100, 100, 1);
     draw({100, 100}, {101, 100}, c.argument, -1, 0);
-    EXPECT_EQ(screen().read_pixel(100, 100), c.drawn) << c.argument;
-    EXPECT_EQ(screen().read_pixel(101, 100), c.drawn) << c.argument;
-    EXPECT_EQ(screen().drawing_colour, c.drawn) << c.argument;
+    EXPECT_EQ(screen().canvas.read_pixel(100, 100), c.drawn) << c.argument;
+    EXPECT_EQ(screen().canvas.read_pixel(101, 100), c.drawn) << c.argument;
+    EXPECT_EQ(screen().state.drawing_colour, c.drawn) << c.argument;
   }
 }
 
@@ -394,9 +394,9 @@ TEST_F(LineTest, UnknownShapesFailAfterThePointsAreTaken) {
     const ErrorCode code = test::error_of([&] { draw({1, 2}, {30, 40}, 12, -1, shape); });
     EXPECT_EQ(code, ErrorCode::IllegalFunctionCall) << shape;
     EXPECT_EQ(error_message(code), "Illegal function call");
-    EXPECT_EQ(screen().pen, (Point16{30, 40}));
-    EXPECT_FALSE(screen().first_slot.has_value());
-    EXPECT_FALSE(screen().second_slot.has_value());
+    EXPECT_EQ(screen().state.pen, (Point16{30, 40}));
+    EXPECT_FALSE(screen().state.first_slot.has_value());
+    EXPECT_FALSE(screen().state.second_slot.has_value());
   }
   EXPECT_TRUE(lit_pixels(12).empty());
 }
@@ -410,7 +410,7 @@ TEST_F(LineTest, FarReachingClippingOverflows) {
   // dy = -32768 over dx = 1: 16 bits against 1.
   EXPECT_EQ(test::error_of([&] { draw({-1, 32767}, {0, -1}, 13, -1, 0); }), ErrorCode::Overflow);
   EXPECT_EQ(error_message(ErrorCode::Overflow), "Overflow");
-  EXPECT_EQ(screen().pen, (Point16{0, -1}));
+  EXPECT_EQ(screen().state.pen, (Point16{0, -1}));
   // Just inside the limit: 14 more bits are allowed.
   EXPECT_EQ(test::error_of([&] { draw({-1, 16384}, {0, 0}, 13, -1, 0); }), ErrorCode::None);
   EXPECT_EQ(lit_pixels(13), (PixelList{{0, 0}}));
@@ -424,30 +424,32 @@ TEST_F(LineTest, EndsMoreThan32767ApartAreClippedExactly) {
   for (int k = 0; k <= 349; ++k) diagonal.emplace_back(k, k);
   EXPECT_EQ(lit_pixels(14), diagonal);
 
-  screen().pixels.fill(0);
+  screen().canvas.pixels.fill(0);
   draw({-32768, 100}, {32767, 100}, 15, -1, 0);
   EXPECT_EQ(lit_pixels(15).size(), 640u);
 }
 
 TEST_F(LineTest, SegmentPrimitiveLeavesPenAndSlotsAlone) {
-  screen().set_first_point(1, 1);
-  screen().set_second_point(2, 2);
-  screen().pen = Point16{-7, 9};
-  const Viewport& viewport = screen().viewport;
-  EXPECT_EQ(draw_segment(screen(), viewport, Point16{200, 100}, Point16{200, 100}, 3, 0xFFFF),
-            0xFFFF);
-  EXPECT_EQ(draw_segment(screen(), viewport, Point16{-1, 100}, Point16{-1, 100}, 3, 0x1234),
+  screen().state.set_first_point(1, 1);
+  screen().state.set_second_point(2, 2);
+  screen().state.pen = Point16{-7, 9};
+  const Viewport& viewport = screen().state.viewport;
+  EXPECT_EQ(
+      draw_segment(screen().canvas, viewport, Point16{200, 100}, Point16{200, 100}, 3, 0xFFFF),
+      0xFFFF);
+  EXPECT_EQ(draw_segment(screen().canvas, viewport, Point16{-1, 100}, Point16{-1, 100}, 3, 0x1234),
             0x1234);
   EXPECT_EQ(lit_pixels(3), (PixelList{{200, 100}}));
-  EXPECT_EQ(screen().pen, (Point16{-7, 9}));
-  EXPECT_EQ(screen().first_slot, (Point16{1, 1}));
-  EXPECT_EQ(screen().second_slot, (Point16{2, 2}));
+  EXPECT_EQ(screen().state.pen, (Point16{-7, 9}));
+  EXPECT_EQ(screen().state.first_slot, (Point16{1, 1}));
+  EXPECT_EQ(screen().state.second_slot, (Point16{2, 2}));
 
   // It draws with the style it is given and returns it advanced.
-  EXPECT_EQ(draw_segment(screen(), viewport, Point16{0, 0}, Point16{2, 0}, 4, 0xC000), 0x0006);
-  EXPECT_EQ(screen().read_pixel(0, 0), 4);
-  EXPECT_EQ(screen().read_pixel(1, 0), 4);
-  EXPECT_EQ(screen().read_pixel(2, 0), 0);
+  EXPECT_EQ(draw_segment(screen().canvas, viewport, Point16{0, 0}, Point16{2, 0}, 4, 0xC000),
+            0x0006);
+  EXPECT_EQ(screen().canvas.read_pixel(0, 0), 4);
+  EXPECT_EQ(screen().canvas.read_pixel(1, 0), 4);
+  EXPECT_EQ(screen().canvas.read_pixel(2, 0), 0);
 }
 
 // Random segments and boxes, drawn on the screen and on a model picture made
@@ -459,7 +461,7 @@ TEST_F(LineTest, RandomSegmentsAndBoxesMatchTheClosedFormulas) {
     return std::uniform_int_distribution<int>(lo, hi)(random);
   };
   std::vector<Colour> model(screen_pixel_count, 0);
-  const Palette palette = screen().palette;
+  const Palette palette = screen().state.palette;
   for (int round = 0; round < 3000; ++round) {
     Pixel p, q;
     switch (round % 3) {
@@ -489,16 +491,16 @@ TEST_F(LineTest, RandomSegmentsAndBoxesMatchTheClosedFormulas) {
     } else {
       model_segment(model, p, q, colour, register_model);
     }
-    ASSERT_TRUE(std::equal(model.begin(), model.end(), screen().pixels.begin()))
+    ASSERT_TRUE(std::equal(model.begin(), model.end(), screen().canvas.pixels.begin()))
         << "round " << round << ": (" << p.first << "," << p.second << ")-(" << q.first << ","
         << q.second << ") style " << std::hex << style;
     if (round % 50 == 49) {
       std::fill(model.begin(), model.end(), Colour{0});
-      screen().pixels.fill(0);
+      screen().canvas.pixels.fill(0);
     }
   }
-  EXPECT_EQ(screen().palette.values, palette.values);
-  EXPECT_EQ(screen().palette.border, palette.border);
+  EXPECT_EQ(screen().state.palette.values, palette.values);
+  EXPECT_EQ(screen().state.palette.border, palette.border);
 }
 
 // Over the whole 16-bit range a segment either stops with an overflow before
@@ -520,7 +522,7 @@ TEST_F(LineTest, AnySixteenBitEndsDrawTheModelOrOverflow) {
       std::uint16_t style = 0xFFFF;
       model_segment(model, p, q, colour, style);
     }
-    ASSERT_TRUE(std::equal(model.begin(), model.end(), screen().pixels.begin()))
+    ASSERT_TRUE(std::equal(model.begin(), model.end(), screen().canvas.pixels.begin()))
         << "round " << round << ": (" << p.first << "," << p.second << ")-(" << q.first << ","
         << q.second << ")";
   }
@@ -559,12 +561,12 @@ TEST_F(LineTest, AnySixteenBitBoxesDrawTheModel) {
     model_segment(model, p, {q.first, p.second}, colour, register_model);
     model_segment(model, {q.first, p.second}, q, colour, register_model);
     model_segment(model, p, {p.first, q.second}, colour, register_model);
-    ASSERT_TRUE(std::equal(model.begin(), model.end(), screen().pixels.begin()))
+    ASSERT_TRUE(std::equal(model.begin(), model.end(), screen().canvas.pixels.begin()))
         << "round " << round << ": (" << p.first << "," << p.second << ")-(" << q.first << ","
         << q.second << ") style " << std::hex << style;
     if (round % 20 == 19) {
       std::fill(model.begin(), model.end(), Colour{0});
-      screen().pixels.fill(0);
+      screen().canvas.pixels.fill(0);
     }
   }
 }
@@ -586,12 +588,13 @@ TEST_F(LineTest, SolidSegmentsOfEverySlopeSetTheClosedFormulasPixelsAndNoOthers)
     const int bottom = std::min(std::max(p.second, q.second) + 1, screen_height_px - 1);
     std::size_t lit = 0;
     for (int y = top; y <= bottom; ++y) {
-      for (int x = 0; x < screen_width_px; ++x) lit += screen().read_pixel(x, y) != 0 ? 1 : 0;
+      for (int x = 0; x < screen_width_px; ++x)
+        lit += screen().canvas.read_pixel(x, y) != 0 ? 1 : 0;
     }
     bool all_there = true;
     for (const Pixel& v : expected) {
-      all_there = all_there && screen().read_pixel(v.first, v.second) == 9;
-      screen().plot_pixel(v.first, v.second, 0);
+      all_there = all_there && screen().canvas.read_pixel(v.first, v.second) == 9;
+      screen().canvas.plot_pixel(v.first, v.second, 0);
     }
     return all_there && lit == expected.size();
   };

@@ -80,12 +80,12 @@ TEST(PaintTiled, ProgramsDiscFillsPaintTheWholeInsideWithItsPattern) {
     SCOPED_TRACE(sprite.colour);
     auto screen = picture_screen();
     const auto c = static_cast<Colour>(sprite.colour);
-    for (const auto& [x, y] : outline) screen->plot_pixel(x, y, c);
+    for (const auto& [x, y] : outline) screen->canvas.plot_pixel(x, y, c);
     const auto inside = region_around(*screen, 20, 20, c);
     ASSERT_EQ(inside.size(), 871u);
 
     FillStatistics statistics;
-    screen->set_first_point(20, 20);
+    screen->state.set_first_point(20, 20);
     paint_tiled(*screen, TextString(*sprite.tile), sprite.colour, nullptr,
                 FillOptions{.statistics = &statistics});
 
@@ -94,23 +94,23 @@ TEST(PaintTiled, ProgramsDiscFillsPaintTheWholeInsideWithItsPattern) {
     for (const auto& [x, y] : inside) {
       expected[pixel_offset(x, y)] = expected_pattern_colour(*sprite.tile, x, y);
     }
-    EXPECT_TRUE(screen->pixels == expected);
+    EXPECT_TRUE(screen->canvas.pixels == expected);
     EXPECT_EQ(statistics.entries_added, 29u);
     EXPECT_LE(statistics.most_entries_held, 2u);
     EXPECT_FALSE(statistics.ended_by_repeat);
-    EXPECT_EQ(screen->pen, (Point16{20, 20}));
-    EXPECT_FALSE(screen->first_slot.has_value());
+    EXPECT_EQ(screen->state.pen, (Point16{20, 20}));
+    EXPECT_FALSE(screen->state.first_slot.has_value());
   }
 }
 
 TEST(PaintTiled, FirstDiscSquareHasTheKnownColourCounts) {
   auto screen = picture_screen();
-  for (const auto& [x, y] : disc_outline()) screen->plot_pixel(x, y, 9);
-  screen->set_first_point(20, 20);
+  for (const auto& [x, y] : disc_outline()) screen->canvas.plot_pixel(x, y, 9);
+  screen->state.set_first_point(20, 20);
   paint_tiled(*screen, TextString(tile0), 9, nullptr);
   std::map<int, int> counts;
   for (int y = 0; y <= 40; ++y) {
-    for (int x = 0; x <= 40; ++x) ++counts[screen->read_pixel(x, y)];
+    for (int x = 0; x <= 40; ++x) ++counts[screen->canvas.read_pixel(x, y)];
   }
   const std::map<int, int> expected{{0, 815}, {1, 28},   {3, 214}, {8, 26},
                                     {9, 266}, {12, 223}, {15, 109}};
@@ -135,14 +135,14 @@ TEST(PaintTiled, TileRowsFollowTheScreenAndShortRowsEndInZeros) {
                  << c.tile.size() << " bytes, seed " << c.seed_x << "," << c.seed_y);
     auto screen = picture_screen();
     draw_box_outline(*screen, 100, 100, 140, 120, 14);
-    screen->set_first_point(c.seed_x, c.seed_y);
+    screen->state.set_first_point(c.seed_x, c.seed_y);
     paint_tiled(*screen, TextString(c.tile), 14, nullptr);
     for (int y = 0; y < screen_height_px; ++y) {
       for (int x = 0; x < screen_width_px; ++x) {
         const bool inside = x > 100 && x < 140 && y > 100 && y < 120;
         const bool outline = !inside && x >= 100 && x <= 140 && y >= 100 && y <= 120;
         const Colour want = inside ? expected_pattern_colour(c.tile, x, y) : outline ? 14 : 0;
-        ASSERT_EQ(screen->read_pixel(x, y), want) << x << "," << y;
+        ASSERT_EQ(screen->canvas.read_pixel(x, y), want) << x << "," << y;
       }
     }
   }
@@ -154,9 +154,9 @@ TEST(PaintTiled, ExampleTileRowGivesItsEightColours) {
   for (int x = 0; x < 8; ++x) EXPECT_EQ(expected_pattern_colour(tile, x, 0), want[x]);
   auto screen = picture_screen();
   draw_box_outline(*screen, 7, 0, 16, 2, 5);
-  screen->set_first_point(8, 1);
+  screen->state.set_first_point(8, 1);
   paint_tiled(*screen, TextString(tile), 5, nullptr);
-  for (int x = 8; x < 16; ++x) EXPECT_EQ(screen->read_pixel(x, 1), want[x - 8]) << x;
+  for (int x = 8; x < 16; ++x) EXPECT_EQ(screen->canvas.read_pixel(x, 1), want[x - 8]) << x;
 }
 
 // Row 106 is tile row 0 of four zero bytes and already colour 0, so the
@@ -172,12 +172,12 @@ TEST(PaintTiled, UnchangedRunsAreContinuedOnlyInBackgroundEqualRows) {
     auto screen = picture_screen();
     draw_box_outline(*screen, 100, 100, 140, 120, 7);
     const TextString background(c.background.value_or(""));
-    screen->set_first_point(110, 105);
+    screen->state.set_first_point(110, 105);
     paint_tiled(*screen, TextString(tile), 7, c.background ? &background : nullptr);
     for (int y = 101; y < 120; ++y) {
       const bool painted = y % 2 == 1 && (c.whole_box || y == 105);
       for (int x = 101; x < 140; ++x) {
-        ASSERT_EQ(screen->read_pixel(x, y), painted ? 1 : 0) << x << "," << y;
+        ASSERT_EQ(screen->canvas.read_pixel(x, y), painted ? 1 : 0) << x << "," << y;
       }
     }
   }
@@ -222,17 +222,17 @@ TEST(PaintTiled, ChecksFailInTheirOrder) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto screen = picture_screen();
-    if (c.text_mode) screen->mode = 0;
+    if (c.text_mode) screen->state.mode = 0;
     const TextString background(c.background.value_or(""));
-    screen->set_first_point(c.seed_x, 50);
+    screen->state.set_first_point(c.seed_x, 50);
     const ErrorCode error = error_of([&] {
       paint_tiled(*screen, TextString(c.tile), 15, c.background ? &background : nullptr,
                   FillOptions{.queue_capacity = c.capacity});
     });
     EXPECT_EQ(error, c.error);
-    EXPECT_EQ(screen->pen, (Point16{c.seed_x, 50}));
+    EXPECT_EQ(screen->state.pen, (Point16{c.seed_x, 50}));
     if (error != ErrorCode::None) {
-      EXPECT_TRUE(screen->pixels == Picture{});
+      EXPECT_TRUE(screen->canvas.pixels == Picture{});
     }
   }
 }
@@ -245,12 +245,12 @@ TEST(PaintTiled, SeedOnTheBorderOrOffTheScreenPaintsNothing) {
     SCOPED_TRACE(testing::Message() << seed.x << "," << seed.y);
     auto screen = picture_screen();
     draw_box_outline(*screen, 100, 100, 140, 120, 3);
-    const Picture before = screen->pixels;
-    screen->set_first_point(seed.x, seed.y);
+    const Picture before = screen->canvas.pixels;
+    screen->state.set_first_point(seed.x, seed.y);
     EXPECT_EQ(error_of([&] { paint_tiled(*screen, TextString("\xFF\xFF"), 3, nullptr); }),
               ErrorCode::None);
-    EXPECT_TRUE(screen->pixels == before);
-    EXPECT_EQ(screen->pen, (Point16{seed.x, seed.y}));
+    EXPECT_TRUE(screen->canvas.pixels == before);
+    EXPECT_EQ(screen->state.pen, (Point16{seed.x, seed.y}));
   }
 }
 
@@ -262,15 +262,15 @@ TEST(PaintTiled, BorderIsResolvedWithoutTouchingTheDrawingColour) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.border);
     auto screen = picture_screen();
-    screen->pixels.fill(c.outline == 0 ? 1 : 0);
+    screen->canvas.pixels.fill(c.outline == 0 ? 1 : 0);
     draw_box_outline(*screen, 10, 10, 20, 20, c.outline);
-    screen->drawing_colour = 4;
-    screen->set_first_point(15, 15);
+    screen->state.drawing_colour = 4;
+    screen->state.set_first_point(15, 15);
     paint_tiled(*screen, TextString(bytes({0, 0xFF, 0, 0})), c.border, nullptr);
-    EXPECT_EQ(screen->read_pixel(15, 15), 2);
-    EXPECT_EQ(screen->read_pixel(10, 15), c.outline);
-    EXPECT_EQ(screen->read_pixel(25, 25), c.outline == 0 ? 1 : 0);
-    EXPECT_EQ(screen->drawing_colour, 4);
+    EXPECT_EQ(screen->canvas.read_pixel(15, 15), 2);
+    EXPECT_EQ(screen->canvas.read_pixel(10, 15), c.outline);
+    EXPECT_EQ(screen->canvas.read_pixel(25, 25), c.outline == 0 ? 1 : 0);
+    EXPECT_EQ(screen->state.drawing_colour, 4);
   }
 }
 

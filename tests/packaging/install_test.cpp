@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/command.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace vtx {
 namespace {
@@ -51,8 +52,8 @@ std::vector<std::string> files_under(const fs::path& root) {
 }
 
 TEST(Install, PutsEveryFileUnderThePrefixAndItsManifestTakesThemAway) {
-  const fs::path prefix = fs::path(::testing::TempDir()) / "install_prefix";
-  fs::remove_all(prefix);
+  const test::ScratchFolder scratch;
+  const fs::path prefix = scratch.path() / "install_prefix";
   const test::CommandResult install =
       test::run_command("cmake --install " + test::shell_quoted(VORTENIX_BUILD_DIR) + " --prefix " +
                         test::shell_quoted(prefix.string()) + " 2>&1");

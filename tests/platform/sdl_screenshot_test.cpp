@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "platform/sdl/screenshot.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace vtx {
 namespace {
@@ -88,13 +89,8 @@ ReadImage read_png(const std::string& path) {
 
 class SdlScreenshotFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vortenix-shots-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string dir_;
+  const test::ScratchFolder scratch_;
+  const std::string dir_ = scratch_.path().string();
 };
 
 TEST_F(SdlScreenshotFiles, SavesCorrectedAndRawPicturesWithoutOverwriting) {

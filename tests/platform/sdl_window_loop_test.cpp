@@ -18,6 +18,7 @@
 
 #include "platform/sdl/window_loop.hpp"
 #include "support/gif_frames.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace vtx {
 namespace {
@@ -184,9 +185,8 @@ std::string standard_error_of(F f) {
 // Ctrl+Alt+F5 (or Ctrl+Shift+F5) starts and stops a recording of what the
 // window shows, Ctrl+F5 saves a screenshot; the program sees none of them.
 TEST_F(SdlWindowLoop, CtrlAltF5RecordsWhatTheWindowShowsAndCtrlF5SavesAScreenshot) {
-  char pattern[] = "/tmp/window-loop-recording-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const std::filesystem::path dir = pattern;
+  const test::ScratchFolder scratch;
+  const std::filesystem::path dir = scratch.path();
   settings_.screenshot_dir = dir.string();
   auto pixels = std::make_unique<Canvas>();
   pixels->store_pixel(10, 4);
@@ -228,11 +228,11 @@ TEST_F(SdlWindowLoop, CtrlAltF5RecordsWhatTheWindowShowsAndCtrlF5SavesAScreensho
     EXPECT_TRUE(gif.frames[i].picture == shown[i]) << "frame " << i;
     EXPECT_GE(gif.frames[i].delay_cs, 3) << "frame " << i;  // 40 ms apart, at the window's pace
   }
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(SdlWindowLoop, ARecordingThatCannotBeSavedSaysWhereAndWhy) {
-  settings_.screenshot_dir = ::testing::TempDir() + "/no-such-folder";
+  const test::ScratchFolder scratch;
+  settings_.screenshot_dir = scratch / "no-such-folder";
   const std::string said = standard_error_of([&] {
     push_key(SDL_SCANCODE_F5, SDLK_F5, KMOD_LCTRL | KMOD_LALT);
     loop_->pump_events();

@@ -493,7 +493,7 @@ TEST_F(WindowEndToEnd, VortenixAutoRecordsASecondOnCtrlShiftF5) {
   const test::GifFile gif = test::read_gif(saved->string());
   ASSERT_TRUE(gif.read) << gif.error;
   EXPECT_EQ(gif.width, 640);
-  EXPECT_EQ(gif.height, 350);
+  EXPECT_EQ(gif.height, 480);  // at 4:3, as the screenshots
   // Each picture the window showed, kept as long as it was shown: up to 60
   // a second, fewer when a busy machine presents less often, but always a
   // moving picture rather than a still.

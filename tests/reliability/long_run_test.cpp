@@ -7,8 +7,8 @@
 #include <map>
 #include <vector>
 
-#include "app/main_flow.hpp"
 #include "platform/headless/headless_host.hpp"
+#include "run/run_program.hpp"
 #include "runtime/program_end.hpp"
 
 namespace vtx {

@@ -8,7 +8,7 @@
 
 #include "console/keyboard.hpp"
 #include "console/line_input.hpp"
-#include "gfx/screen_mode.hpp"
+#include "console/screen_mode.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "support/picture_fixture.hpp"
 #include "support/program_end.hpp"

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "console/console.hpp"
+#include "console/screen_mode.hpp"
 #include "gfx/graphics_screen.hpp"
-#include "gfx/screen_mode.hpp"
 #include "runtime/host.hpp"
 
 namespace vtx::test {
@@ -25,7 +25,7 @@ enum class ScreenStart : std::uint8_t { TextMode, PictureMode };
 class PictureFixture {
  public:
   explicit PictureFixture(ScreenStart start = ScreenStart::PictureMode, Bell* bell = nullptr)
-      : console_(*screen_, bell != nullptr ? *bell : silent_) {
+      : console_(screen_->canvas, bell != nullptr ? *bell : silent_) {
     if (start == ScreenStart::PictureMode) set_screen_mode(*screen_, console_, 9);
   }
   PictureFixture(const PictureFixture&) = delete;
@@ -45,7 +45,7 @@ inline std::unique_ptr<GraphicsScreen> new_screen(ScreenStart start = ScreenStar
   auto screen = std::make_unique<GraphicsScreen>();
   if (start == ScreenStart::PictureMode) {
     SilentBell bell;
-    Console console(*screen, bell);
+    Console console(screen->canvas, bell);
     set_screen_mode(*screen, console, 9);
   }
   return screen;
@@ -55,7 +55,7 @@ inline std::unique_ptr<GraphicsScreen> new_screen(ScreenStart start = ScreenStar
 // it back (a host's last picture, say).
 inline std::unique_ptr<GraphicsScreen> screen_showing(const Picture& picture) {
   auto screen = new_screen();
-  screen->pixels = picture;
+  screen->canvas.pixels = picture;
   return screen;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/command.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace {
 
@@ -62,10 +63,8 @@ std::vector<Lit> lit_pixels_of(const std::string& path) {
 
 class SimCommandsTest : public ::testing::Test {
  protected:
-  void TearDown() override { std::remove(picture_.c_str()); }
-
-  const std::string picture_ =
-      ::testing::TempDir() + "sim_commands_" + std::to_string(::getpid()) + ".ppm";
+  const vtx::test::ScratchFolder scratch_;
+  const std::string picture_ = scratch_ / "sim_commands.ppm";
 };
 
 TEST_F(SimCommandsTest, DrawsTheStringOnAFreshPicture) {

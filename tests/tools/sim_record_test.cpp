@@ -11,6 +11,8 @@
 #include "support/command.hpp"
 #include "support/file_bytes.hpp"
 #include "support/gif_frames.hpp"
+#include "support/scratch_folder.hpp"
+#include "support/webp_frames.hpp"
 
 namespace vtx {
 namespace {
@@ -34,7 +36,8 @@ std::string as_ppm(const Picture& picture) {
 }
 
 TEST(SimRecord, EachFrameIsThePictureOfItsFrame) {
-  const std::string dir = ::testing::TempDir();
+  const test::ScratchFolder scratch;
+  const std::string dir = scratch.path().string();
   const struct {
     const char* program;
     int every;
@@ -74,7 +77,8 @@ TEST(SimRecord, EachFrameIsThePictureOfItsFrame) {
 }
 
 TEST(SimRecord, RefusesWhatItCannotRecordOrMakeAnIconOf) {
-  const std::string dir = ::testing::TempDir();
+  const test::ScratchFolder scratch;
+  const std::string dir = scratch.path().string();
   const struct {
     std::string arguments;
     std::string says;
@@ -89,6 +93,8 @@ TEST(SimRecord, RefusesWhatItCannotRecordOrMakeAnIconOf) {
            "/no-such-folder/r.gif: No such file or directory"},
       // Ended at the start prompt: no picture to record, and no file left.
       {"vortenix-auto --key 0:CTRL+C --record " + dir + "/r.gif", "no picture was recorded"},
+      {"vortenix-auto --key 0:CTRL+C --record " + dir + "/r.webp", "no picture was recorded"},
+      {"vortenix-auto --record-raw", "--record-raw needs --record"},
   };
   for (const auto& c : cases) {
     const test::CommandResult run = run_sim(c.arguments);
@@ -96,6 +102,63 @@ TEST(SimRecord, RefusesWhatItCannotRecordOrMakeAnIconOf) {
     EXPECT_NE(run.output.find(c.says), std::string::npos) << c.arguments << ": " << run.output;
   }
   EXPECT_FALSE(std::filesystem::exists(dir + "/r.gif"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/r.webp"));
+}
+
+// A recording is 4:3 unless --record-raw asks for the picture as it is.
+TEST(SimRecord, RecordsAtFourByThreeOrRaw) {
+  const test::ScratchFolder scratch;
+  const struct {
+    const char* options;
+    int height;
+  } cases[] = {{"", 480}, {" --record-raw", 350}};
+  for (const auto& c : cases) {
+    const std::string gif_path = scratch / "shape.gif";
+    const std::string webp_path = scratch / "shape.webp";
+    for (const std::string& path : {gif_path, webp_path}) {
+      ASSERT_EQ(run_sim("vortenix-fill --frames 2 --record " + path + c.options).status, 0);
+    }
+    const test::GifFile gif = test::read_gif(gif_path);
+    ASSERT_TRUE(gif.read) << gif.error;
+    EXPECT_EQ(gif.height, c.height) << c.options;
+    const test::WebpFile webp = test::read_webp(webp_path);
+    ASSERT_TRUE(webp.read) << webp.error;
+    EXPECT_EQ(webp.height, c.height) << c.options;
+    ASSERT_EQ(webp.frames.size(), gif.frames.size());
+    for (std::size_t i = 0; i < gif.frames.size(); ++i) {
+      EXPECT_TRUE(webp.frames[i].picture == gif.frames[i].picture) << c.options << " frame " << i;
+    }
+  }
+}
+
+// A WebP recording keeps the 60 frames a second exactly, in milliseconds;
+// Debian's webpmux reads it as the frame before the first and one for each
+// frame after it.
+TEST(SimRecord, WebpKeepsSixtyFramesASecond) {
+  const test::ScratchFolder scratch;
+  const std::string path = scratch / "x.webp";
+  const test::CommandResult run = run_sim("vortenix-auto --frames 300 --record " + path);
+  ASSERT_EQ(run.status, 0) << run.output;
+  const test::WebpFile webp = test::read_webp(path);
+  ASSERT_TRUE(webp.read) << webp.error;
+  EXPECT_EQ(webp.loop_count, 0u);  // forever
+  ASSERT_EQ(webp.frames.size(), 301u);
+  for (std::size_t i = 0; i < webp.frames.size(); ++i) {
+    ASSERT_EQ(webp.frames[i].end_ms, static_cast<int>(((i + 1) * 1000 + 30) / 60)) << i;
+  }
+  for (const int frame : {0, 1, 149, 150, 300}) {
+    const std::string ppm_path = scratch / "frame.ppm";
+    ASSERT_EQ(run_sim("vortenix-auto --frames " + std::to_string(frame) + " --picture " + ppm_path)
+                  .status,
+              0);
+    EXPECT_TRUE(read_file(ppm_path) == as_ppm(webp.frames[static_cast<std::size_t>(frame)].picture))
+        << "frame " << frame;
+  }
+  if (test::run_command("command -v webpmux >/dev/null").status != 0) {
+    GTEST_SKIP() << "webpmux (Debian's webp) is not installed";
+  }
+  const test::CommandResult info = test::run_command("webpmux -info " + path + " 2>&1");
+  EXPECT_NE(info.output.find("Number of frames: 301\n"), std::string::npos) << info.output;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "support/command.hpp"
 #include "support/file_bytes.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace vtx {
 namespace {
@@ -71,7 +72,8 @@ TEST(Sim, RefusesMalformedOptions) {
 // The clock wraps at midnight: a tick of whole days more draws the same
 // frames, however large it is.
 TEST(Sim, TickCountsModuloADay) {
-  const std::string dir = ::testing::TempDir();
+  const test::ScratchFolder scratch;
+  const std::string dir = scratch.path().string();
   const auto picture = [&dir](const char* tick) {
     const std::string file = dir + "/sim_tick_" + tick + ".ppm";
     EXPECT_EQ(run_sim(std::string("vortenix-auto --frames 40 --clock 23:59:59.90 --tick ") + tick +

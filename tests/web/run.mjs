@@ -365,6 +365,251 @@ test('a fatal error shows its report and the key prompt, then ends with its stat
   await page.close();
 });
 
+// --- a phone: touch alone ---
+
+const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const PHONE_AGENT =
+  'Mozilla/5.0 (Linux; Android 13; Pixel 7) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+  'Chrome/120.0 Mobile Safari/537.36';
+
+async function openPhonePage(program, viewport = PHONE) {
+  const opened = await openPage();
+  await opened.page.emulate({ viewport, userAgent: PHONE_AGENT });
+  await opened.page.goto(`${base}${program}.html`, { waitUntil: 'networkidle0' });
+  return opened;
+}
+
+async function tapCentre(page, selector) {
+  const box = await (await page.$(selector)).boundingBox();
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+}
+
+// Where the page's parts stand, in CSS pixels.
+const phoneLayout = (page) =>
+  page.evaluate(() => {
+    const rect = (element) => {
+      const r = element.getBoundingClientRect();
+      return { left: r.left, right: r.right, top: r.top, bottom: r.bottom, width: r.width, height: r.height };
+    };
+    const screen = document.getElementById('screen');
+    const shown = (element) => getComputedStyle(element).display !== 'none' && !element.hidden;
+    return {
+      viewport: { width: window.innerWidth, height: window.innerHeight },
+      screen: rect(screen),
+      backing: { width: screen.width, height: screen.height },
+      stage: rect(document.getElementById('stage')),
+      keys: shown(document.getElementById('keys')) ? rect(document.getElementById('keys')) : null,
+      keyButtons: [...document.querySelectorAll('#keys button')].map((b) => [b.textContent, rect(b)]),
+      bar: rect(document.getElementById('bar')),
+      barItems: [...document.querySelectorAll('#bar > *')].filter(shown).map((e) => [e.id || e.className || e.tagName, rect(e)]),
+      menu: shown(document.getElementById('menu')) ? rect(document.getElementById('menu')) : null,
+      menuButtons: [...document.querySelectorAll('#menu button')].filter(shown).map((b) => [b.id, rect(b)]),
+    };
+  });
+
+function inside(r, viewport) {
+  return r.left >= 0 && r.top >= 0 && r.right <= viewport.width + 0.5 && r.bottom <= viewport.height + 0.5;
+}
+
+const meshLit = async (page) => litPixels(await pictureOf(page), 11, 11, 630, 340);
+
+test('on a phone a tap starts vortenix-auto, the mesh appears, a second tap ends it', async () => {
+  const { page, problems } = await openPhonePage('vortenix-auto');
+  await waitFor('the prompt', async () => litPixels(await pictureOf(page), 0, 0, 45 * 8, 14) > 300);
+  const layout = await phoneLayout(page);
+  // The picture as wide as the screen, at 4:3, its backing store in the
+  // device's pixels; the keys under it and the bar on one line below.
+  if (Math.abs(layout.screen.width - 390) > 0.5 || Math.abs(layout.screen.height - 292.5) > 1) {
+    throw new Error(`picture ${JSON.stringify(layout.screen)}`);
+  }
+  if (layout.backing.width !== 1170 || Math.abs(layout.backing.height - 878) > 1) {
+    throw new Error(`backing store ${JSON.stringify(layout.backing)}`);
+  }
+  if (!layout.keys || layout.keys.top < layout.screen.bottom || layout.keys.height > 60) {
+    throw new Error(`keys row ${JSON.stringify(layout.keys)}`);
+  }
+  const labels = layout.keyButtons.map(([label]) => label.trim());
+  for (const label of ['ENTER', 'E', 'Esc', 'Space', 'Ctrl+Brk']) {
+    if (!labels.includes(label)) throw new Error(`no ${label} key: ${labels}`);
+  }
+  for (const [label, r] of layout.keyButtons) {
+    if (!inside(r, layout.viewport)) throw new Error(`key ${label} off the screen`);
+  }
+  if (layout.bar.height > 50 || layout.bar.bottom > layout.viewport.height + 0.5) {
+    throw new Error(`bar ${JSON.stringify(layout.bar)}`);
+  }
+  for (const [name, r] of layout.barItems) {
+    if (!inside(r, layout.viewport) || r.top < layout.bar.top - 0.5) throw new Error(`bar item ${name} off its line`);
+  }
+  if (layout.menu) throw new Error('the menu is open before it was asked for');
+
+  await tapCentre(page, '#screen');
+  // The border of colour 1, then a mesh that grows.
+  await waitFor('the border', async () => {
+    const [r, g, b] = pixelAt(await pictureOf(page), 10, 200);
+    return r === 0 && g === 0 && b === 0xaa;
+  });
+  await sleep(300);
+  const early = await meshLit(page);
+  await sleep(400);
+  const later = await meshLit(page);
+  if (!(later > early && early > 1000)) throw new Error(`the mesh does not grow: ${early}, ${later}`);
+  // On the canvas as well: lit pixels inside the border.
+  const canvasLit = await page.evaluate(() => {
+    const screen = document.getElementById('screen');
+    const data = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
+    let n = 0;
+    for (let i = 0; i < data.length; i += 4) if (data[i] + data[i + 1] + data[i + 2] > 96) ++n;
+    return n / (screen.width * screen.height);
+  });
+  if (canvasLit < 0.05) throw new Error(`the canvas shows little of the mesh: ${canvasLit}`);
+  await tapCentre(page, '#screen');
+  await waitFor('the end', async () => (await exitStatusOf(page)) !== undefined);
+  if ((await exitStatusOf(page)) !== 0) throw new Error(`exit status ${await exitStatusOf(page)}`);
+  if (problems.length) throw new Error(problems.join('\n'));
+  await page.close();
+});
+
+test('on a phone the menu opens with fullscreen and the screenshot, and fits at 360 px', async () => {
+  const small = { ...PHONE, width: 360, height: 740 };
+  const { page, problems } = await openPhonePage('vortenix', small);
+  await waitFor('the prompt', async () => litPixels(await pictureOf(page), 0, 0, 55 * 8, 14) > 300);
+  let layout = await phoneLayout(page);
+  if (layout.bar.height > 50) throw new Error(`the bar takes ${layout.bar.height} px`);
+  for (const [name, r] of layout.barItems) {
+    if (!inside(r, layout.viewport)) throw new Error(`bar item ${name} off the screen`);
+  }
+  await tapCentre(page, '#menu-button');
+  layout = await phoneLayout(page);
+  if (!layout.menu || !inside(layout.menu, layout.viewport)) throw new Error(`menu ${JSON.stringify(layout.menu)}`);
+  const ids = layout.menuButtons.map(([id]) => id);
+  if (!ids.includes('fullscreen') || !ids.includes('screenshot')) throw new Error(`menu buttons ${ids}`);
+  for (const [id, r] of layout.menuButtons) {
+    if (!inside(r, layout.viewport)) throw new Error(`menu button ${id} off the screen`);
+  }
+  // A tap elsewhere closes it again; sideways, the picture takes the height
+  // and the keys stand beside it.
+  await tapCentre(page, '#stage');
+  if ((await phoneLayout(page)).menu) throw new Error('the menu stays open');
+  await page.setViewport({ ...small, width: 740, height: 360 });
+  await sleep(100);
+  layout = await phoneLayout(page);
+  const aspect = layout.screen.width / layout.screen.height;
+  if (Math.abs(aspect - 4 / 3) > 0.01 || Math.abs(layout.screen.height - layout.stage.height) > 1 ||
+      layout.stage.height < 300) {
+    throw new Error(`sideways picture ${JSON.stringify(layout.screen)}`);
+  }
+  if (!layout.keys || layout.keys.left < layout.screen.right - 0.5) throw new Error('the keys are not beside the picture');
+  if (problems.length) throw new Error(problems.join('\n'));
+  await page.close();
+});
+
+test("on a phone the device's keyboard types a line at the prompt", async () => {
+  const { page, problems } = await openPhonePage('vortenix-auto');
+  await waitFor('the prompt', async () => litPixels(await pictureOf(page), 0, 0, 45 * 8, 14) > 300);
+  await tapCentre(page, '#typing-button');
+  const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
+  if (focused !== 'typing') throw new Error(`the keyboard button focused ${focused}`);
+  // What a device keyboard sends: text without key codes, and its
+  // Backspace as an edit of the field.
+  await page.keyboard.sendCharacter('a');
+  await page.keyboard.sendCharacter('B');
+  await page.evaluate(() => {
+    const field = document.getElementById('typing');
+    field.dispatchEvent(
+      new InputEvent('beforeinput', { inputType: 'deleteContentBackward', bubbles: true, cancelable: true }),
+    );
+  });
+  await page.keyboard.sendCharacter('c');
+  const typed = simulate('vortenix-auto', ['--key', '0:a', '--key', '0:B', '--key', '0:BACKSPACE', '--key', '0:c']);
+  await waitFor('the typed line', async () => differingPixels(await pictureOf(page), typed.rgb).count === 0, 3000);
+  if ((await page.evaluate(() => document.getElementById('typing').value)) !== '') {
+    throw new Error('the typing field keeps the text');
+  }
+  // The keys row's ENTER starts it, its Esc ends it.
+  await tapCentre(page, '#keys button[data-code="Enter"]');
+  await waitFor('the mesh', async () => (await meshLit(page)) > 100);
+  await tapCentre(page, '#keys button[data-code="Escape"]');
+  await waitFor('the end', async () => (await exitStatusOf(page)) !== undefined);
+  if ((await exitStatusOf(page)) !== 0) throw new Error(`exit status ${await exitStatusOf(page)}`);
+  if (problems.length) throw new Error(problems.join('\n'));
+  await page.close();
+});
+
+test('on a phone vortenix pauses, goes on after a tap, and ends with E and a tap', async () => {
+  const { page, problems } = await openPhonePage('vortenix');
+  await waitFor('the prompt', async () => litPixels(await pictureOf(page), 0, 0, 55 * 8, 14) > 300);
+  await tapCentre(page, '#screen');
+  const bottomRow = async () => litPixels(await pictureOf(page), 0, 341, 29 * 8, 350) > 100;
+  await waitFor('the pause', bottomRow);
+  await tapCentre(page, '#screen');
+  await waitFor('the end of the pause', async () => !(await bottomRow()));
+  await tapCentre(page, '#keys button[data-code="KeyE"]');
+  await waitFor('the exit prompt', bottomRow);
+  if ((await exitStatusOf(page)) !== undefined) throw new Error('ended before the exit prompt');
+  await tapCentre(page, '#screen');
+  await waitFor('the end', async () => (await exitStatusOf(page)) !== undefined);
+  if ((await exitStatusOf(page)) !== 0) throw new Error(`exit status ${await exitStatusOf(page)}`);
+  if (problems.length) throw new Error(problems.join('\n'));
+  await page.close();
+});
+
+test('Ctrl+Break of the keys row stops vortenix at its prompt with *Break*', async () => {
+  const { page, problems } = await openPhonePage('vortenix');
+  await waitFor('the prompt', async () => litPixels(await pictureOf(page), 0, 0, 55 * 8, 14) > 300);
+  await tapCentre(page, '#keys button[data-code="Pause"]');
+  // The key prompt of the common ending, which a tap answers.
+  await sleep(300);
+  if ((await exitStatusOf(page)) !== undefined) throw new Error('ended before the key prompt');
+  await tapCentre(page, '#screen');
+  await waitFor('the end', async () => (await exitStatusOf(page)) !== undefined);
+  const expected = simulate('vortenix', ['--key', '0:CTRL+BREAK']);
+  const report = await page.evaluate(() => document.getElementById('end-report').textContent);
+  if ((await exitStatusOf(page)) !== expected.status || report !== '*Break*') {
+    throw new Error(`status ${await exitStatusOf(page)} (the simulator's ${expected.status}), report ${JSON.stringify(report)}`);
+  }
+  if (problems.length) throw new Error(problems.join('\n'));
+  await page.close();
+});
+
+test('the site installs: a manifest with icons, and it works offline once visited', async () => {
+  const { page, problems } = await openPage();
+  await page.goto(`${base}index.html`, { waitUntil: 'networkidle0' });
+  const manifest = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel="manifest"]');
+    const data = await (await fetch(link.href)).json();
+    const icons = [];
+    for (const icon of data.icons) {
+      const image = new Image();
+      image.src = new URL(icon.src, link.href).href;
+      await image.decode();
+      icons.push([icon.sizes, image.naturalWidth, image.naturalHeight]);
+    }
+    return { name: data.name, display: data.display, start: data.start_url, icons };
+  });
+  const sizes = manifest.icons.map(([sizes, w, h]) => `${sizes}:${w}x${h}`);
+  if (manifest.name !== 'Vortenix' || manifest.start !== 'index.html' ||
+      !sizes.includes('192x192:192x192') || !sizes.includes('512x512:512x512')) {
+    throw new Error(`manifest ${JSON.stringify(manifest)}`);
+  }
+  // The service worker takes the site in; then without a network the
+  // pages still load and run.
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.setOfflineMode(true);
+  try {
+    await page.goto(`${base}vortenix-auto.html?speed=30`, { waitUntil: 'load' });
+    await waitFor('the prompt offline', async () => litPixels(await pictureOf(page), 0, 0, 45 * 8, 14) > 300);
+    await page.keyboard.press('Enter');
+    await waitFor('the mesh offline', async () => (await meshLit(page)) > 100);
+    await page.keyboard.press('x');
+    await waitFor('the end offline', async () => (await exitStatusOf(page)) === 0);
+  } finally {
+    await page.setOfflineMode(false);
+  }
+  if (problems.length) throw new Error(problems.join('\n'));
+  await page.close();
+});
+
 // The test parameter against the simulator: the same exit status and the
 // same picture, pixel for pixel.
 const scripted = [

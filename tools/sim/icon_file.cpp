@@ -10,6 +10,7 @@
 
 #include "gfx/canvas.hpp"
 #include "gfx/palette.hpp"
+#include "platform/record/replacing_file.hpp"
 
 namespace vtx {
 
@@ -27,8 +28,8 @@ std::uint8_t encoded_of(double linear) {
 
 }  // namespace
 
-bool write_icon_file(const std::string& path, const Picture& picture, int size_px) {
-  if (size_px < 8 || size_px > 512) return false;
+std::string write_icon_file(const std::string& path, const Picture& picture, int size_px) {
+  if (size_px < 8 || size_px > 512) return "the size is not 8 to 512";
   std::array<std::array<double, 3>, 16> linear{};
   for (std::size_t i = 0; i < 16; ++i) {
     const Rgb c = default_palette_rgb()[i];
@@ -58,16 +59,17 @@ bool write_icon_file(const std::string& path, const Picture& picture, int size_p
       out[3] = 255;
     }
   }
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(size_px);
-  image.height = static_cast<png_uint_32>(size_px);
-  image.format = PNG_FORMAT_RGBA;
-  const int ok =
-      png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), size_px * 4, nullptr);
-  png_image_free(&image);
-  return ok != 0;
+  return write_whole_file(path, ExistingFile::Replace, [&](std::FILE* file) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(size_px);
+    image.height = static_cast<png_uint_32>(size_px);
+    image.format = PNG_FORMAT_RGBA;
+    const int ok = png_image_write_to_stdio(&image, file, 0, rgba.data(), size_px * 4, nullptr);
+    png_image_free(&image);
+    return ok != 0;
+  });
 }
 
 }  // namespace vtx

@@ -10,8 +10,8 @@ namespace vtx {
 
 // Writes a size_px x size_px RGBA PNG (size_px 8 to 512). Each icon pixel
 // is the average of the picture pixels it covers, taken in linear light so
-// that thin bright lines keep their weight. False when the file cannot be
-// written.
-bool write_icon_file(const std::string& path, const Picture& picture, int size_px);
+// that thin bright lines keep their weight. The file is written whole or
+// not at all. Empty when it was written, else why not.
+std::string write_icon_file(const std::string& path, const Picture& picture, int size_px);
 
 }  // namespace vtx

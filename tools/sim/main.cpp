@@ -3,7 +3,8 @@
 //
 //   vortenix-sim PROGRAM [--frames N] [--clock HH:MM:SS.hh] [--tick T]
 //                [--key F:KEY]... [--picture FILE]
-//                [--icon SIZE] [--record FILE.gif [--record-every K]]
+//                [--icon SIZE] [--record FILE.gif|FILE.webp [--record-every K]
+//                [--record-raw]]
 //   vortenix-sim --commands STRING [--picture FILE]
 #include <chrono>
 #include <cstdio>
@@ -12,17 +13,17 @@
 #include <string>
 #include <string_view>
 
-#include "app/main_flow.hpp"
-#include "console/text_string.hpp"
+#include "console/screen_mode.hpp"
 #include "frame_recording.hpp"
 #include "gfx/draw_commands.hpp"
-#include "gfx/screen_mode.hpp"
 #include "icon_file.hpp"
 #include "picture_file.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "platform/script/run_script.hpp"
+#include "run/run_program.hpp"
+#include "run/startup.hpp"
 #include "runtime/program_end.hpp"
-#include "runtime/startup.hpp"
+#include "runtime/text_string.hpp"
 
 namespace {
 
@@ -33,6 +34,7 @@ struct Options {
   std::optional<std::uint64_t> icon_size_px;
   std::string record;
   std::optional<std::uint64_t> record_every;
+  bool record_raw = false;  // the picture as it is rather than at 4:3
   std::optional<std::string> commands;
   bool program_options = false;  // --frames, --clock, --tick or --key given
 };
@@ -42,7 +44,8 @@ struct Options {
                "vortenix-sim: %s\n"
                "usage: vortenix-sim PROGRAM [--frames N] [--clock HH:MM:SS.hh] [--tick T]\n"
                "                    [--key F:KEY]... [--picture FILE]\n"
-               "                    [--icon SIZE] [--record FILE.gif [--record-every K]]\n"
+               "                    [--icon SIZE] [--record FILE.gif|FILE.webp\n"
+               "                    [--record-every K] [--record-raw]]\n"
                "       vortenix-sim --commands STRING [--picture FILE]\n",
                message);
   std::exit(2);
@@ -64,7 +67,7 @@ Options parse(int argc, char** argv) {
       return argv[++i];
     };
     if (arg == "--frames" || arg == "--clock" || arg == "--tick" || arg == "--key" ||
-        arg == "--record" || arg == "--record-every") {
+        arg == "--record" || arg == "--record-every" || arg == "--record-raw") {
       o.program_options = true;
     }
     if (arg == "--frames") {
@@ -92,6 +95,8 @@ Options parse(int argc, char** argv) {
     } else if (arg == "--record-every") {
       o.record_every = or_usage(vtx::parse_script_count(value()), "--record-every takes a number");
       if (*o.record_every == 0) usage("--record-every takes a number from 1");
+    } else if (arg == "--record-raw") {
+      o.record_raw = true;
     } else if (arg == "--picture") {
       o.picture = value();
     } else if (arg == "--commands") {
@@ -122,11 +127,12 @@ bool save_picture(const Options& o, const vtx::HeadlessHost& host) {
     std::fprintf(stderr, "vortenix-sim: no picture was shown\n");
     return false;
   }
-  const bool written = o.icon_size_px ? vtx::write_icon_file(o.picture, *host.final_picture(),
-                                                             static_cast<int>(*o.icon_size_px))
-                                      : vtx::write_picture_file(o.picture, *host.final_picture());
-  if (!written) {
-    std::fprintf(stderr, "vortenix-sim: cannot write %s\n", o.picture.c_str());
+  const std::string failure = o.icon_size_px
+                                  ? vtx::write_icon_file(o.picture, *host.final_picture(),
+                                                         static_cast<int>(*o.icon_size_px))
+                                  : vtx::write_picture_file(o.picture, *host.final_picture());
+  if (!failure.empty()) {
+    std::fprintf(stderr, "vortenix-sim: cannot write %s: %s\n", o.picture.c_str(), failure.c_str());
     return false;
   }
   return true;
@@ -134,10 +140,10 @@ bool save_picture(const Options& o, const vtx::HeadlessHost& host) {
 
 int run_commands(const Options& o) {
   vtx::HeadlessHost host;
-  const int status = vtx::start_program(host.platform(), [&o](vtx::RunContext& context) {
+  const int status = vtx::start_program(host.platform(), [&o](vtx::ProgramParts& context) {
     vtx::set_screen_mode(context.screen, context.console, 9);
-    context.platform.display.show_graphics(context.screen.pixels.data(),
-                                           context.screen.changed_rows());
+    context.platform.display.show_graphics(context.screen.canvas.pixels.data(),
+                                           context.screen.canvas.changed_rows());
     vtx::run_draw_commands(context.screen, vtx::TextString(*o.commands));
   });
   print_output(host);
@@ -159,12 +165,17 @@ int main(int argc, char** argv) {
   if (!profile) usage(("unknown program " + o.program).c_str());
   if (o.icon_size_px && o.picture.empty()) usage("--icon needs --picture");
   if (o.record_every && o.record.empty()) usage("--record-every needs --record");
+  if (o.record_raw && o.record.empty()) usage("--record-raw needs --record");
 
   vtx::HeadlessHost host;
   vtx::prepare_scripted_host(o.script, host);
   vtx::ScriptedFrames script(o.script, host);
   vtx::FrameRecording recording(script, host);
-  if (!o.record.empty() && !recording.start(o.record, o.record_every.value_or(1))) return 2;
+  if (!o.record.empty() && !recording.start(o.record, o.record_every.value_or(1),
+                                            o.record_raw ? vtx::RecordingShape::Raw
+                                                         : vtx::RecordingShape::FourByThree)) {
+    return 2;
+  }
   const auto started = std::chrono::steady_clock::now();
   int status = vtx::run_program(*profile, host.platform(), &recording);
   const double seconds =

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gfx/palette.hpp"
+#include "platform/record/replacing_file.hpp"
 
 namespace vtx {
 
@@ -51,18 +52,13 @@ bool write_png(std::FILE* file, const std::vector<std::uint8_t>& rgb) {
 
 }  // namespace
 
-bool write_picture_file(const std::string& path, const Picture& picture) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
+std::string write_picture_file(const std::string& path, const Picture& picture) {
   const std::vector<std::uint8_t> rgb = rgb_rows(picture);
-  bool ok = true;
-  if (ends_with(path, ".png")) {
-    ok = write_png(file, rgb);
-  } else {
-    std::fprintf(file, "P6\n%d %d\n255\n", screen_width_px, screen_height_px);
-    ok = std::fwrite(rgb.data(), 1, rgb.size(), file) == rgb.size();
-  }
-  return std::fclose(file) == 0 && ok;
+  return write_whole_file(path, ExistingFile::Replace, [&](std::FILE* file) {
+    if (ends_with(path, ".png")) return write_png(file, rgb);
+    return std::fprintf(file, "P6\n%d %d\n255\n", screen_width_px, screen_height_px) > 0 &&
+           std::fwrite(rgb.data(), 1, rgb.size(), file) == rgb.size();
+  });
 }
 
 }  // namespace vtx

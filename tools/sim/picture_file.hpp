@@ -9,8 +9,9 @@
 namespace vtx {
 
 // PNG when the name ends in ".png", else binary PPM (P6). Each pixel is the
-// RGB of its colour in the default palette. False when the file cannot be
-// written.
-bool write_picture_file(const std::string& path, const Picture& picture);
+// RGB of its colour in the default palette. The file is written whole or
+// not at all (an existing one stays as it was). Empty when it was written,
+// else why not.
+std::string write_picture_file(const std::string& path, const Picture& picture);
 
 }  // namespace vtx

@@ -35,6 +35,16 @@ struct FrameSpeed {
 // for any other text (signs, spaces, fractions, zero, too large).
 std::optional<FrameSpeed> parse_frame_speed(std::string_view text);
 
+// Demo mode: the host gives the keys a person would (ENTER at the start
+// prompt, a key some time after each pause prompt). A screensaver takes no
+// keys of the person's at all; a program started with --demo alone still
+// ends on the person's key as usual.
+enum class DemoMode : std::uint8_t { Off, Demo, Screensaver };
+struct DemoSettings {
+  DemoMode mode = DemoMode::Off;
+  std::uint32_t pause_hundredths = 300;  // how long a pause prompt stays
+};
+
 struct HostSettings {
   DisplayChoice display = DisplayChoice::Automatic;
   WindowScale scale = WindowScale::Sharp;
@@ -44,6 +54,7 @@ struct HostSettings {
   TerminalGraphics terminal_graphics = TerminalGraphics::Automatic;
   FrameSpeed speed;
   bool sdl_allow_dummy = false;  // VORTENIX_SDL_ALLOW_DUMMY=1 (tests only)
+  DemoSettings demo;             // from the command line, not the environment
 };
 
 // Why the settings were refused: one line for standard error, without its

@@ -11,8 +11,8 @@
 #include <mutex>
 #include <optional>
 
-#include "console/key_event.hpp"
 #include "runtime/host.hpp"
+#include "runtime/key_event.hpp"
 
 namespace vtx {
 

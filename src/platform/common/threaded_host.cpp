@@ -5,8 +5,8 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "app/main_flow.hpp"
 #include "platform/common/stop_signals.hpp"
+#include "run/run_program.hpp"
 
 namespace vtx {
 
@@ -55,8 +55,15 @@ ThreadedHost::~ThreadedHost() {
   program_.join();
 }
 
-void ThreadedHost::start(const VariantProfile& profile, RunObserver* observer) {
-  const Platform platform{services_, services_, services_, services_, bell_};
+void ThreadedHost::start(const VariantProfile& profile, RunObserver* observer,
+                         const DemoSettings& demo) {
+  KeySource* keys = &services_;
+  if (demo.mode != DemoMode::Off) {
+    demo_.emplace(services_, services_, profile, demo, observer);
+    keys = &*demo_;
+    observer = &*demo_;
+  }
+  const Platform platform{services_, *keys, services_, services_, bell_};
   const StopSignalsBlocked blocked;
   program_ = std::thread([this, &profile, platform, observer] {
     status_ = run_program(profile, platform, observer);

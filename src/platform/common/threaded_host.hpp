@@ -7,16 +7,18 @@
 #pragma once
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "app/run_observer.hpp"
 #include "app/variant_profile.hpp"
+#include "platform/common/demo_keys.hpp"
 #include "platform/common/key_buffer.hpp"
 #include "platform/common/picture_handover.hpp"
 #include "platform/common/posix_streams.hpp"
 #include "platform/common/program_side.hpp"
 #include "platform/common/speed_control.hpp"
-#include "runtime/run_context.hpp"
 
 namespace vtx {
 
@@ -41,8 +43,10 @@ class ThreadedHost {
   ThreadedHost& operator=(const ThreadedHost&) = delete;
 
   // Starts the program's thread. Stop signals stay blocked on it, so that
-  // they go to the main thread and interrupt its waits.
-  void start(const VariantProfile& profile, RunObserver* observer = nullptr);
+  // they go to the main thread and interrupt its waits. In demo mode the
+  // host gives the program its keys (demo_keys.hpp).
+  void start(const VariantProfile& profile, RunObserver* observer = nullptr,
+             const DemoSettings& demo = {});
 
   KeyBuffer& keys() { return keys_; }
   PictureHandover& handover() { return handover_; }
@@ -70,6 +74,7 @@ class ThreadedHost {
   SpeedControl speed_;
   ProgramSide services_;
   Bell& bell_;
+  std::optional<DemoKeys> demo_;
   std::atomic<bool> finished_{false};
   int status_ = 0;
   std::thread program_;

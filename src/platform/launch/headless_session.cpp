@@ -4,11 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "app/main_flow.hpp"
+#include "platform/common/demo_keys.hpp"
 #include "platform/common/posix_streams.hpp"
 #include "platform/common/stop_signals.hpp"
 #include "platform/common/system_clock.hpp"
 #include "platform/headless/headless_host.hpp"
+#include "run/run_program.hpp"
 
 namespace vtx {
 
@@ -70,7 +71,7 @@ class NotingStreams final : public StandardStreams {
 
 }  // namespace
 
-int run_without_display(const VariantProfile& profile, const HostSettings&,
+int run_without_display(const VariantProfile& profile, const HostSettings& settings,
                         std::string_view why_not) {
   install_stop_signals();
   HeadlessHost host;
@@ -81,10 +82,15 @@ int run_without_display(const VariantProfile& profile, const HostSettings&,
   if (!why_not.empty()) {
     streams.write_error("vortenix: " + std::string(why_not) + "; running without a display\n");
   }
-  if (streams.input_is_console()) {
+  if (streams.input_is_console() && settings.demo.mode == DemoMode::Off) {
     // There is no keyboard without a display: a wait for a key ends the run.
     streams.write_error(
         "vortenix: without a display the keys come only from a redirected standard input\n");
+  }
+  if (settings.demo.mode != DemoMode::Off) {
+    DemoKeys demo(keys, clock, profile, settings.demo);
+    const Platform platform{host, demo, clock, streams, host};
+    return run_program(profile, platform, &demo);
   }
   const Platform platform{host, keys, clock, streams, host};
   return run_program(profile, platform);

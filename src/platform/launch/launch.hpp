@@ -10,4 +10,8 @@ namespace vtx {
 // else is done.
 int launch_program(const VariantProfile& profile, int argc, char** argv);
 
+// The whole process of the screensaver hack, which shows one of the three
+// programs (-program NAME; vortenix-auto by default) in demo mode.
+int launch_hack(int argc, char** argv);
+
 }  // namespace vtx

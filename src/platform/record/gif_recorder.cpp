@@ -1,9 +1,7 @@
 // Animated GIF recording through giflib.
 #include "platform/record/gif_recorder.hpp"
 
-#include <fcntl.h>
 #include <gif_lib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,8 +23,13 @@ constexpr std::uint32_t shortest_delay_cs = 2;
 // its disposal, no transparent colour, the delay in hundredths.
 constexpr GifByteType leave_in_place = 1 << 2;
 
-std::string errno_text(int error_number) {
-  return error_number != 0 ? std::strerror(error_number) : "unknown error";
+// The system's words for a failed write or close ("No space left on
+// device"), where it left them; else giflib's.
+std::string reason_of(int gif_error, int error_number) {
+  const bool system_failure = gif_error == E_GIF_ERR_WRITE_FAILED ||
+                              gif_error == E_GIF_ERR_DISK_IS_FULL ||
+                              gif_error == E_GIF_ERR_CLOSE_FAILED;
+  return system_failure && error_number != 0 ? error_text(error_number) : GifErrorString(gif_error);
 }
 
 }  // namespace
@@ -38,30 +41,25 @@ GifRecorder::~GifRecorder() {
 }
 
 bool GifRecorder::start(const std::string& path, const std::array<Rgb, 16>& palette,
-                        ExistingFile existing) {
+                        ExistingFile existing, RecordingShape shape) {
   if (recording()) abandon();
-  path_ = path;
   reason_.clear();
+  shape_ = shape;
   has_pending_ = false;
   frames_ = 0;
   last_delay_cs_ = shortest_delay_cs;
 
-  const int creation = existing == ExistingFile::Keep ? O_EXCL : O_TRUNC;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | creation, 0666);
-  if (fd < 0) {
-    remove_on_failure_ = false;
-    reason_ = errno_text(errno);
+  if (!file_.open(path, existing)) {
+    reason_ = file_.failure_reason();
     return false;
   }
-  // Only a file of its own is removed after a failure, never a device or
-  // a pipe named as the path.
-  struct stat status {};
-  remove_on_failure_ = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  // giflib closes the descriptor when the file ends.
+  const int fd = file_.release_descriptor();
   int error = 0;
   gif_ = EGifOpenFileHandle(fd, &error);
   if (!gif_) {
     ::close(fd);
-    remove_file();
+    file_.discard();
     reason_ = GifErrorString(error);
     return false;
   }
@@ -71,7 +69,8 @@ bool GifRecorder::start(const std::string& path, const std::array<Rgb, 16>& pale
   for (std::size_t i = 0; i < 16; ++i) colours[i] = {palette[i].r, palette[i].g, palette[i].b};
   ColorMapObject* map = GifMakeMapObject(16, colours);
   if (!map) return fail(E_GIF_ERR_NOT_ENOUGH_MEM);
-  const int described = EGifPutScreenDesc(gif_, screen_width_px, screen_height_px, 8, 0, map);
+  const int described =
+      EGifPutScreenDesc(gif_, screen_width_px, recording_height_px(shape), 8, 0, map);
   GifFreeMapObject(map);
   if (described == GIF_ERROR) return fail(gif_->Error);
 
@@ -146,13 +145,16 @@ bool GifRecorder::add_frame(const std::uint8_t* pixels, std::uint32_t at_cs) {
 bool GifRecorder::write_frame(const Rectangle& area, std::uint16_t delay_cs) {
   const GifByteType control[4] = {leave_in_place, static_cast<GifByteType>(delay_cs & 0xFFu),
                                   static_cast<GifByteType>(delay_cs >> 8), 0};
+  // The rows of the file that show the area's picture rows.
+  const int top = first_recording_row_of(shape_, area.top);
+  const int bottom = first_recording_row_of(shape_, area.top + area.height);
   if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, control) == GIF_ERROR ||
-      EGifPutImageDesc(gif_, area.left, area.top, area.width, area.height, false, nullptr) ==
+      EGifPutImageDesc(gif_, area.left, top, area.width, bottom - top, false, nullptr) ==
           GIF_ERROR) {
     return fail(gif_->Error);
   }
-  for (int y = area.top; y < area.top + area.height; ++y) {
-    GifPixelType* line = shown_.data() + pixel_offset(area.left, y);
+  for (int y = top; y < bottom; ++y) {
+    GifPixelType* line = shown_.data() + pixel_offset(area.left, picture_row_of(shape_, y));
     if (EGifPutLine(gif_, line, area.width) == GIF_ERROR) return fail(gif_->Error);
   }
   return true;
@@ -186,19 +188,19 @@ bool GifRecorder::finish(std::uint32_t end_cs) {
   const int close_errno = errno;
   gif_ = nullptr;
   if (closed == GIF_ERROR) {
-    reason_ = error == E_GIF_ERR_CLOSE_FAILED || error == E_GIF_ERR_WRITE_FAILED
-                  ? errno_text(close_errno)
-                  : GifErrorString(error);
-    remove_file();
+    reason_ = reason_of(error, close_errno);
+    file_.discard();
+    return false;
+  }
+  if (!file_.commit()) {
+    reason_ = file_.failure_reason();
     return false;
   }
   return true;
 }
 
 bool GifRecorder::fail(int gif_error) {
-  const int error_number = errno;
-  reason_ =
-      gif_error == E_GIF_ERR_WRITE_FAILED ? errno_text(error_number) : GifErrorString(gif_error);
+  reason_ = reason_of(gif_error, errno);
   abandon();
   return false;
 }
@@ -207,11 +209,7 @@ void GifRecorder::abandon() {
   int ignored = 0;
   EGifCloseFile(gif_, &ignored);
   gif_ = nullptr;
-  remove_file();
-}
-
-void GifRecorder::remove_file() {
-  if (remove_on_failure_) std::remove(path_.c_str());
+  file_.discard();
 }
 
 }  // namespace vtx

@@ -1,6 +1,7 @@
 // Recording of the picture as an animated GIF file through giflib: one
 // global palette of the 16 colours, the first frame whole and each later one
-// only the rectangle that changed since the frame before, looping forever.
+// only the rectangle that changed since the frame before, looping forever;
+// the picture as it is or at 4:3.
 #pragma once
 
 #include <array>
@@ -9,6 +10,8 @@
 
 #include "gfx/graphics_screen.hpp"
 #include "gfx/palette.hpp"
+#include "platform/record/recording_shape.hpp"
+#include "platform/record/replacing_file.hpp"
 
 // giflib's file handle, kept out of this header.
 struct GifFileType;
@@ -18,9 +21,6 @@ namespace vtx {
 // A GIF frame is shown for at most this many hundredths; a longer still
 // picture is written as several frames.
 inline constexpr std::uint32_t gif_longest_delay_cs = 65535;
-
-// What start does with a file already at the path.
-enum class ExistingFile : std::uint8_t { Replace, Keep };
 
 class GifRecorder {
  public:
@@ -33,10 +33,12 @@ class GifRecorder {
   ~GifRecorder();
 
   // Starts a recording into a new file at path; an existing one is
-  // replaced, or kept (and the start fails) with ExistingFile::Keep.
+  // replaced, or kept (and the start fails) with ExistingFile::Keep. The
+  // file is written under a temporary name and put in place by finish.
   // False, with the reason, when the file cannot be made.
   bool start(const std::string& path, const std::array<Rgb, 16>& palette,
-             ExistingFile existing = ExistingFile::Replace);
+             ExistingFile existing = ExistingFile::Replace,
+             RecordingShape shape = RecordingShape::Raw);
 
   // The picture (colour indices, 640 x 350) shown from at_cs hundredths
   // of a second after the start on; at_cs never goes back. A picture equal
@@ -51,7 +53,7 @@ class GifRecorder {
   bool finish(std::uint32_t end_cs);
 
   bool recording() const { return gif_ != nullptr; }
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return file_.path(); }
   // Why the last start, add_frame or finish failed.
   const std::string& failure_reason() const { return reason_; }
   // Frames in the file so far, the one still held back included.
@@ -73,12 +75,12 @@ class GifRecorder {
   Rectangle changed_area(const std::uint8_t* pixels) const;
   bool fail(int gif_error);
   void abandon();
-  void remove_file();
 
   GifFileType* gif_ = nullptr;
-  std::string path_;
+  // The file, written under a temporary name until finished.
+  ReplacingFile file_;
   std::string reason_;
-  bool remove_on_failure_ = false;
+  RecordingShape shape_ = RecordingShape::Raw;
   // The picture of the held-back frame, the last one added.
   Picture shown_{};
   Rectangle pending_{};

@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "gfx/palette.hpp"
-
 namespace vtx {
 
 std::string recording_file_name(const std::tm& t) {
@@ -15,10 +13,10 @@ std::string recording_file_name(const std::tm& t) {
   return name;
 }
 
-LiveRecording::LiveRecording() : recorder_(std::make_unique<GifRecorder>()) {}
+LiveRecording::LiveRecording() : recorder_(make_animation_file(AnimationFormat::Gif)) {}
 
 std::string LiveRecording::start(const std::string& dir_setting, const std::tm& local_time,
-                                 Clock::time_point now) {
+                                 Clock::time_point now, RecordingShape shape) {
   const std::filesystem::path dir = dir_setting.empty() ? "." : dir_setting;
   const std::string name = recording_file_name(local_time);
   std::filesystem::path path = dir / name;
@@ -27,27 +25,27 @@ std::string LiveRecording::start(const std::string& dir_setting, const std::tm& 
     path = dir / (name.substr(0, name.size() - 4) + "-" + std::to_string(n) + ".gif");
   }
   // A file made since the look above is kept.
-  if (!recorder_->start(path.string(), default_palette_rgb(), ExistingFile::Keep)) {
+  if (!recorder_->start(path.string(), shape, ExistingFile::Keep)) {
     return failure();
   }
   started_ = now;
   return "recording into " + path.string();
 }
 
-std::uint32_t LiveRecording::hundredths_since_start(Clock::time_point now) const {
+std::uint32_t LiveRecording::milliseconds_since_start(Clock::time_point now) const {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - started_).count();
-  return ms <= 0 ? 0u : static_cast<std::uint32_t>((static_cast<std::uint64_t>(ms) + 5) / 10);
+  return ms <= 0 ? 0u : static_cast<std::uint32_t>(ms);
 }
 
 std::string LiveRecording::add(const std::uint8_t* pixels, Clock::time_point now) {
   if (!active()) return {};
-  if (recorder_->add_frame(pixels, hundredths_since_start(now))) return {};
+  if (recorder_->add_frame(pixels, milliseconds_since_start(now))) return {};
   return failure();
 }
 
 std::string LiveRecording::stop(Clock::time_point now) {
   if (!active()) return {};
-  if (!recorder_->finish(hundredths_since_start(now))) return failure();
+  if (!recorder_->finish(milliseconds_since_start(now))) return failure();
   return "recording saved as " + recorder_->path();
 }
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/record/gif_recorder.hpp"
+#include "platform/record/animation_file.hpp"
 
 namespace vtx {
 
@@ -24,9 +24,11 @@ class LiveRecording {
   LiveRecording();
 
   // Starts recording into dir (empty: the current folder) under the name
-  // of local_time, never replacing a file (a "-2", "-3", ... goes before
-  // ".gif"). Returns the line that tells the user what happened.
-  std::string start(const std::string& dir, const std::tm& local_time, Clock::time_point now);
+  // of local_time, in the shape asked for, never replacing a file (a "-2",
+  // "-3", ... goes before ".gif"). Returns the line that tells the user
+  // what happened.
+  std::string start(const std::string& dir, const std::tm& local_time, Clock::time_point now,
+                    RecordingShape shape = RecordingShape::FourByThree);
   // The picture on screen from now on. Returns a line for the user when
   // the recording failed and is over, else nothing.
   std::string add(const std::uint8_t* pixels, Clock::time_point now);
@@ -37,10 +39,10 @@ class LiveRecording {
   bool active() const { return recorder_->recording(); }
 
  private:
-  std::uint32_t hundredths_since_start(Clock::time_point now) const;
+  std::uint32_t milliseconds_since_start(Clock::time_point now) const;
   std::string failure() const;
 
-  std::unique_ptr<GifRecorder> recorder_;
+  std::unique_ptr<AnimationFile> recorder_;
   Clock::time_point started_{};
 };
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "console/key_event.hpp"
+#include "runtime/key_event.hpp"
 
 namespace vtx {
 

@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "app/run_observer.hpp"
 #include "app/variant_profile.hpp"
-#include "console/key_event.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "runtime/host.hpp"
-#include "runtime/run_context.hpp"
+#include "runtime/key_event.hpp"
 
 namespace vtx {
 

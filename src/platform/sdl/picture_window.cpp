@@ -75,6 +75,15 @@ std::unique_ptr<PictureWindow> PictureWindow::open(const std::string& title, Sca
   return w;
 }
 
+std::unique_ptr<PictureWindow> PictureWindow::adopt(SDL_Window* window, ScaleMode mode) {
+  SDL_Renderer* renderer = make_renderer(window);
+  if (!renderer) return nullptr;
+  std::unique_ptr<PictureWindow> w(new PictureWindow(window, renderer, mode, ""));
+  w->foreign_ = true;
+  if (!w->make_texture({1, 1})) return nullptr;
+  return w;
+}
+
 PictureWindow::PictureWindow(SDL_Window* window, SDL_Renderer* renderer, ScaleMode mode,
                              std::string name)
     : window_(window), renderer_(renderer), mode_(mode), name_(std::move(name)) {
@@ -188,13 +197,14 @@ void PictureWindow::show_speed(FrameSpeed speed) {
 
 void PictureWindow::show_recording(Recording recording) {
   recording_shown_ = recording;
+  if (foreign_) return;
   const std::string title =
       name_ + " - " + speed_text(speed_shown_) + (recording == Recording::On ? " - recording" : "");
   SDL_SetWindowTitle(window_, title.c_str());
 }
 
 void PictureWindow::keep_minimum_size() {
-  if (fullscreen()) return;
+  if (foreign_ || fullscreen()) return;
   int w = 0;
   int h = 0;
   SDL_GetWindowSize(window_, &w, &h);
@@ -208,6 +218,7 @@ bool PictureWindow::fullscreen() const {
 }
 
 void PictureWindow::toggle_fullscreen() {
+  if (foreign_) return;
   const bool to_fullscreen = !fullscreen();
   if (SDL_SetWindowFullscreen(window_, to_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     return;

@@ -26,6 +26,10 @@ class PictureWindow {
   // Opens a window titled title (the program's name), sized for the usable display; null when no
   // window or renderer can be made.
   static std::unique_ptr<PictureWindow> open(const std::string& title, ScaleMode mode);
+  // Draws into a window another program made (a screensaver's), taking it
+  // over; its title, size and full-screen state stay that program's. Null
+  // when no renderer can be made for it.
+  static std::unique_ptr<PictureWindow> adopt(SDL_Window* window, ScaleMode mode);
   ~PictureWindow();
   PictureWindow(const PictureWindow&) = delete;
   PictureWindow& operator=(const PictureWindow&) = delete;
@@ -72,6 +76,7 @@ class PictureWindow {
 
   SDL_Window* window_;
   SDL_Renderer* renderer_;
+  bool foreign_ = false;  // made by another program
   ScaleMode mode_;
   std::string name_;
   FrameSpeed speed_shown_;

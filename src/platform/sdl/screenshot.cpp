@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "gfx/canvas.hpp"
+#include "platform/record/replacing_file.hpp"
 
 namespace vtx {
 
@@ -58,42 +59,36 @@ std::string screenshot_file_name(const std::tm& t) {
 }
 
 std::string write_png(const std::string& path, const Picture& picture, ScreenshotShape shape) {
-  // A new file only ("x"): what could not be finished is then ours to remove.
-  std::FILE* file = std::fopen(path.c_str(), "wbx");
-  if (!file) return std::strerror(errno);
   const std::array<Rgb, 16>& rgb = default_palette_rgb();
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  int ok = 0;
-  errno = 0;
-  if (shape == ScreenshotShape::Raw) {
-    std::uint8_t colour_map[16 * 3];
-    for (std::size_t i = 0; i < 16; ++i) {
-      colour_map[i * 3] = rgb[i].r;
-      colour_map[i * 3 + 1] = rgb[i].g;
-      colour_map[i * 3 + 2] = rgb[i].b;
+  // Never over an existing file; written whole or not at all.
+  return write_whole_file(path, ExistingFile::Keep, [&](std::FILE* file) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    int ok = 0;
+    if (shape == ScreenshotShape::Raw) {
+      std::uint8_t colour_map[16 * 3];
+      for (std::size_t i = 0; i < 16; ++i) {
+        colour_map[i * 3] = rgb[i].r;
+        colour_map[i * 3 + 1] = rgb[i].g;
+        colour_map[i * 3 + 2] = rgb[i].b;
+      }
+      image.width = screen_width_px;
+      image.height = screen_height_px;
+      image.format = PNG_FORMAT_RGB_COLORMAP;
+      image.colormap_entries = 16;
+      ok = png_image_write_to_stdio(&image, file, 0, picture.data(), screen_width_px, colour_map);
+    } else {
+      const std::vector<std::uint8_t> pixels = screenshot_rgb(picture, rgb);
+      image.width = screenshot_width_px;
+      image.height = screenshot_height_px;
+      image.format = PNG_FORMAT_RGB;
+      ok = png_image_write_to_stdio(&image, file, 0, pixels.data(), screenshot_width_px * 3,
+                                    nullptr);
     }
-    image.width = screen_width_px;
-    image.height = screen_height_px;
-    image.format = PNG_FORMAT_RGB_COLORMAP;
-    image.colormap_entries = 16;
-    ok = png_image_write_to_stdio(&image, file, 0, picture.data(), screen_width_px, colour_map);
-  } else {
-    const std::vector<std::uint8_t> pixels = screenshot_rgb(picture, rgb);
-    image.width = screenshot_width_px;
-    image.height = screenshot_height_px;
-    image.format = PNG_FORMAT_RGB;
-    ok = png_image_write_to_stdio(&image, file, 0, pixels.data(), screenshot_width_px * 3, nullptr);
-  }
-  std::string failure;
-  if (!ok) failure = errno != 0 ? std::strerror(errno) : image.message;
-  png_image_free(&image);
-  // The last bytes reach the file only now: a full disk shows here.
-  if (std::fflush(file) != 0 && failure.empty()) failure = std::strerror(errno);
-  if (std::fclose(file) != 0 && failure.empty()) failure = std::strerror(errno);
-  if (!failure.empty()) std::remove(path.c_str());
-  return failure;
+    png_image_free(&image);
+    return ok != 0;
+  });
 }
 
 SavedPicture save_screenshot(const Picture& picture, ScreenshotShape shape,

@@ -77,7 +77,11 @@ void WindowLoop::toggle_recording() {
   const std::time_t wall_time = std::time(nullptr);
   std::tm local{};
   ::localtime_r(&wall_time, &local);
-  note(recording_.start(settings_.screenshot_dir, local, now));
+  // Recordings take the screenshots' shape.
+  const RecordingShape shape = settings_.screenshot == ScreenshotShape::Raw
+                                   ? RecordingShape::Raw
+                                   : RecordingShape::FourByThree;
+  note(recording_.start(settings_.screenshot_dir, local, now, shape));
   if (recording_.active() && showing_picture_) note_recording(recording_.add(shown_.data(), now));
   window_.show_recording(recording_.active() ? PictureWindow::Recording::On
                                              : PictureWindow::Recording::Off);

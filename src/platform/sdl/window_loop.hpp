@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "app/run_observer.hpp"
 #include "gfx/graphics_screen.hpp"
 #include "platform/common/host_settings.hpp"
 #include "platform/common/key_buffer.hpp"
@@ -18,7 +19,6 @@
 #include "platform/sdl/bell_sound.hpp"
 #include "platform/sdl/key_translation.hpp"
 #include "platform/sdl/picture_window.hpp"
-#include "runtime/run_context.hpp"
 
 namespace vtx {
 

@@ -99,7 +99,7 @@ std::optional<int> run_in_window(const VariantProfile& profile, const HostSettin
     window->show_speed(settings.speed);
     WindowLoop loop(*window, host.handover(), host.keys(), bell, host.speed_control(), settings);
     loop.set_observer(observer);
-    host.start(profile, observer);
+    host.start(profile, observer, settings.demo);
     {
       const DisplayLossWatch watch(host.keys(), host.finished(), host.status());
       loop.run(host.finished());

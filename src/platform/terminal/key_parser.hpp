@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_event.hpp"
+#include "runtime/key_event.hpp"
 
 namespace vtx {
 

@@ -16,13 +16,13 @@
 #include <string_view>
 #include <vector>
 
+#include "app/run_observer.hpp"
 #include "gfx/graphics_screen.hpp"
 #include "platform/common/key_buffer.hpp"
 #include "platform/common/picture_handover.hpp"
 #include "platform/common/speed_control.hpp"
 #include "platform/terminal/key_parser.hpp"
 #include "platform/terminal/terminal_backlog.hpp"
-#include "runtime/run_context.hpp"
 
 namespace vtx {
 

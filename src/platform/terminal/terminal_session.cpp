@@ -105,7 +105,7 @@ std::optional<int> run_on_terminal(const VariantProfile& profile, const HostSett
                       streams.input_is_console() ? KeysFrom::Terminal : KeysFrom::RedirectedInput);
     loop.push_early_bytes(typed);
     loop.set_observer(observer);
-    host.start(profile, observer);
+    host.start(profile, observer, settings.demo);
     loop.run(host.finished());
     status = host.join();
     device->restore();

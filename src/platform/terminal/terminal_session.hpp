@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "app/run_observer.hpp"
 #include "app/variant_profile.hpp"
 #include "platform/common/host_settings.hpp"
-#include "runtime/run_context.hpp"
 
 namespace vtx {
 

@@ -11,13 +11,17 @@
 
 #include "gfx/canvas.hpp"
 #include "support/gif_frames.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace vtx {
 namespace {
 
-std::string temp_path(const std::string& name) {
-  return ::testing::TempDir() + "/" + name;
-}
+// Each test's files go into a folder of its own.
+class GifRecording : public ::testing::Test {
+ protected:
+  std::string temp_path(const std::string& name) const { return scratch_ / name; }
+  test::ScratchFolder scratch_;
+};
 
 void set(Picture& picture, int x, int y, std::uint8_t colour) {
   picture[pixel_offset(x, y)] = colour;
@@ -41,7 +45,7 @@ void expect_frame(const test::GifFrame& frame, const Picture& picture, Area area
   EXPECT_FALSE(frame.local_colours);
 }
 
-TEST(GifRecorder, FramesHoldTheChangedRectangleOnly) {
+TEST_F(GifRecording, FramesHoldTheChangedRectangleOnly) {
   const std::string path = temp_path("recorder_frames.gif");
   auto recorder = std::make_unique<GifRecorder>();
   ASSERT_TRUE(recorder->start(path, default_palette_rgb())) << recorder->failure_reason();
@@ -81,7 +85,7 @@ TEST(GifRecorder, FramesHoldTheChangedRectangleOnly) {
 
 // A still picture longer than a frame can last goes on in a frame of one
 // unchanged pixel; the recorder starts a second file after the first.
-TEST(GifRecorder, LongStillPicturesAndASecondRecording) {
+TEST_F(GifRecording, LongStillPicturesAndASecondRecording) {
   auto recorder = std::make_unique<GifRecorder>();
   Picture first{};
   set(first, 5, 6, 12);
@@ -104,7 +108,7 @@ TEST(GifRecorder, LongStillPicturesAndASecondRecording) {
 
 // A recorder dropped while recording leaves a complete file, its last
 // frame as long as the one before.
-TEST(GifRecorder, DroppedRecorderFinishesTheFile) {
+TEST_F(GifRecording, DroppedRecorderFinishesTheFile) {
   const std::string path = temp_path("recorder_dropped.gif");
   Picture first{};
   Picture second{};
@@ -122,7 +126,7 @@ TEST(GifRecorder, DroppedRecorderFinishesTheFile) {
   EXPECT_EQ(gif.frames[1].delay_cs, 7);
 }
 
-TEST(GifRecorder, FailuresNameTheReason) {
+TEST_F(GifRecording, FailuresNameTheReason) {
   Picture picture{};
   {
     GifRecorder recorder;
@@ -169,6 +173,45 @@ TEST(GifRecorder, FailuresNameTheReason) {
     struct stat status {};
     EXPECT_TRUE(::stat("/dev/full", &status) == 0 && S_ISCHR(status.st_mode));
   }
+}
+
+// At 4:3 each picture row is shown on one or two whole rows of the file,
+// 480 in all, and a frame holds the file's rows of the rows that changed.
+TEST_F(GifRecording, FourByThreeRepeatsWholeRows) {
+  int rows = 0;
+  for (int r = 0; r < screen_height_px; ++r) {
+    const int shown = first_recording_row_of(RecordingShape::FourByThree, r + 1) -
+                      first_recording_row_of(RecordingShape::FourByThree, r);
+    EXPECT_TRUE(shown == 1 || shown == 2) << "row " << r;
+    EXPECT_EQ(picture_row_of(RecordingShape::FourByThree,
+                             first_recording_row_of(RecordingShape::FourByThree, r)),
+              r);
+    rows += shown;
+  }
+  EXPECT_EQ(rows, 480);
+
+  const std::string path = temp_path("recorder_4x3.gif");
+  auto recorder = std::make_unique<GifRecorder>();
+  ASSERT_TRUE(recorder->start(path, default_palette_rgb(), ExistingFile::Replace,
+                              RecordingShape::FourByThree));
+  Picture first{};
+  for (int y = 0; y < screen_height_px; ++y)
+    set(first, y % 640, y, static_cast<std::uint8_t>(y % 16));
+  Picture second = first;
+  set(second, 7, 100, 15);
+  set(second, 8, 102, 15);
+  EXPECT_TRUE(recorder->add_frame(first.data(), 0));
+  EXPECT_TRUE(recorder->add_frame(second.data(), 5));
+  ASSERT_TRUE(recorder->finish(10)) << recorder->failure_reason();
+  // The reader checks that the rows showing one picture row are equal.
+  const test::GifFile gif = test::read_gif(path);
+  ASSERT_TRUE(gif.read) << gif.error;
+  EXPECT_EQ(gif.width, 640);
+  EXPECT_EQ(gif.height, 480);
+  ASSERT_EQ(gif.frames.size(), 2u);
+  // Picture rows 100 to 102 are rows 138 to 141 of the file.
+  expect_frame(gif.frames[0], first, {0, 0, 640, 480}, 5, "the first frame is whole");
+  expect_frame(gif.frames[1], second, {7, 138, 2, 4}, 5, "three rows changed");
 }
 
 }  // namespace

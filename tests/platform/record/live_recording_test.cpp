@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "support/gif_frames.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace vtx {
 namespace {
@@ -25,9 +26,8 @@ std::tm half_past_three() {
 }
 
 TEST(LiveRecording, PicturesStayAsLongAsTheyWereShown) {
-  const std::string dir = ::testing::TempDir() + "/live_recording";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const test::ScratchFolder scratch;
+  const std::string dir = scratch.path().string();
   const std::string first_path = dir + "/vortenix-20261224-153005.gif";
   const auto t0 = LiveRecording::Clock::now();
   Picture picture{};
@@ -57,11 +57,11 @@ TEST(LiveRecording, PicturesStayAsLongAsTheyWereShown) {
   recording.add(picture.data(), t0);
   EXPECT_EQ(recording.stop(t0 + 50ms),
             "recording saved as " + dir + "/vortenix-20261224-153005-2.gif");
-  std::filesystem::remove_all(dir);
 }
 
 TEST(LiveRecording, SaysWhyItCannotRecord) {
-  const std::string dir = ::testing::TempDir() + "/no-such-folder";
+  const test::ScratchFolder scratch;
+  const std::string dir = scratch / "no-such-folder";
   LiveRecording recording;
   EXPECT_EQ(recording.start(dir, half_past_three(), LiveRecording::Clock::now()),
             "the recording could not be saved as " + dir +

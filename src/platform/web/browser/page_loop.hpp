@@ -3,9 +3,9 @@
 // then shows the picture and waits, or yields briefly.
 #pragma once
 
+#include "app/run_observer.hpp"
 #include "platform/web/browser/web_display.hpp"
 #include "platform/web/page_rhythm.hpp"
-#include "runtime/run_context.hpp"
 
 namespace vtx {
 

@@ -12,7 +12,6 @@
 #include <string_view>
 #include <variant>
 
-#include "app/main_flow.hpp"
 #include "platform/common/speed_control.hpp"
 #include "platform/common/system_clock.hpp"
 #include "platform/headless/headless_host.hpp"
@@ -25,6 +24,7 @@
 #include "platform/web/dom_keys.hpp"
 #include "platform/web/page_parameters.hpp"
 #include "platform/web/report_text.hpp"
+#include "run/run_program.hpp"
 
 namespace vtx {
 

@@ -1,5 +1,5 @@
 // TextString limits, upper-casing and comparison.
-#include "console/text_string.hpp"
+#include "runtime/text_string.hpp"
 
 #include "runtime/error.hpp"
 

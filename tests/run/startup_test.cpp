@@ -1,13 +1,13 @@
 // The common ending: the report's exact bytes, the key prompt, the display
 // put back, and the exit status of every way to end.
-#include "runtime/startup.hpp"
+#include "run/startup.hpp"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "../console/key_script.hpp"
-#include "gfx/screen_mode.hpp"
+#include "console/screen_mode.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "runtime/program_end.hpp"
 #include "support/picture_fixture.hpp"
@@ -63,10 +63,10 @@ TEST(ExitStatus, OfEveryWayToEnd) {
 
 // A run whose main flow switches the mode and then fails as a service would.
 int run_failing(HeadlessHost& host, ErrorCode code) {
-  return start_program(host.platform(), [code](RunContext& context) {
+  return start_program(host.platform(), [code](ProgramParts& context) {
     set_screen_mode(context.screen, context.console, 9);
-    context.platform.display.show_graphics(context.screen.pixels.data(),
-                                           context.screen.changed_rows());
+    context.platform.display.show_graphics(context.screen.canvas.pixels.data(),
+                                           context.screen.canvas.changed_rows());
     ProgramEnd end(code);
     end.stamp_location(ErrorLocation{0x1000, 0x0042});
     throw end;
@@ -113,10 +113,10 @@ TEST(CommonEnding, ConsoleWaitsForOneKeyBeforeThePictureGoes) {
 TEST(CommonEnding, OrderlyEndShowsNothingAndPutsTheDisplayBack) {
   HeadlessHost host;
   host.set_output_device(OutputDevice::Redirected);
-  const int status = start_program(host.platform(), [](RunContext& context) {
+  const int status = start_program(host.platform(), [](ProgramParts& context) {
     set_screen_mode(context.screen, context.console, 9);
-    context.platform.display.show_graphics(context.screen.pixels.data(),
-                                           context.screen.changed_rows());
+    context.platform.display.show_graphics(context.screen.canvas.pixels.data(),
+                                           context.screen.canvas.changed_rows());
     end_program();
   });
   EXPECT_EQ(status, 0);
@@ -127,7 +127,7 @@ TEST(CommonEnding, OrderlyEndShowsNothingAndPutsTheDisplayBack) {
 TEST(CommonEnding, BreakWritesItsTextWithoutALineEnd) {
   HeadlessHost host;
   host.set_output_device(OutputDevice::Redirected);
-  const int status = start_program(host.platform(), [](RunContext& context) {
+  const int status = start_program(host.platform(), [](ProgramParts& context) {
     set_screen_mode(context.screen, context.console, 9);
     end_on_break();
   });

@@ -1,5 +1,5 @@
 // start_program, the report of a fatal error and the common ending.
-#include "runtime/startup.hpp"
+#include "run/startup.hpp"
 
 #include <cstdio>
 #include <memory>
@@ -26,9 +26,9 @@ class ReportWriter {
   void text(std::string_view bytes) {
     if (to_console()) {
       shown_ += bytes;
-      for (const char c : bytes) context_.console.write_char(static_cast<std::uint8_t>(c));
+      for (const char c : bytes) context_.parts.console.write_char(static_cast<std::uint8_t>(c));
     } else if (!failed_) {
-      failed_ = context_.platform.streams.write_output(bytes) != ErrorCode::None;
+      failed_ = context_.parts.platform.streams.write_output(bytes) != ErrorCode::None;
     }
   }
 
@@ -40,7 +40,7 @@ class ReportWriter {
 
  private:
   bool to_console() const {
-    return context_.startup.output_is_console && context_.screen.mode == 9;
+    return context_.startup.output_is_console && context_.parts.screen.state.mode == 9;
   }
 
   RunContext& context_;
@@ -87,7 +87,7 @@ int common_ending(RunContext& context, const ProgramEnd& end) {
   int host_status = -1;
   try {
     if (end.code() == ErrorCode::Break) {
-      context.keyboard.flush();
+      context.parts.keyboard.flush();
       out.text(message_text(message_id::break_text));
     } else if (end.code() != ErrorCode::None) {
       out.text(fatal_error_report(end));
@@ -95,14 +95,14 @@ int common_ending(RunContext& context, const ProgramEnd& end) {
     if (!out.shown().empty()) {
       std::string_view report = out.shown();
       while (!report.empty() && report.front() == '\n') report.remove_prefix(1);
-      context.platform.display.keep_report(report);
+      context.parts.platform.display.keep_report(report);
     }
     if (code != 0 && code < 0x9800 && context.startup.input_is_console &&
         context.startup.output_is_console && end.host_exit_status() < 0) {
       out.line_end();
       out.text(message_text(message_id::hit_any_key));
-      context.keyboard.flush();
-      context.keyboard.wait_key();
+      context.parts.keyboard.flush();
+      context.parts.keyboard.wait_key();
       out.line_end();
     }
   } catch (const ProgramEnd& stop) {
@@ -113,17 +113,17 @@ int common_ending(RunContext& context, const ProgramEnd& end) {
     // a failure never ends as a success.
     host_status = stop.host_exit_status();
   }
-  if (context.screen.screen_used) context.platform.display.show_text_mode();
+  if (context.parts.screen.state.screen_used) context.parts.platform.display.show_text_mode();
   return host_status > 0 ? host_status : exit_status_for(end);
 }
 
 int start_program(const Platform& platform, const MainFlow& main_flow, RunObserver* observer) {
   auto context = std::make_unique<RunContext>(platform);
-  context->observer = observer;
+  context->parts.observer = observer;
   context->startup.input_is_console = platform.streams.input_is_console();
   context->startup.output_is_console = platform.streams.output_is_console();
   try {
-    main_flow(*context);
+    main_flow(context->parts);
     return common_ending(*context, ProgramEnd(ErrorCode::None));
   } catch (const ProgramEnd& end) {
     return common_ending(*context, end);

@@ -4,11 +4,12 @@
 #include <functional>
 #include <string>
 
-#include "runtime/run_context.hpp"
+#include "run/run_context.hpp"
 
 namespace vtx {
 
-using MainFlow = std::function<void(RunContext&)>;
+// The program proper, working on the run's parts.
+using MainFlow = std::function<void(ProgramParts&)>;
 
 // Records the start-up state, runs the main flow and always finishes with
 // the common ending. Returns the process's exit status.

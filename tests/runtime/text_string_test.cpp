@@ -1,5 +1,5 @@
 // TextString limits, to_upper and compare_text.
-#include "console/text_string.hpp"
+#include "runtime/text_string.hpp"
 
 #include <gtest/gtest.h>
 
