@@ -84,13 +84,8 @@ class SdlWindowLoop : public ::testing::Test {
 
   // The frame as rendered (before it is shown), 0xRRGGBB per pixel.
   std::vector<std::uint32_t> read_frame(int& width, int& height) {
-    SDL_GetRendererOutputSize(window_->renderer(), &width, &height);
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
-    window_->render();
-    EXPECT_EQ(SDL_RenderReadPixels(window_->renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888,
-                                   pixels.data(), width * 4),
-              0)
-        << SDL_GetError();
+    std::vector<std::uint32_t> pixels;
+    EXPECT_TRUE(window_->read_frame(pixels, width, height)) << SDL_GetError();
     for (auto& p : pixels) p &= 0xFFFFFF;
     return pixels;
   }

@@ -23,37 +23,37 @@ std::optional<WindowSize> usable_display_size() {
   return WindowSize{bounds.w, bounds.h};
 }
 
-// OpenGL's GL_RENDERER string for a renderer that draws through OpenGL (its
-// context is current once the renderer exists), else empty.
-std::string_view gl_renderer_of(const SDL_RendererInfo& info) {
-  if (!info.name || !draws_through_opengl(info.name)) return {};
-  constexpr unsigned gl_renderer = 0x1F01;
-  using GetString = const unsigned char* (*)(unsigned);
-  auto* get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  const unsigned char* text = get_string ? get_string(gl_renderer) : nullptr;
-  return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view{};
+// The renderer for a window that is not shown through its own surface: the
+// one SDL_RENDER_DRIVER names, else the best SDL has, else its software
+// renderer.
+SDL_Renderer* make_renderer(SDL_Window* window) {
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+  return renderer ? renderer : SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
-// The renderer for the window: the accelerated one SDL picks, unless that is
-// OpenGL rasterised on the CPU, where SDL's software renderer costs less a
-// frame for the same picture.
-SDL_Renderer* make_renderer(SDL_Window* window) {
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-  if (!renderer) return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer, &info) != 0) return renderer;
-  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  if (choose_renderer(info.name ? info.name : "", gl_renderer_of(info), driver ? driver : "") !=
-      RendererChoice::SoftwareRenderer) {
-    return renderer;
-  }
-  SDL_DestroyRenderer(renderer);
-  // The software renderer's frame goes to the window through the display
-  // system's own framebuffer, not through an OpenGL texture that the same
-  // software rasteriser would draw again (a user's setting still wins).
+// The window's own surface in a format the scaler writes (four 8-bit
+// channels a pixel), or null. The display system's framebuffer, not an
+// OpenGL texture that a software rasteriser would draw again (a user's
+// setting of the hint still wins).
+SDL_Surface* usable_surface(SDL_Window* window) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  return renderer ? renderer : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (!surface || surface->format->BytesPerPixel != 4 || surface->format->Amask != 0 ||
+      (surface->format->Rmask | surface->format->Gmask | surface->format->Bmask) != 0xFFFFFFu) {
+    return nullptr;
+  }
+  return surface;
+}
+
+// The window's way of showing the picture, decided before anything is
+// made for it: a renderer only when one is asked for by name.
+SDL_Renderer* renderer_for(SDL_Window* window) {
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (choose_presenter(driver ? driver : "") == Presenter::WindowSurface &&
+      usable_surface(window)) {
+    return nullptr;
+  }
+  return make_renderer(window);
 }
 
 }  // namespace
@@ -65,22 +65,26 @@ std::unique_ptr<PictureWindow> PictureWindow::open(const std::string& title, Sca
                        size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
   if (!window) return nullptr;
   SDL_SetWindowMinimumSize(window, minimum_window_size.w, minimum_window_size.h);
-  SDL_Renderer* renderer = make_renderer(window);
-  if (!renderer) {
-    SDL_DestroyWindow(window);
-    return nullptr;
-  }
-  std::unique_ptr<PictureWindow> w(new PictureWindow(window, renderer, mode, title));
-  if (!w->make_texture({1, 1})) return nullptr;
-  return w;
+  return made(window, renderer_for(window), mode, title, false);
 }
 
 std::unique_ptr<PictureWindow> PictureWindow::adopt(SDL_Window* window, ScaleMode mode) {
-  SDL_Renderer* renderer = make_renderer(window);
-  if (!renderer) return nullptr;
-  std::unique_ptr<PictureWindow> w(new PictureWindow(window, renderer, mode, ""));
-  w->foreign_ = true;
-  if (!w->make_texture({1, 1})) return nullptr;
+  return made(window, renderer_for(window), mode, "", true);
+}
+
+std::unique_ptr<PictureWindow> PictureWindow::made(SDL_Window* window, SDL_Renderer* renderer,
+                                                   ScaleMode mode, const std::string& name,
+                                                   bool foreign) {
+  if (!renderer && !usable_surface(window)) {
+    renderer = make_renderer(window);
+    if (!renderer) {
+      if (!foreign) SDL_DestroyWindow(window);
+      return nullptr;
+    }
+  }
+  std::unique_ptr<PictureWindow> w(new PictureWindow(window, renderer, mode, name));
+  w->foreign_ = foreign;
+  if (renderer && !w->make_texture({1, 1})) return nullptr;
   return w;
 }
 
@@ -93,7 +97,7 @@ PictureWindow::PictureWindow(SDL_Window* window, SDL_Renderer* renderer, ScaleMo
         0xFF000000u | (std::uint32_t{rgb[i].r} << 16) | (std::uint32_t{rgb[i].g} << 8) | rgb[i].b;
   }
   SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+  if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
     if (info.max_texture_width > 0 && info.max_texture_height > 0) {
       max_factor_ = std::clamp(std::min(info.max_texture_width / screen_width_px,
                                         info.max_texture_height / screen_height_px),
@@ -110,7 +114,7 @@ PictureWindow::PictureWindow(SDL_Window* window, SDL_Renderer* renderer, ScaleMo
 
 PictureWindow::~PictureWindow() {
   if (texture_) SDL_DestroyTexture(texture_);
-  SDL_DestroyRenderer(renderer_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
 }
 
@@ -174,15 +178,26 @@ void PictureWindow::set_picture(const Picture* picture, ChangedRows changed) {
 PixelRect PictureWindow::picture_rect() const {
   int w = 0;
   int h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (renderer_) {
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+  } else {
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+  }
   return mode_ == ScaleMode::Integer ? integer_rect(w, h) : letterbox_rect(w, h);
 }
 
+WholeFactors PictureWindow::prescale_for(const PixelRect& r) const {
+  return mode_ == ScaleMode::Sharp ? sharp_prescale(r, max_factor_) : WholeFactors{1, 1};
+}
+
 void PictureWindow::render() {
+  if (!renderer_) {
+    render_into_surface();
+    return;
+  }
   const PixelRect r = picture_rect();
   const SDL_Rect destination{r.x, r.y, r.w, r.h};
-  const WholeFactors factors =
-      mode_ == ScaleMode::Sharp ? sharp_prescale(r, max_factor_) : WholeFactors{1, 1};
+  const WholeFactors factors = prescale_for(r);
   if (!texture_ || factors != factors_) make_texture(factors);
   upload_stale_rows();
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -226,14 +241,91 @@ void PictureWindow::toggle_fullscreen() {
   SDL_ShowCursor(to_fullscreen ? SDL_DISABLE : SDL_ENABLE);
 }
 
+void PictureWindow::render_into_surface() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  if (surface != surface_ || surface->w != surface_size_.w || surface->h != surface_size_.h) {
+    // A new surface (the first, or after a resize): laid out again, the
+    // bars black, every row scaled and the whole window pushed.
+    surface_ = surface;
+    surface_size_ = WindowSize{surface->w, surface->h};
+    const PixelRect r = mode_ == ScaleMode::Integer ? integer_rect(surface->w, surface->h)
+                                                    : letterbox_rect(surface->w, surface->h);
+    scaler_.layout(r, mode_, prescale_for(r));
+    const std::array<Rgb, 16>& rgb = default_palette_rgb();
+    for (std::size_t i = 0; i < surface_colours_.size(); ++i) {
+      surface_colours_[i] = SDL_MapRGB(surface->format, rgb[i].r, rgb[i].g, rgb[i].b);
+    }
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    mark_rows(0, screen_height_px - 1);
+    push_whole_ = true;
+  }
+  if (first_stale_ > last_stale_) return;
+  const ChangedRows rows = scaler_.output_rows(ChangedRows{first_stale_, last_stale_ + 1});
+  first_stale_ = screen_height_px;
+  last_stale_ = -1;
+  if (rows.empty()) return;
+  const PixelRect& target = scaler_.target();
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  if (picture_) {
+    scaler_.scale(picture_->data(), surface_colours_, rows.first, rows.end,
+                  static_cast<std::uint8_t*>(surface->pixels), surface->pitch);
+  } else {
+    SDL_Rect band{target.x, rows.first, target.w, rows.count()};
+    SDL_FillRect(surface, &band, surface_colours_[0]);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  pushed_rows_.widen(rows);
+}
+
+void PictureWindow::present() {
+  if (renderer_) {
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  if (push_whole_) {
+    SDL_UpdateWindowSurface(window_);
+  } else if (!pushed_rows_.empty()) {
+    // Only the band of rows scaled again goes to the display.
+    const PixelRect& target = scaler_.target();
+    const SDL_Rect band{target.x, pushed_rows_.first, target.w, pushed_rows_.count()};
+    SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+  }
+  push_whole_ = false;
+  pushed_rows_ = ChangedRows{};
+}
+
+void PictureWindow::show_again() {
+  push_whole_ = true;
+}
+
+bool PictureWindow::read_frame(std::vector<std::uint32_t>& pixels, int& width, int& height) {
+  render();
+  if (renderer_) {
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                width * 4) == 0;
+  }
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return false;
+  width = surface->w;
+  height = surface->h;
+  pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  return SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch,
+                           SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) == 0;
+}
+
 void PictureWindow::targets_lost() {
   mark_rows(0, screen_height_px - 1);
+  surface_ = nullptr;  // laid out again at the next frame
 }
 
 void PictureWindow::device_lost() {
   // The textures went with the device; the next frame makes a new one.
   if (texture_) SDL_DestroyTexture(texture_);
   texture_ = nullptr;
+  surface_ = nullptr;
 }
 
 }  // namespace vtx

@@ -128,6 +128,7 @@ void WindowLoop::handle_event(const SDL_Event& event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
+          window_.show_again();
           dirty_ = true;
           break;
         default:
