@@ -13,14 +13,23 @@ void copy_rows(std::uint8_t* to, const std::uint8_t* from, ChangedRows rows) {
   std::memcpy(to + at, from + at, pixel_offset(0, rows.count()));
 }
 
+bool same_row(const std::uint8_t* a, const std::uint8_t* b, int row) {
+  const std::size_t at = pixel_offset(0, row);
+  return std::memcmp(a + at, b + at, screen_width_px) == 0;
+}
+
 }  // namespace
 
 void PictureHandover::attach(const std::uint8_t* pixels, ChangedRowsRecord* changes) {
   pixels_ = pixels;
   changes_ = pixels ? changes : nullptr;
   if (pixels_) {
-    if (changes_) changes_->mark_all();
-    copy();
+    // A new picture is passed on whole, even where it equals the copy.
+    if (changes_) changes_->take();
+    const ChangedRows all = ChangedRows::all(screen_height_px);
+    std::lock_guard lock(mutex_);
+    copy_rows(copy_.data(), pixels_, all);
+    fresh_ = all;
   }
   attached_.store(pixels_ != nullptr, std::memory_order_release);
 }
@@ -28,11 +37,16 @@ void PictureHandover::attach(const std::uint8_t* pixels, ChangedRowsRecord* chan
 void PictureHandover::copy() {
   requested_.store(false, std::memory_order_relaxed);
   if (!pixels_ || !changes_) return;
-  const ChangedRows rows = changes_->take();
-  if (rows.empty()) return;
+  const ChangedRows marked = changes_->take();
+  if (marked.empty()) return;
   std::lock_guard lock(mutex_);
-  copy_rows(copy_.data(), pixels_, rows);
-  fresh_.widen(rows);
+  int first = marked.first;
+  int end = marked.end;
+  while (first < end && same_row(copy_.data(), pixels_, first)) ++first;
+  while (end > first && same_row(copy_.data(), pixels_, end - 1)) --end;
+  if (first == end) return;
+  copy_rows(copy_.data(), pixels_, ChangedRows{first, end});
+  fresh_.widen(first, end);
 }
 
 ChangedRows PictureHandover::take(Picture& out) {

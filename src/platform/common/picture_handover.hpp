@@ -8,8 +8,11 @@
 //
 // Only the rows the picture's record marks as changed are copied, once,
 // into the handover's copy; the presenter takes them with the range of the
-// rows changed since its last take. A picture that stays the same (a
-// prompt waiting for a key) costs nothing to hand over: no rows, no copy.
+// rows changed since its last take. Marked rows that hold what the copy
+// holds already (a prompt drawn again over itself while it waits for its
+// key) are no change: the marked range is first narrowed to the rows that
+// differ, so that such a picture hands nothing over and the presenter can
+// rest. Only marked rows are compared, never the whole picture.
 #pragma once
 
 #include <atomic>

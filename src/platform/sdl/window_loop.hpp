@@ -25,6 +25,13 @@ namespace vtx {
 class WindowLoop {
  public:
   virtual ~WindowLoop() = default;
+  // While nothing changes (a prompt waiting for its key) the loop rests:
+  // after this many ticks with no new picture and no event, it sleeps until
+  // an event comes (a key ends the rest at once), looking for a new
+  // picture, a stop signal or the program's end every rest_check_ms.
+  static constexpr int rest_after_idle_ticks = 30;
+  static constexpr int rest_check_ms = 100;
+
   WindowLoop(PictureWindow& window, PictureHandover& handover, KeyBuffer& keys, WindowBell& bell,
              SpeedControl& speed, const HostSettings& settings)
       : window_(window),
@@ -35,11 +42,13 @@ class WindowLoop {
         settings_(settings) {}
 
   void handle_event(const SDL_Event& event);
-  // Handles every event waiting now.
-  void pump_events();
+  // Handles every event waiting now; whether there was any.
+  bool pump_events();
   // One presentation step: pending stop signals and bell rings, the
   // picture taken (and asked for again), presented when it changed.
-  void tick();
+  // Whether there may be more to take soon: false when nothing new was
+  // taken while a picture is shown.
+  bool tick();
   // Until finished becomes true: events as they come, a tick per frame of
   // the display.
   void run(const std::atomic<bool>& finished);

@@ -70,6 +70,23 @@ TEST_F(PictureHandoverTest, AnUnchangedPictureHandsNothingOver) {
   EXPECT_TRUE(handover_.take(*taken_).empty());
 }
 
+// A prompt drawn again over itself marks its rows, but they hold what the
+// copy holds: nothing is handed over. Rows marked around a real change
+// narrow to the rows that differ.
+TEST_F(PictureHandoverTest, MarkedRowsThatHoldWhatTheCopyHoldsAreNoChange) {
+  canvas_->fill_span(0, 340, 100, 7);
+  handover_.publish();
+  handover_.take(*taken_);
+  canvas_->fill_span(0, 340, 100, 7);  // the same again
+  handover_.publish();
+  EXPECT_TRUE(handover_.take(*taken_).empty());
+  canvas_->fill_span(0, 20, 100, 0);  // over black: no change
+  canvas_->plot_pixel(5, 30, 9);
+  canvas_->fill_span(0, 40, 100, 0);
+  handover_.publish();
+  EXPECT_EQ(handover_.take(*taken_), (ChangedRows{30, 31}));
+}
+
 TEST_F(PictureHandoverTest, DetachedNothingIsCopiedAndAttachedAgainAllRowsGo) {
   handover_.take(*taken_);
   handover_.attach(nullptr, nullptr);
