@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "app/run_observer.hpp"
 #include "app/variant_profile.hpp"
-#include "runtime/key_event.hpp"
 #include "platform/common/host_settings.hpp"
 #include "runtime/host.hpp"
-#include "app/run_observer.hpp"
+#include "runtime/key_event.hpp"
 
 namespace vtx {
 

@@ -13,9 +13,15 @@ void copy_rows(std::uint8_t* to, const std::uint8_t* from, ChangedRows rows) {
   std::memcpy(to + at, from + at, pixel_offset(0, rows.count()));
 }
 
-bool same_row(const std::uint8_t* a, const std::uint8_t* b, int row) {
-  const std::size_t at = pixel_offset(0, row);
-  return std::memcmp(a + at, b + at, screen_width_px) == 0;
+// The chunks of row y in which a and b differ.
+ColumnChunks differing_chunks(const std::uint8_t* a, const std::uint8_t* b, int y) {
+  const std::size_t at = pixel_offset(0, y);
+  ColumnChunks chunks = 0;
+  for (int c = 0; c < column_chunks; ++c) {
+    const std::size_t chunk = at + static_cast<std::size_t>(c * column_chunk_px);
+    if (std::memcmp(a + chunk, b + chunk, column_chunk_px) != 0) chunks |= ColumnChunks{1} << c;
+  }
+  return chunks;
 }
 
 }  // namespace
@@ -30,29 +36,38 @@ void PictureHandover::attach(const std::uint8_t* pixels, ChangedRowsRecord* chan
     std::lock_guard lock(mutex_);
     copy_rows(copy_.data(), pixels_, all);
     fresh_ = all;
+    fresh_columns_.rows.fill(all_column_chunks);
   }
   attached_.store(pixels_ != nullptr, std::memory_order_release);
 }
 
-void PictureHandover::copy() {
+bool PictureHandover::copy() {
   requested_.store(false, std::memory_order_relaxed);
-  if (!pixels_ || !changes_) return;
+  if (!pixels_ || !changes_) return false;
   const ChangedRows marked = changes_->take();
-  if (marked.empty()) return;
+  if (marked.empty()) return false;
+  bool differed = false;
   std::lock_guard lock(mutex_);
-  int first = marked.first;
-  int end = marked.end;
-  while (first < end && same_row(copy_.data(), pixels_, first)) ++first;
-  while (end > first && same_row(copy_.data(), pixels_, end - 1)) --end;
-  if (first == end) return;
-  copy_rows(copy_.data(), pixels_, ChangedRows{first, end});
-  fresh_.widen(first, end);
+  for (int y = marked.first; y < marked.end; ++y) {
+    const ColumnChunks chunks = differing_chunks(copy_.data(), pixels_, y);
+    if (chunks == 0) continue;
+    copy_rows(copy_.data(), pixels_, ChangedRows{y, y + 1});
+    fresh_columns_.rows[static_cast<std::size_t>(y)] |= chunks;
+    fresh_.widen(y, y + 1);
+    differed = true;
+  }
+  return differed;
 }
 
-ChangedRows PictureHandover::take(Picture& out) {
+ChangedRows PictureHandover::take(Picture& out, ChangedColumns* columns) {
   std::lock_guard lock(mutex_);
   const ChangedRows rows = fresh_;
   copy_rows(out.data(), copy_.data(), rows);
+  for (int y = rows.first; y < rows.end; ++y) {
+    auto& chunks = fresh_columns_.rows[static_cast<std::size_t>(y)];
+    if (columns) columns->rows[static_cast<std::size_t>(y)] |= chunks;
+    chunks = 0;
+  }
   fresh_ = ChangedRows{};
   return rows;
 }

@@ -10,9 +10,11 @@
 // into the handover's copy; the presenter takes them with the range of the
 // rows changed since its last take. Marked rows that hold what the copy
 // holds already (a prompt drawn again over itself while it waits for its
-// key) are no change: the marked range is first narrowed to the rows that
-// differ, so that such a picture hands nothing over and the presenter can
-// rest. Only marked rows are compared, never the whole picture.
+// key) are no change: each marked row is compared with the copy, chunk by
+// chunk (changed_columns.hpp), so that such a picture hands nothing over
+// and the presenter can rest, and a presenter that wants them learns which
+// chunks of a row changed. Only marked rows are compared, never the whole
+// picture.
 #pragma once
 
 #include <atomic>
@@ -20,6 +22,7 @@
 #include <mutex>
 
 #include "gfx/canvas.hpp"
+#include "platform/common/changed_columns.hpp"
 #include "runtime/changed_rows.hpp"
 
 namespace vtx {
@@ -37,22 +40,24 @@ class PictureHandover {
     if (requested_.load(std::memory_order_acquire)) copy();
   }
   // Program thread, before it waits: copies the changed rows, asked for or
-  // not.
-  void publish() { copy(); }
+  // not; whether any row differed from the copy.
+  bool publish() { return copy(); }
 
   // Presenter thread: asks for a fresh copy at the next service call.
   void request() { requested_.store(true, std::memory_order_release); }
 
   // Presenter thread: copies into out the rows changed since the last take
   // (all of them after a new picture) and returns their range; empty when
-  // nothing changed. out keeps the rest of what it held.
-  ChangedRows take(Picture& out);
+  // nothing changed. out keeps the rest of what it held. With columns,
+  // adds the changed chunks of each of those rows to it.
+  ChangedRows take(Picture& out, ChangedColumns* columns = nullptr);
 
   // Presenter thread: whether a picture is attached (graphics shown).
   bool attached() const { return attached_.load(std::memory_order_acquire); }
 
  private:
-  void copy();
+  // Whether any row differed from the copy.
+  bool copy();
 
   const std::uint8_t* pixels_ = nullptr;  // program thread only
   ChangedRowsRecord* changes_ = nullptr;  // program thread only
@@ -60,7 +65,8 @@ class PictureHandover {
   std::atomic<bool> attached_{false};
   std::mutex mutex_;
   Picture copy_{};
-  ChangedRows fresh_;  // guarded by mutex_: copied in, not yet taken
+  ChangedRows fresh_;             // guarded by mutex_: copied in, not yet taken
+  ChangedColumns fresh_columns_;  // guarded by mutex_: their chunks
 };
 
 }  // namespace vtx

@@ -11,7 +11,8 @@
 // for the frame schedule, so a prompt's loop runs at the frame speed too
 // and costs next to nothing at 60 passes a second. A key, or the request
 // to stop, ends the wait at once, so a prompt answers its key without
-// delay at any speed. A wait for a key (the start prompt's editor) or for
+// delay at any speed; a picture that stays the same for a while (a prompt
+// waiting) makes the boundary rest longer. A wait for a key (the start prompt's editor) or for
 // redirected input is no frame: the schedule starts again after it, and
 // the boundary right after such a wait does not wait, so typing is echoed
 // at once. Key polls and reads never wait for the schedule.
@@ -39,6 +40,13 @@ class ProgramSide final : public PictureSink,
   // a paced frame is shown whatever the presenter's timing; shorter waits
   // (at high speeds) leave it to the presenter's requests.
   static constexpr auto publish_wait = std::chrono::milliseconds(2);
+  // After this many paced frames in a row that changed no pixel (a prompt
+  // drawn again over itself while it waits for its key), each frame
+  // boundary rests still_rest longer: the prompt's loop wakes a few times
+  // a second instead of at the frame speed. A key, a stop request or a new
+  // speed still ends the wait at once.
+  static constexpr int rest_after_still_frames = 30;
+  static constexpr auto still_rest = std::chrono::milliseconds(100);
   // While it waits for redirected input, the program looks for a stop
   // request this often.
   static constexpr int input_stop_check_ms = 50;
@@ -84,6 +92,7 @@ class ProgramSide final : public PictureSink,
   PollableStreams& streams_;
   SpeedControl& speed_;
   FramePacer pacer_;
+  int still_frames_ = 0;
   std::string report_;
 };
 

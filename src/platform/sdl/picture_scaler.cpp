@@ -89,29 +89,52 @@ ChangedRows PictureScaler::output_rows(ChangedRows rows) const {
                      target_.y + static_cast<int>(end - rows_.begin())};
 }
 
+ChangedRows PictureScaler::output_columns(int first, int end) const {
+  if (first >= end || columns_.empty()) return {};
+  const auto begin = std::partition_point(columns_.begin(), columns_.end(),
+                                          [&](const Tap& t) { return t.b < first; });
+  const auto last =
+      std::partition_point(begin, columns_.end(), [&](const Tap& t) { return t.a < end; });
+  return ChangedRows{target_.x + static_cast<int>(begin - columns_.begin()),
+                     target_.x + static_cast<int>(last - columns_.begin())};
+}
+
 void PictureScaler::scale(const std::uint8_t* picture, const std::array<std::uint32_t, 16>& palette,
                           int y0, int y1, std::uint8_t* out, int pitch) const {
-  assert(y0 >= target_.y && y1 <= target_.y + target_.h);
   for (int y = y0; y < y1; ++y) {
-    const Tap& row = rows_[static_cast<std::size_t>(y - target_.y)];
-    const std::uint8_t* const upper = picture + pixel_offset(0, row.a);
-    const std::uint8_t* const lower = picture + pixel_offset(0, row.b);
-    auto* pixel =
-        reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * pitch) + target_.x;
-    for (const Tap& column : columns_) {
-      std::uint32_t colour = palette[upper[column.a] & 15u];
-      if (column.weight != 0) {
-        colour = blend_pixels(colour, palette[upper[column.b] & 15u], column.weight);
-      }
-      if (row.weight != 0) {
-        std::uint32_t below = palette[lower[column.a] & 15u];
-        if (column.weight != 0) {
-          below = blend_pixels(below, palette[lower[column.b] & 15u], column.weight);
-        }
-        colour = blend_pixels(colour, below, row.weight);
+    scale_part(picture, palette, y, target_.x, target_.x + target_.w, out, pitch);
+  }
+}
+
+void PictureScaler::scale_part(const std::uint8_t* picture,
+                               const std::array<std::uint32_t, 16>& palette, int y, int x0, int x1,
+                               std::uint8_t* out, int pitch) const {
+  assert(y >= target_.y && y < target_.y + target_.h);
+  assert(x0 >= target_.x && x1 <= target_.x + target_.w);
+  const Tap& row = rows_[static_cast<std::size_t>(y - target_.y)];
+  const std::uint8_t* const upper = picture + pixel_offset(0, row.a);
+  const std::uint8_t* const lower = picture + pixel_offset(0, row.b);
+  auto* pixel = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * pitch) + x0;
+  const auto first = columns_.begin() + (x0 - target_.x);
+  const auto end = columns_.begin() + (x1 - target_.x);
+  if (row.weight == 0) {
+    for (auto column = first; column != end; ++column) {
+      std::uint32_t colour = palette[upper[column->a] & 15u];
+      if (column->weight != 0) {
+        colour = blend_pixels(colour, palette[upper[column->b] & 15u], column->weight);
       }
       *pixel++ = colour;
     }
+    return;
+  }
+  for (auto column = first; column != end; ++column) {
+    std::uint32_t colour = palette[upper[column->a] & 15u];
+    std::uint32_t below = palette[lower[column->a] & 15u];
+    if (column->weight != 0) {
+      colour = blend_pixels(colour, palette[upper[column->b] & 15u], column->weight);
+      below = blend_pixels(below, palette[lower[column->b] & 15u], column->weight);
+    }
+    *pixel++ = blend_pixels(colour, below, row.weight);
   }
 }
 

@@ -27,12 +27,20 @@ class PictureScaler {
   // the picture's rows.
   ChangedRows output_rows(ChangedRows rows) const;
 
+  // The output columns (first, one past the last; absolute) that show any
+  // of the picture's columns first .. end - 1.
+  ChangedRows output_columns(int first, int end) const;
+
   // Writes output rows y0 .. y1 - 1 (absolute, inside the target) of the
   // picture (640 x 350 bytes, the colour in the low 4 bits) through the
   // palette's 32-bit values (four 8-bit channels, in any order). out is the
   // output's pixel (0, 0), pitch its bytes a row.
   void scale(const std::uint8_t* picture, const std::array<std::uint32_t, 16>& palette, int y0,
              int y1, std::uint8_t* out, int pitch) const;
+  // Writes output columns x0 .. x1 - 1 of output row y (absolute, inside
+  // the target), as scale does.
+  void scale_part(const std::uint8_t* picture, const std::array<std::uint32_t, 16>& palette, int y,
+                  int x0, int x1, std::uint8_t* out, int pitch) const;
 
   // What one output column or row reads: picture column (or row) a, and b
   // with weight (of 256) when it blends two.

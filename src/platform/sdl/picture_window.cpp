@@ -130,9 +130,13 @@ bool PictureWindow::make_texture(const WholeFactors& factors) {
   return true;
 }
 
-void PictureWindow::mark_rows(int first, int last) {
+void PictureWindow::mark_rows(int first, int last, const ChangedColumns* columns) {
   first_stale_ = std::min(first_stale_, first);
   last_stale_ = std::max(last_stale_, last);
+  for (int y = first; y <= last; ++y) {
+    stale_chunks_[static_cast<std::size_t>(y)] |=
+        columns ? columns->rows[static_cast<std::size_t>(y)] : all_column_chunks;
+  }
 }
 
 void PictureWindow::upload_stale_rows() {
@@ -161,16 +165,18 @@ void PictureWindow::upload_stale_rows() {
     out += static_cast<std::ptrdiff_t>(fy) * pitch;
   }
   SDL_UnlockTexture(texture_);
+  for (int y = first_stale_; y <= last_stale_; ++y) stale_chunks_[static_cast<std::size_t>(y)] = 0;
   first_stale_ = screen_height_px;
   last_stale_ = -1;
 }
 
-void PictureWindow::set_picture(const Picture* picture, ChangedRows changed) {
+void PictureWindow::set_picture(const Picture* picture, ChangedRows changed,
+                                const ChangedColumns* columns) {
   if (!picture || !picture_) {
     // Shown or gone: every row changes.
     if (picture || picture_) mark_rows(0, screen_height_px - 1);
   } else if (!changed.empty()) {
-    mark_rows(changed.first, changed.end - 1);
+    mark_rows(changed.first, changed.end - 1, columns);
   }
   picture_ = picture;
 }
@@ -252,6 +258,10 @@ void PictureWindow::render_into_surface() {
     const PixelRect r = mode_ == ScaleMode::Integer ? integer_rect(surface->w, surface->h)
                                                     : letterbox_rect(surface->w, surface->h);
     scaler_.layout(r, mode_, prescale_for(r));
+    for (int c = 0; c < column_chunks; ++c) {
+      chunk_columns_[static_cast<std::size_t>(c)] =
+          scaler_.output_columns(c * column_chunk_px, (c + 1) * column_chunk_px);
+    }
     const std::array<Rgb, 16>& rgb = default_palette_rgb();
     for (std::size_t i = 0; i < surface_colours_.size(); ++i) {
       surface_colours_[i] = SDL_MapRGB(surface->format, rgb[i].r, rgb[i].g, rgb[i].b);
@@ -262,19 +272,63 @@ void PictureWindow::render_into_surface() {
   }
   if (first_stale_ > last_stale_) return;
   const ChangedRows rows = scaler_.output_rows(ChangedRows{first_stale_, last_stale_ + 1});
+  if (!rows.empty() && (!SDL_MUSTLOCK(surface) || SDL_LockSurface(surface) == 0)) {
+    scale_stale_chunks(surface, rows);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  }
+  for (int y = first_stale_; y <= last_stale_; ++y) stale_chunks_[static_cast<std::size_t>(y)] = 0;
   first_stale_ = screen_height_px;
   last_stale_ = -1;
-  if (rows.empty()) return;
+}
+
+void PictureWindow::scale_stale_chunks(SDL_Surface* surface, ChangedRows rows) {
+  const auto& taps = scaler_.row_taps();
   const PixelRect& target = scaler_.target();
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-  if (picture_) {
-    scaler_.scale(picture_->data(), surface_colours_, rows.first, rows.end,
-                  static_cast<std::uint8_t*>(surface->pixels), surface->pitch);
-  } else {
-    SDL_Rect band{target.x, rows.first, target.w, rows.count()};
-    SDL_FillRect(surface, &band, surface_colours_[0]);
+  auto* const out = static_cast<std::uint8_t*>(surface->pixels);
+  // Per chunk, the output row where its current run of rows drawn again
+  // began (-1: none); each run ends as a rectangle to push.
+  std::array<int, column_chunks> run_start{};
+  run_start.fill(-1);
+  const auto end_run = [&](int c, int y) {
+    if (run_start[static_cast<std::size_t>(c)] < 0) return;
+    const ChangedRows columns = chunk_columns_[static_cast<std::size_t>(c)];
+    const int top = run_start[static_cast<std::size_t>(c)];
+    if (rect_count_ < push_rects_.size()) {
+      push_rects_[rect_count_] = SDL_Rect{columns.first, top, columns.count(), y - top};
+    }
+    ++rect_count_;
+    run_start[static_cast<std::size_t>(c)] = -1;
+  };
+  for (int y = rows.first; y < rows.end; ++y) {
+    const auto& tap = taps[static_cast<std::size_t>(y - target.y)];
+    const ColumnChunks chunks =
+        stale_chunks_[tap.a] | (tap.weight != 0 ? stale_chunks_[tap.b] : ColumnChunks{0});
+    for (int c = 0; c < column_chunks; ++c) {
+      if ((chunks >> c & 1u) == 0) {
+        end_run(c, y);
+        continue;
+      }
+      if (run_start[static_cast<std::size_t>(c)] < 0) run_start[static_cast<std::size_t>(c)] = y;
+      // A run of neighbouring chunks is scaled in one pass.
+      int last = c;
+      while (last + 1 < column_chunks && (chunks >> (last + 1) & 1u) != 0) {
+        ++last;
+        if (run_start[static_cast<std::size_t>(last)] < 0) {
+          run_start[static_cast<std::size_t>(last)] = y;
+        }
+      }
+      const int x0 = chunk_columns_[static_cast<std::size_t>(c)].first;
+      const int x1 = chunk_columns_[static_cast<std::size_t>(last)].end;
+      if (picture_) {
+        scaler_.scale_part(picture_->data(), surface_colours_, y, x0, x1, out, surface->pitch);
+      } else {
+        const SDL_Rect black{x0, y, x1 - x0, 1};
+        SDL_FillRect(surface, &black, surface_colours_[0]);
+      }
+      c = last;
+    }
   }
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  for (int c = 0; c < column_chunks; ++c) end_run(c, rows.end);
   pushed_rows_.widen(rows);
 }
 
@@ -285,14 +339,18 @@ void PictureWindow::present() {
   }
   if (push_whole_) {
     SDL_UpdateWindowSurface(window_);
-  } else if (!pushed_rows_.empty()) {
-    // Only the band of rows scaled again goes to the display.
+  } else if (rect_count_ > push_rects_.size()) {
+    // Too many pieces: the band of rows they lie in goes whole.
     const PixelRect& target = scaler_.target();
     const SDL_Rect band{target.x, pushed_rows_.first, target.w, pushed_rows_.count()};
     SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+  } else if (rect_count_ != 0) {
+    // Only the pieces scaled again go to the display.
+    SDL_UpdateWindowSurfaceRects(window_, push_rects_.data(), static_cast<int>(rect_count_));
   }
   push_whole_ = false;
   pushed_rows_ = ChangedRows{};
+  rect_count_ = 0;
 }
 
 void PictureWindow::show_again() {

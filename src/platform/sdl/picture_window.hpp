@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "gfx/graphics_screen.hpp"
+#include "platform/common/changed_columns.hpp"
 #include "platform/common/host_settings.hpp"
 #include "platform/sdl/picture_scaler.hpp"
 #include "platform/sdl/presentation_layout.hpp"
@@ -41,7 +42,9 @@ class PictureWindow {
   // The picture to show from now on (nullptr: nothing shown, black), of
   // which the rows changed have changed since the last call; picture stays
   // valid until the next call.
-  void set_picture(const Picture* picture, ChangedRows changed);
+  // columns, when given, says which chunks of those rows changed.
+  void set_picture(const Picture* picture, ChangedRows changed,
+                   const ChangedColumns* columns = nullptr);
   // Draws the frame into the back buffer, not yet shown.
   void render();
   // Shows what render drew: with the window's surface, only the rows drawn
@@ -86,8 +89,12 @@ class PictureWindow {
   void render_into_surface();
   // The texture for the picture enlarged by factors, all its rows stale.
   bool make_texture(const WholeFactors& factors);
-  // Rows first to last of the picture must go to the texture again.
-  void mark_rows(int first, int last);
+  // Rows first to last of the picture (those chunks of them columns names,
+  // else all) must be shown again.
+  void mark_rows(int first, int last, const ChangedColumns* columns = nullptr);
+  // Scales the stale chunks of output rows rows into surface, noting the
+  // rectangles to push.
+  void scale_stale_chunks(SDL_Surface* surface, ChangedRows rows);
   void upload_stale_rows();
 
   SDL_Window* window_;
@@ -113,6 +120,13 @@ class PictureWindow {
   std::array<std::uint32_t, 16> surface_colours_{};
   ChangedRows pushed_rows_;  // output rows drawn again, not yet pushed
   bool push_whole_ = false;
+  // The stale chunks of each picture row.
+  std::array<ColumnChunks, screen_height_px> stale_chunks_{};
+  // The output columns that show each chunk of the picture's columns.
+  std::array<ChangedRows, column_chunks> chunk_columns_{};
+  // The pieces of the window drawn again, to push; more than fit: a band.
+  std::array<SDL_Rect, 256> push_rects_{};
+  std::size_t rect_count_ = 0;
 };
 
 }  // namespace vtx

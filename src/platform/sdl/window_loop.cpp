@@ -164,11 +164,11 @@ bool WindowLoop::tick() {
   bell_.play_pending();
 
   const bool attached = handover_.attached();
-  const ChangedRows changed = handover_.take(shown_);
+  const ChangedRows changed = handover_.take(shown_, &taken_columns_);
   const bool taken = !changed.empty();
   if (attached && !changed.empty()) {
     showing_picture_ = true;
-    window_.set_picture(&shown_, changed);
+    window_.set_picture(&shown_, changed, &taken_columns_);
     dirty_ = true;
     if (recording_.active()) {
       note_recording(recording_.add(shown_.data(), LiveRecording::Clock::now()));
@@ -178,6 +178,9 @@ bool WindowLoop::tick() {
     showing_picture_ = false;
     window_.set_picture(nullptr, ChangedRows::all(screen_height_px));
     dirty_ = true;
+  }
+  for (int y = changed.first; y < changed.end; ++y) {
+    taken_columns_.rows[static_cast<std::size_t>(y)] = 0;
   }
   handover_.request();
 

@@ -30,7 +30,7 @@ class WindowLoop {
   // an event comes (a key ends the rest at once), looking for a new
   // picture, a stop signal or the program's end every rest_check_ms.
   static constexpr int rest_after_idle_ticks = 30;
-  static constexpr int rest_check_ms = 100;
+  static constexpr int rest_check_ms = 200;
 
   WindowLoop(PictureWindow& window, PictureHandover& handover, KeyBuffer& keys, WindowBell& bell,
              SpeedControl& speed, const HostSettings& settings)
@@ -78,6 +78,7 @@ class WindowLoop {
   const HostSettings& settings_;
   KeyTranslator translator_;
   Picture shown_{};
+  ChangedColumns taken_columns_;  // of the rows last taken
   LiveRecording recording_;
   bool showing_picture_ = false;
   bool dirty_ = true;

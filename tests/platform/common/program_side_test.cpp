@@ -169,6 +169,33 @@ TEST_F(ProgramSideSlow, ThePictureIsPublishedBeforeAWaitForAKey) {
   EXPECT_EQ((*taken)[pixel_offset(9, 200)], 6);
 }
 
+// A prompt drawn again over itself changes no pixel: after a while its
+// frame boundaries rest longer, yet a key still ends the rest at once.
+TEST_F(ProgramSideTest, AStillPictureRestsLongerYetAKeyEndsTheRestAtOnce) {
+  auto pixels = std::make_unique<Canvas>();
+  side_.show_graphics(pixels->pixels.data(), pixels->changed_rows());
+  for (int i = 0; i <= ProgramSide::rest_after_still_frames; ++i) {
+    pixels->fill_span(0, 340, 50, 7);  // the same prompt again
+    side_.end_frame();
+  }
+  auto start = Steady::now();
+  for (int i = 0; i < 3; ++i) side_.end_frame();
+  EXPECT_GE(seconds_since(start), 0.299);  // three rests, not three frames of 20 ms
+  later(50ms, [this] { keys_.push(KeyEvent{'a', 0x1E}); });
+  start = Steady::now();
+  side_.end_frame();
+  EXPECT_LT(seconds_since(start), 0.09);
+  // A changed picture ends the rest.
+  ASSERT_TRUE(keys_.wait_key());
+  helper_.join();
+  pixels->plot_pixel(1, 1, 3);
+  side_.end_frame();
+  side_.end_frame();
+  start = Steady::now();
+  side_.end_frame();
+  EXPECT_LT(seconds_since(start), 0.09);
+}
+
 TEST(ProgramSideUnpaced, MaxNeverWaits) {
   KeyBuffer keys;
   PictureHandover handover;
