@@ -40,7 +40,7 @@ void line(benchmark::State& state, Point16 a, Point16 b, LineShape shape) {
   for (auto _ : state) {
     bench.screen().state.set_first_point(a.x, a.y);
     bench.screen().state.set_second_point(b.x, b.y);
-    draw_line(bench.screen(), colour, -1, shape);
+    draw_line(bench.screen(), colour, solid_style, shape);
     colour = static_cast<std::int16_t>((colour + 1) & 15);
   }
   benchmark::DoNotOptimize(bench.screen().canvas.pixels.data());

@@ -1,8 +1,9 @@
 # What `cmake --install` puts under the prefix: the three programs and the
-# simulator, their manual pages (gzipped at build time), a desktop entry and
-# hicolor icons for each program (drawn at build time by the simulator from
-# a frame of that program's picture), the AppStream description, and the
-# copyright file and changelog.
+# simulator, the screensaver hack with its XScreenSaver settings, their
+# manual pages (gzipped at build time), a desktop entry and hicolor icons
+# for each program (drawn at build time by the simulator from a frame of
+# that program's picture), the AppStream description, and the copyright
+# file and changelog.
 include(GNUInstallDirs)
 
 set(VORTENIX_PROGRAMS vortenix vortenix-auto vortenix-fill)
@@ -64,5 +65,10 @@ list(APPEND VORTENIX_DATA_OUTPUTS ${changelog}.gz)
 add_custom_target(vortenix-data ALL DEPENDS ${VORTENIX_DATA_OUTPUTS})
 
 install(TARGETS ${VORTENIX_PROGRAMS} vortenix-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The screensaver hack and its settings, where Debian's XScreenSaver looks
+# for them (/usr/libexec/xscreensaver, /usr/share/xscreensaver/config).
+install(TARGETS vortenix-saver RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
+install(FILES data/xscreensaver/vortenix-saver.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 install(FILES data/org.vortenix.vortenix.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES data/debian/copyright ${changelog}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -1,4 +1,5 @@
-# The Debian package, made with `cpack -G DEB` in a build: everything that
+# The Debian package, made with `cpack -G DEB` in the package build
+# (preset package, Debian's hardening flags): everything that
 # `cmake --install` installs, under /usr, stripped, its library
 # dependencies worked out by dpkg-shlibdeps.
 set(CPACK_PACKAGE_NAME vortenix)
@@ -16,14 +17,19 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Three programs: vortenix (nine boxes a frame, a pause every 100 frames),\n"
     "vortenix-auto (six boxes, clears every 150 frames) and vortenix-fill (a\n"
     "filled and an outline box). They run in a window, in a terminal, or with\n"
-    "nothing shown. vortenix-sim runs them without a display and writes the\n"
-    "picture or an animated GIF of the run.")
+    "nothing shown, and as an XScreenSaver hack (vortenix-saver). vortenix-sim\n"
+    "runs them without a display and writes the picture or an animated GIF of\n"
+    "the run.")
 string(REPLACE ";" "" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The hack in /usr/libexec/xscreensaver is of use with XScreenSaver only.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS xscreensaver)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
+# The sections lintian calls unneeded go too.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/strip_package.cmake)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_GENERATOR DEB)
 include(CPack)

@@ -36,36 +36,28 @@ add_compile_options(-fexceptions
   "SHELL:-include ${PROJECT_SOURCE_DIR}/src/platform/web/browser/compat/library_gaps.hpp")
 add_link_options(-fexceptions)
 
-file(GLOB_RECURSE CORE_SOURCES CONFIGURE_DEPENDS
-     src/app/*.cpp src/gfx/*.cpp src/console/*.cpp src/runtime/*.cpp src/run/*.cpp)
-list(FILTER CORE_SOURCES EXCLUDE REGEX "/src/app/main/")
-set_source_files_properties(${GLYPH_TABLE_CPP} PROPERTIES GENERATED TRUE)
-add_library(vortenix_core STATIC ${CORE_SOURCES} ${GLYPH_TABLE_CPP})
-add_dependencies(vortenix_core native_tools)
-target_include_directories(vortenix_core PUBLIC src)
-target_compile_options(vortenix_core PRIVATE ${VORTENIX_WARNINGS})
-
-# The page's host, with the parts it shares with the native hosts: the
-# headless host and the scripted runs (the test parameter), the window's
+# The core, and the page's host with the parts it shares with the native
+# hosts: the headless host and the scripted runs (the test parameter), the
 # key translation, the system clock, the frame speed and its schedule, and
 # the stop signals that the programs' mains set up (a browser sends none).
-file(GLOB WEB_HOST_SOURCES CONFIGURE_DEPENDS
-     src/platform/headless/*.cpp src/platform/script/*.cpp
-     src/platform/web/*.cpp src/platform/web/browser/*.cpp)
-add_library(vortenix_web STATIC ${WEB_HOST_SOURCES}
-            src/platform/sdl/key_translation.cpp src/platform/sdl/code_page_437.cpp
-            src/platform/terminal/utf8_output.cpp src/platform/common/system_clock.cpp
-            src/platform/common/host_settings.cpp src/platform/common/frame_pacer.cpp
-            src/platform/common/speed_control.cpp src/platform/common/stop_signals.cpp)
-target_link_libraries(vortenix_web PUBLIC vortenix_core)
-target_compile_options(vortenix_web PRIVATE ${VORTENIX_WARNINGS})
+include(cmake/layers.cmake)
+add_subdirectory(src/runtime)
+add_subdirectory(src/gfx)
+add_subdirectory(src/console)
+add_dependencies(vortenix_console native_tools)
+add_subdirectory(src/app)
+add_subdirectory(src/run)
+add_subdirectory(src/platform/common)
+add_subdirectory(src/platform/headless)
+add_subdirectory(src/platform/script)
+add_subdirectory(src/platform/web)
 
 set(VORTENIX_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set(web_exports _main _malloc _vortenix_key_down _vortenix_key_up _vortenix_focus_lost)
 string(REPLACE ";" "," web_exports "${web_exports}")
 foreach(program vortenix vortenix-auto vortenix-fill)
   string(REPLACE "-" "_" stem ${program})
-  add_executable(${program} src/app/main/${stem}_main.cpp)
+  add_executable(${program} src/main/${stem}_main.cpp)
   target_link_libraries(${program} PRIVATE vortenix_web)
   target_compile_options(${program} PRIVATE ${VORTENIX_WARNINGS})
   set_target_properties(${program} PROPERTIES SUFFIX ".js"

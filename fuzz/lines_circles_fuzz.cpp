@@ -19,7 +19,7 @@ void fuzz_line(GraphicsScreen& screen, fuzz::Input& in) {
   const Point16 first{in.take<std::int16_t>(), in.take<std::int16_t>()};
   const Point16 second{in.take<std::int16_t>(), in.take<std::int16_t>()};
   const auto colour = in.take<std::int16_t>();
-  const auto style = in.take<std::int16_t>();
+  const auto style = in.take<std::uint16_t>();
   const std::uint8_t shape_pick = in.take<std::uint8_t>();
   const std::int16_t shape =
       shape_pick < 240 ? static_cast<std::int16_t>(shape_pick % 3) : in.take<std::int16_t>();

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Style check: every C++ source and header under src, tests, tools, bench and
-# fuzz must be formatted as the root .clang-format says, and clang-tidy with
-# the root .clang-tidy must find nothing in src, tools, bench and tests
-# (every finding counts as an error). Prints each finding; exits 1 when there
+# Style check: no include may climb a layer (tools/check_layers.sh); every
+# C++ source and header under src, tests, tools, bench and fuzz must be
+# formatted as the root .clang-format says, and clang-tidy with the root
+# .clang-tidy must find nothing in src, tools, bench and tests (every
+# finding counts as an error). Prints each finding; exits 1 when there
 # is any, 2 when the check itself cannot run.
 # Usage: tools/check_style.sh [build-dir]   (default build/ci)
 # The build folder gives clang-tidy its compile database; it is configured
@@ -23,6 +24,11 @@ for tool in clang-format clang-tidy run-clang-tidy cmake; do
 done
 
 failed=0
+
+echo "check_style: layers"
+if ! tools/check_layers.sh; then
+  failed=1
+fi
 
 echo "check_style: clang-format"
 mapfile -d '' sources < <(find src tests tools bench fuzz -name node_modules -prune -o -type f \
@@ -45,7 +51,7 @@ if [ ! -f "$build/compile_commands.json" ]; then
   echo "check_style: $build has no compile_commands.json" >&2
   exit 2
 fi
-cmake --build "$build" --target vortenix_core >/dev/null
+cmake --build "$build" --target vortenix_console >/dev/null
 
 echo "check_style: clang-tidy"
 # clang-tidy reports a finding as an error through this wrapper, so that

@@ -8,8 +8,8 @@ build_packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-
                 libgif-dev libwebp-dev zlib1g-dev console-setup-linux libchafa-dev libx11-dev)
 test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool tmux
                xfonts-base imagemagick clang libclang-rt-14-dev lintian desktop-file-utils
-               appstream man-db groff-base file dpkg-dev xterm clang-format clang-tidy webp
-               xscreensaver)
+               appstream man-db groff-base file dpkg-dev xterm kitty mlterm clang-format
+               clang-tidy webp xscreensaver)
 # The web build (emscripten; its optimizer needs acorn) and its browser
 # tests (Chromium, driven by puppeteer-core from npm). For the tests they
 # are optional: where they cannot be installed, the browser tests skip.

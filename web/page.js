@@ -46,19 +46,35 @@
   const prescaledContext = prescaled.getContext('2d');
   let showingPicture = false;
 
-  // Draws the picture sharp into a width x height context at 4:3.
-  function drawSharp(context, width, height) {
+  // Draws the picture sharp into a width x height context at 4:3: the
+  // rows first .. end - 1 of it (the whole picture when not given).
+  function drawSharp(context, width, height, first = 0, end = HEIGHT) {
     const fx = Math.max(1, Math.ceil(width / WIDTH));
     const fy = Math.max(1, Math.ceil(height / HEIGHT));
     if (prescaled.width !== WIDTH * fx || prescaled.height !== HEIGHT * fy) {
       prescaled.width = WIDTH * fx;
       prescaled.height = HEIGHT * fy;
+      first = 0;
+      end = HEIGHT;
     }
     prescaledContext.imageSmoothingEnabled = false;
-    prescaledContext.drawImage(source, 0, 0, prescaled.width, prescaled.height);
+    prescaledContext.drawImage(source, 0, first, WIDTH, end - first, 0, first * fy, prescaled.width, (end - first) * fy);
     context.imageSmoothingEnabled = true;
     context.imageSmoothingQuality = 'low';
+    if (first === 0 && end === HEIGHT) {
+      context.drawImage(prescaled, 0, 0, width, height);
+      return;
+    }
+    // The screen's rows that the changed rows reach, with the one beyond
+    // each edge that the smoothing mixes in.
+    const top = Math.max(0, Math.floor(((first - 1) * height) / HEIGHT));
+    const bottom = Math.min(height, Math.ceil(((end + 1) * height) / HEIGHT));
+    context.save();
+    context.beginPath();
+    context.rect(0, top, width, bottom - top);
+    context.clip();
     context.drawImage(prescaled, 0, 0, width, height);
+    context.restore();
   }
 
   // The largest 4:3 rectangle in the stage, in real pixels.
@@ -82,9 +98,9 @@
     redraw();
   }
 
-  function redraw() {
+  function redraw(first = 0, end = HEIGHT) {
     if (showingPicture) {
-      drawSharp(screenContext, screen.width, screen.height);
+      drawSharp(screenContext, screen.width, screen.height, first, end);
     } else {
       screenContext.fillStyle = '#000';
       screenContext.fillRect(0, 0, screen.width, screen.height);
@@ -177,11 +193,17 @@
         keyBuffer = module._malloc(bufferBytes);
       }
     },
-    present(rgba) {
-      picture.set(module.HEAPU8.subarray(rgba, rgba + picture.length));
-      sourceContext.putImageData(pictureImage, 0, 0);
-      showingPicture = true;
-      redraw();
+    // The rows first .. end - 1 of the picture changed.
+    present(rgba, first, end) {
+      const from = first * WIDTH * 4;
+      picture.set(module.HEAPU8.subarray(rgba + from, rgba + end * WIDTH * 4), from);
+      sourceContext.putImageData(pictureImage, 0, 0, 0, first, WIDTH, end - first);
+      if (!showingPicture) {
+        showingPicture = true;
+        first = 0;
+        end = HEIGHT;
+      }
+      redraw(first, end);
     },
     textMode(rgba) {
       picture.set(module.HEAPU8.subarray(rgba, rgba + picture.length));
@@ -211,9 +233,19 @@
         }),
       );
     },
-    // Called after every key the page passes on (filled in further down by
-    // the rest at a prompt).
-    inputArrived() {},
+    // A prompt's wait: until the page passes on its next key, with no
+    // work meanwhile.
+    pendingInput: null,
+    input() {
+      return new Promise((resolve) => {
+        page.pendingInput = resolve;
+      });
+    },
+    inputArrived() {
+      const resolve = page.pendingInput;
+      page.pendingInput = null;
+      if (resolve) resolve();
+    },
     briefYield() {
       // A hidden page shows nothing: an unpaced run waits until it is seen
       // again (animation frames stop meanwhile) instead of taking a core.
@@ -374,6 +406,7 @@
   const query = window.location.search.replace(/^\?/, '');
 
   function start() {
+    page.pendingInput = null;
     endPanel.hidden = true;
     delete window.vortenixExitStatus;
     showingPicture = false;

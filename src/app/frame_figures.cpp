@@ -2,7 +2,6 @@
 #include "app/frame_figures.hpp"
 
 #include <algorithm>
-#include <array>
 
 #include "app/call_site.hpp"
 #include "gfx/figure_run.hpp"
@@ -31,38 +30,29 @@ void draw_frame_figures(GraphicsScreen& screen, const AnimationState& state,
   // All in one colour, so the run may skip and merge what would store
   // nothing new.
   FigureRun run(screen);
+  const auto corners_of = [&p](const BoxEntry& box) {
+    return FigureRun::BoxCorners{Point16{p[box.first_x_point].x, p[box.first_y_point].y},
+                                 Point16{p[box.second_x_point].x, p[box.second_y_point].y}};
+  };
   std::uint16_t site = call_site::frame_boxes;
   const bool outlines_only = std::all_of(box_list.begin(), box_list.end(), [](const BoxEntry& box) {
     return box.shape == LineShape::Box;
   });
   if (outlines_only) {
-    // Only the first box of a call can fail, so each call is at the place of
-    // its first box.
-    std::array<FigureRun::BoxCorners, OutlineEdges::box_capacity> corners;
-    for (std::size_t from = 0; from < box_list.size(); from += corners.size()) {
-      const std::size_t count = std::min(corners.size(), box_list.size() - from);
-      for (std::size_t i = 0; i < count; ++i) {
-        const BoxEntry& box = box_list[from + i];
-        corners[i] = {Point16{p[box.first_x_point].x, p[box.first_y_point].y},
-                      Point16{p[box.second_x_point].x, p[box.second_y_point].y}};
-      }
-      at_call_site(static_cast<std::uint16_t>(site + from), [&] {
-        run.draw_boxes(std::span<const FigureRun::BoxCorners>(corners).first(count), colour);
-      });
-    }
+    // Only the first box can fail, so the call is at the place of the first.
+    at_call_site(site, [&] { run.draw_boxes(box_list, corners_of, colour); });
   } else {
     for (const BoxEntry& box : box_list) {
       at_call_site(site++, [&] {
-        run.draw_line_between(Point16{p[box.first_x_point].x, p[box.first_y_point].y},
-                              Point16{p[box.second_x_point].x, p[box.second_y_point].y}, colour, -1,
-                              box.shape);
+        const FigureRun::BoxCorners corners = corners_of(box);
+        run.draw_line_between(corners.first, corners.second, colour, solid_style, box.shape);
       });
     }
   }
   site = call_site::frame_figure;
   for (const std::size_t i : {0u, 1u, 2u, 3u, 0u}) {
     at_call_site(site++, [&] {
-      run.draw_line_to(Point16{p[i].x, p[i].y}, colour, -1, LineShape::Segment);
+      run.draw_line_to(Point16{p[i].x, p[i].y}, colour, solid_style, LineShape::Segment);
     });
   }
   run.finish();

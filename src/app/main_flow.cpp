@@ -36,7 +36,7 @@ void start_up(ProgramParts& context, const VariantProfile& profile) {
   at_call_site(call_site::border, [&] {
     screen.state.set_first_point(10, 10);
     screen.state.set_second_point(630, 340);
-    draw_line(screen, 1, -1, LineShape::Box);
+    draw_line(screen, 1, solid_style, LineShape::Box);
   });
 }
 

@@ -39,7 +39,7 @@ void refresh(ProgramParts& context) {
   at_call_site(call_site::refresh_border, [&] {
     screen.state.set_first_point(10, 10);
     screen.state.set_second_point(630, 340);
-    draw_line(screen, context.animation.frame_colour, -1, LineShape::Box);
+    draw_line(screen, context.animation.frame_colour, solid_style, LineShape::Box);
   });
   at_call_site(call_site::refresh_pen_move,
                [&] { run_draw_commands(screen, context.animation.texts.refresh_pen_move); });

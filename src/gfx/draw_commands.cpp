@@ -15,8 +15,6 @@ namespace vtx {
 
 namespace {
 
-constexpr std::uint16_t solid_style = 0xFFFF;
-
 [[noreturn]] void illegal() {
   raise_fatal_error(ErrorCode::IllegalFunctionCall);
 }

@@ -3,6 +3,7 @@
 // circle aspect and the pen-command state.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -32,6 +33,25 @@ struct TakenPoint {
   bool inside = false;
 };
 
+// Both points of a two-point figure, as taken: the first slot's, then the
+// second's.
+struct TakenPoints {
+  TakenPoint first;
+  TakenPoint second;
+};
+
+// A rectangle of the picture (edges included); empty when left > right or
+// top > bottom.
+struct PixelArea {
+  std::int16_t left = 0;
+  std::int16_t top = 0;
+  std::int16_t right = -1;
+  std::int16_t bottom = -1;
+
+  bool empty() const { return left > right || top > bottom; }
+  bool holds(Point16 p) const { return left <= p.x && p.x <= right && top <= p.y && p.y <= bottom; }
+};
+
 struct Viewport {
   std::int16_t xmin = 0;
   std::int16_t xmax = screen_width_px - 1;
@@ -42,6 +62,14 @@ struct Viewport {
 
   bool contains(std::int16_t x, std::int16_t y) const {
     return xmin <= x && x <= xmax && ymin <= y && y <= ymax;
+  }
+  bool contains_column(std::int16_t x) const { return xmin <= x && x <= xmax; }
+  bool contains_row(std::int16_t y) const { return ymin <= y && y <= ymax; }
+  // The part of the rectangle with corners p and q (any two opposite ones)
+  // that lies inside the viewport; empty when none of it does.
+  PixelArea clamp(Point16 p, Point16 q) const {
+    return PixelArea{std::max(std::min(p.x, q.x), xmin), std::max(std::min(p.y, q.y), ymin),
+                     std::min(std::max(p.x, q.x), xmax), std::min(std::max(p.y, q.y), ymax)};
   }
 };
 
@@ -67,6 +95,15 @@ class DrawingState {
   // Inline, so that the point reaches the drawing in registers.
   TakenPoint take_first_point() { return take_point(first_slot); }
   TakenPoint take_second_point() { return take_point(second_slot); }
+  // A figure between two given points, such as a box's corners: sets both
+  // slots and takes them, first then second (so text mode fails at the
+  // first, the second slot still set).
+  TakenPoints take_points(Point16 first, Point16 second) {
+    set_first_point(first.x, first.y);
+    set_second_point(second.x, second.y);
+    const TakenPoint taken_first = take_first_point();
+    return TakenPoints{taken_first, take_second_point()};
+  }
 
   bool in_viewport(std::int16_t x, std::int16_t y) const { return viewport.contains(x, y); }
   // Where a point set into a slot lands on the screen: moved by the

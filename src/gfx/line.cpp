@@ -1,7 +1,7 @@
 // Segments, outline boxes and filled boxes: the end-point clipping, the
-// pixel stepping with a line style, the faster paths of style -1 (a run a
-// row for shallow segments, box outlines as clamped axis-parallel runs)
-// and the box fills.
+// pixel stepping with a line style, the faster paths of the solid style (a
+// run a row for shallow segments, box outlines as clamped axis-parallel
+// runs) and the box fills.
 #include "gfx/line.hpp"
 
 #include <algorithm>
@@ -16,8 +16,6 @@
 
 namespace vtx {
 namespace {
-
-constexpr std::uint16_t every_pixel = 0xFFFF;
 
 // Outcode bits of a point against the viewport.
 constexpr unsigned left_of = 1;
@@ -126,6 +124,8 @@ void styled_straight(RowBand& canvas, std::size_t at, std::ptrdiff_t step, int c
 void styled_sloped(RowBand& canvas, std::size_t at, std::ptrdiff_t major_step,
                    std::ptrdiff_t minor_step, int major, int minor, Colour colour,
                    std::uint16_t& style) {
+  // error = 4 minor (i + 1) - major (4 j + 1) at pixel i of minor step j:
+  // not negative when pixel i + 1 is a minor step further (solid_steep's rule).
   const int along_major = 4 * minor;
   const int along_both = 4 * (minor - major);
   int error = 4 * minor - major;
@@ -189,7 +189,15 @@ int shallow_rows(RowBand& canvas, std::size_t at, std::ptrdiff_t row_step, int m
   return start;
 }
 
-// A shallow segment with style -1 (0 < minor < major), as one run a row.
+// ceil(major / (4 minor)), the length of a segment's first run, from
+// per = major div minor without a second division: major - 1 = (per div 4)
+// 4 minor + ((per mod 4) minor + r - 1) with r = major - per minor, and that
+// remainder is below 0 only when per mod 4 and r are both 0.
+int first_run_length(int major, int minor, int per) {
+  return (per >> 2) + (((per & 3) | (major - per * minor)) != 0 ? 1 : 0);
+}
+
+// A shallow segment with the solid style (0 < minor < major), as one run a row.
 // Row j (from a) holds the pixels i with floor((4 minor i + 3 major) / (4
 // major)) = j, that is from s(j) to s(j + 1) - 1, where s(0) = 0 and
 // s(j) = ceil((4 major j - 3 major) / (4 minor)) for j >= 1; the last row
@@ -199,10 +207,8 @@ int shallow_rows(RowBand& canvas, std::size_t at, std::ptrdiff_t row_step, int m
 void solid_shallow(RowBand& canvas, std::size_t at, std::ptrdiff_t row_step, int major, int minor,
                    Colour colour) {
   assert(minor > 0 && minor < major);
-  const int per_row = major / minor;  // q
-  // s(1) = ceil(major / (4 minor)), from q and r = major - q minor without a
-  // second division: major - 1 = (q div 4) 4 minor + ((q mod 4) minor + r - 1).
-  const int start_1 = (per_row >> 2) + (((per_row & 3) | (major - per_row * minor)) != 0 ? 1 : 0);
+  const int per_row = major / minor;                            // q
+  const int start_1 = first_run_length(major, minor, per_row);  // s(1)
   // The first row is as short as it likes; it and the last one are spans.
   canvas.store_span(at, static_cast<std::size_t>(start_1), colour);
   int last_start = start_1;
@@ -227,7 +233,7 @@ void solid_shallow(RowBand& canvas, std::size_t at, std::ptrdiff_t row_step, int
                     static_cast<std::size_t>(major + 1 - last_start), colour);
 }
 
-// A steep segment with style -1 (0 < minor <= major): one pixel a row,
+// A steep segment with the solid style (0 < minor <= major): one pixel a row,
 // row k in column floor((4 minor k + 3 major) / (4 major)) from a, the
 // column the incremental rule reaches there.
 void solid_steep(RowBand& canvas, std::size_t at, std::ptrdiff_t row_step, int major, int minor,
@@ -251,7 +257,7 @@ void column_run(RowBand& canvas, std::size_t at, std::ptrdiff_t row_step, int co
   }
 }
 
-// A steep segment with style -1 whose columns hold two pixels or more
+// A steep segment with the solid style whose columns hold two pixels or more
 // (0 < 2 minor <= major), as one run a column: solid_shallow with rows and
 // columns exchanged, since the steep rule is the shallow one on the other
 // axis. Every column but the first and the last is per_column or
@@ -267,7 +273,10 @@ void solid_steep_columns(RowBand& canvas, std::size_t at, std::ptrdiff_t row_ste
   const auto next_column = [row_step](int length) {
     return static_cast<std::size_t>(length * row_step + 1);
   };
-  int length = (per_column >> 2) + (((per_column & 3) | (major - per_column * minor)) != 0 ? 1 : 0);
+  int length = first_run_length(major, minor, per_column);
+  // rest = 4 minor s(j) - 4 major j + 3 major, s(j) being the first row of
+  // column j: 0 <= rest < 4 minor, and as 4 major = 4 minor per_column +
+  // carry, column j is one longer than per_column when carry > rest.
   int rest = length * four_minor - major;
   column_run(canvas, at, row_step, length, colour);
   int done = length;
@@ -311,8 +320,8 @@ Trace trace_of(Point16 p, Point16 q) {
   return t;
 }
 
-// Style -1: every pixel is set and all have one colour, so the pixels can
-// be stored in any order: rows as runs, columns from the top.
+// The solid style: every pixel is set and all have one colour, so the
+// pixels can be stored in any order: rows as runs, columns from the top.
 void trace_solid(Canvas& canvas, Point16 p, Point16 q, Colour colour) {
   const Trace t = trace_of(p, q);
   if (t.e == 0) {
@@ -348,59 +357,45 @@ std::uint16_t trace_patterned(Canvas& canvas, Point16 p, Point16 q, Colour colou
   return style;
 }
 
-// The outline box with style -1, its edges as axis-parallel runs clamped
-// to the viewport: the same pixels as the four clipped segments, since
-// clipping an axis-parallel segment moves its ends along its own line.
+// The outline box with the solid style, its edges as axis-parallel runs
+// clamped to the viewport: the same pixels as the four clipped segments,
+// since clipping an axis-parallel segment moves its ends along its own line.
 void solid_box(Canvas& canvas, const Viewport& viewport, Point16 p, Point16 q, Colour colour) {
-  const int left = std::max<int>(std::min(p.x, q.x), viewport.xmin);
-  const int right = std::min<int>(std::max(p.x, q.x), viewport.xmax);
-  const int top = std::max<int>(std::min(p.y, q.y), viewport.ymin);
-  const int bottom = std::min<int>(std::max(p.y, q.y), viewport.ymax);
-  if (left > right || top > bottom) return;
+  const PixelArea box = viewport.clamp(p, q);
+  if (box.empty()) return;
   // The horizontal edges, where their rows are visible.
-  const auto width = static_cast<std::size_t>(right - left) + 1;
-  for (const int y : {int{q.y}, int{p.y}}) {
-    if (y >= viewport.ymin && y <= viewport.ymax)
-      canvas.store_span(pixel_offset(left, y), width, colour);
+  const auto width = static_cast<std::size_t>(box.right - box.left) + 1;
+  for (const std::int16_t y : {q.y, p.y}) {
+    if (viewport.contains_row(y)) canvas.store_span(pixel_offset(box.left, y), width, colour);
   }
   // The vertical edges, both in one pass down the rows.
-  const bool first_edge = p.x >= viewport.xmin && p.x <= viewport.xmax;
-  const bool second_edge = q.x >= viewport.xmin && q.x <= viewport.xmax;
-  const std::size_t rows = static_cast<std::size_t>(bottom - top) + 1;
+  const bool first_edge = viewport.contains_column(p.x);
+  const bool second_edge = viewport.contains_column(q.x);
+  const std::size_t rows = static_cast<std::size_t>(box.bottom - box.top) + 1;
   if (first_edge && second_edge) {
-    canvas.store_column_pair(pixel_offset(p.x, top), pixel_offset(q.x, top), rows, colour);
+    canvas.store_column_pair(pixel_offset(p.x, box.top), pixel_offset(q.x, box.top), rows, colour);
   } else if (first_edge || second_edge) {
-    canvas.store_column(pixel_offset(first_edge ? p.x : q.x, top), rows, colour);
+    canvas.store_column(pixel_offset(first_edge ? p.x : q.x, box.top), rows, colour);
   }
 }
 
 }  // namespace
 
-SolidArea fill_box(Canvas& canvas, const Viewport& viewport, Point16 p, Point16 q, Colour colour) {
-  int left = std::min(p.x, q.x);
-  int right = std::max(p.x, q.x);
-  int top = std::min(p.y, q.y);
-  int bottom = std::max(p.y, q.y);
-  if (right < viewport.xmin || left > viewport.xmax || bottom < viewport.ymin ||
-      top > viewport.ymax) {
-    return SolidArea{};
-  }
-  left = std::max<int>(left, viewport.xmin);
-  right = std::min<int>(right, viewport.xmax);
-  top = std::max<int>(top, viewport.ymin);
-  bottom = std::min<int>(bottom, viewport.ymax);
+PixelArea fill_box(Canvas& canvas, const Viewport& viewport, Point16 p, Point16 q, Colour colour) {
+  const PixelArea box = viewport.clamp(p, q);
+  if (box.empty()) return PixelArea{};
   // Row by row from the top, each row one span.
-  canvas.store_rows(pixel_offset(left, top), static_cast<std::size_t>(right - left) + 1,
-                    static_cast<std::size_t>(bottom - top) + 1, colour);
-  return SolidArea{static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
-                   static_cast<std::int16_t>(right), static_cast<std::int16_t>(bottom)};
+  canvas.store_rows(pixel_offset(box.left, box.top),
+                    static_cast<std::size_t>(box.right - box.left) + 1,
+                    static_cast<std::size_t>(box.bottom - box.top) + 1, colour);
+  return box;
 }
 
 std::uint16_t draw_segment(Canvas& canvas, const Viewport& viewport, Point16 p, Point16 q,
                            Colour colour, std::uint16_t style) {
   if (!clip_segment(viewport, p, q)) return style;
   assert(viewport.contains(p.x, p.y) && viewport.contains(q.x, q.y));
-  if (style == every_pixel) {
+  if (style == solid_style) {
     trace_solid(canvas, p, q, colour);
     return style;
   }
@@ -409,7 +404,7 @@ std::uint16_t draw_segment(Canvas& canvas, const Viewport& viewport, Point16 p, 
 
 void draw_box(Canvas& canvas, const Viewport& viewport, Point16 p, Point16 q, Colour colour,
               std::uint16_t style) {
-  if (style == every_pixel) {
+  if (style == solid_style) {
     solid_box(canvas, viewport, p, q, colour);
     return;
   }
@@ -419,25 +414,16 @@ void draw_box(Canvas& canvas, const Viewport& viewport, Point16 p, Point16 q, Co
   draw_segment(canvas, viewport, p, Point16{p.x, q.y}, colour, style);
 }
 
-void draw_line(GraphicsScreen& screen, std::int16_t colour, std::int16_t style,
+void draw_line(GraphicsScreen& screen, std::int16_t colour, std::uint16_t style,
                std::int16_t shape) {
   const LineFigure figure = take_line_figure(screen.state, colour);
   Canvas& canvas = screen.canvas;
   const Viewport& viewport = screen.state.viewport;
-  if (shape == static_cast<std::int16_t>(LineShape::FilledBox)) {
-    fill_box(canvas, viewport, figure.p, figure.q, figure.colour);
-    return;
-  }
-  // The style of this one call: it starts as the argument and does not
-  // outlive the call.
-  const auto working_style = static_cast<std::uint16_t>(style);
-  if (shape == static_cast<std::int16_t>(LineShape::Segment)) {
-    draw_segment(canvas, viewport, figure.p, figure.q, figure.colour, working_style);
-  } else if (shape == static_cast<std::int16_t>(LineShape::Box)) {
-    draw_box(canvas, viewport, figure.p, figure.q, figure.colour, working_style);
-  } else {
-    raise_fatal_error(ErrorCode::IllegalFunctionCall);
-  }
+  draw_shape(
+      static_cast<LineShape>(shape),
+      [&] { draw_segment(canvas, viewport, figure.p, figure.q, figure.colour, style); },
+      [&] { draw_box(canvas, viewport, figure.p, figure.q, figure.colour, style); },
+      [&] { fill_box(canvas, viewport, figure.p, figure.q, figure.colour); });
 }
 
 }  // namespace vtx

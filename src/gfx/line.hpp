@@ -4,31 +4,44 @@
 #include <cstdint>
 
 #include "gfx/graphics_screen.hpp"
+#include "runtime/error.hpp"
 
 namespace vtx {
 
 enum class LineShape : std::int16_t { Segment = 0, Box = 1, FilledBox = 2 };
 
+// The line style that sets every pixel: all 16 bits of the style word (a
+// program passes it as -1).
+inline constexpr std::uint16_t solid_style = 0xFFFF;
+
 // Consumes both point slots (an empty first slot starts at the pen); the pen
 // ends at the second point. shape is 0, 1 or 2, else error 5 after the points
 // are taken. The resolved colour becomes the drawing colour.
-void draw_line(GraphicsScreen& screen, std::int16_t colour, std::int16_t style, std::int16_t shape);
+void draw_line(GraphicsScreen& screen, std::int16_t colour, std::uint16_t style,
+               std::int16_t shape);
 
-inline void draw_line(GraphicsScreen& screen, std::int16_t colour, std::int16_t style,
+inline void draw_line(GraphicsScreen& screen, std::int16_t colour, std::uint16_t style,
                       LineShape shape) {
   draw_line(screen, colour, style, static_cast<std::int16_t>(shape));
 }
 
-// A rectangle of the picture (picture coordinates, edges included) that
-// holds one colour in every pixel; empty when left > right.
-struct SolidArea {
-  std::int16_t left = 0;
-  std::int16_t top = 0;
-  std::int16_t right = -1;
-  std::int16_t bottom = -1;
-
-  bool holds(Point16 p) const { return left <= p.x && p.x <= right && top <= p.y && p.y <= bottom; }
-};
+// The one choice among the shapes of a line call: calls segment, box or
+// filled_box for the shape; any other shape is error 5.
+template <typename Segment, typename Box, typename FilledBox>
+void draw_shape(LineShape shape, Segment&& segment, Box&& box, FilledBox&& filled_box) {
+  switch (shape) {
+    case LineShape::Segment:
+      segment();
+      return;
+    case LineShape::Box:
+      box();
+      return;
+    case LineShape::FilledBox:
+      filled_box();
+      return;
+  }
+  raise_fatal_error(ErrorCode::IllegalFunctionCall);
+}
 
 // What every line call does before it draws: marks the screen used, takes
 // both point slots (an empty first slot gives the pen; the pen ends at the
@@ -39,21 +52,30 @@ struct LineFigure {
   Colour colour;
 };
 // Inline, so that the figure reaches the drawing in registers.
+inline LineFigure line_figure_of(DrawingState& state, TakenPoints points, std::int16_t colour) {
+  const Colour c = resolve_colour(colour);
+  state.drawing_colour = c;
+  return LineFigure{Point16{points.first.x, points.first.y},
+                    Point16{points.second.x, points.second.y}, c};
+}
 inline LineFigure take_line_figure(DrawingState& state, std::int16_t colour) {
   state.screen_used = true;
   const TakenPoint first = state.take_first_point();
-  const TakenPoint second = state.take_second_point();
-  const Colour c = resolve_colour(colour);
-  state.drawing_colour = c;
-  return LineFigure{Point16{first.x, first.y}, Point16{second.x, second.y}, c};
+  return line_figure_of(state, TakenPoints{first, state.take_second_point()}, colour);
+}
+// The same after set_first_point(first) and set_second_point(second).
+inline LineFigure take_line_figure(DrawingState& state, Point16 first, Point16 second,
+                                   std::int16_t colour) {
+  state.screen_used = true;
+  return line_figure_of(state, state.take_points(first, second), colour);
 }
 
 // The filled box with corners p and q, clamped to the viewport. Returns
 // the rectangle stored, empty when none of it is visible.
-SolidArea fill_box(Canvas& canvas, const Viewport& viewport, Point16 p, Point16 q, Colour colour);
+PixelArea fill_box(Canvas& canvas, const Viewport& viewport, Point16 p, Point16 q, Colour colour);
 
 // The outline box with corners p and q, its edges clipped to the viewport;
-// a style other than every pixel carries over from edge to edge.
+// a style other than solid_style carries over from edge to edge.
 void draw_box(Canvas& canvas, const Viewport& viewport, Point16 p, Point16 q, Colour colour,
               std::uint16_t style);
 

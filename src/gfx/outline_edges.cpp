@@ -83,19 +83,15 @@ void store_two_columns(Canvas& canvas, const Run& a, const Run& b, Colour colour
 
 void OutlineEdges::add_box(const Viewport& viewport, Point16 p, Point16 q) {
   assert(!full());
-  const int left = std::max(std::min(p.x, q.x), viewport.xmin);
-  const int right = std::min(std::max(p.x, q.x), viewport.xmax);
-  const int top = std::max(std::min(p.y, q.y), viewport.ymin);
-  const int bottom = std::min(std::max(p.y, q.y), viewport.ymax);
-  if (left > right || top > bottom) return;
+  const PixelArea box = viewport.clamp(p, q);
+  if (box.empty()) return;
   // Clipping an axis-parallel edge moves its ends along its own line, so
   // an edge whose line is visible is its clamped span.
-  for (const int y : {int{p.y}, int{q.y}}) {
-    if (y >= viewport.ymin && y <= viewport.ymax) rows_[row_count_++] = edge_of(y, left, right);
+  for (const std::int16_t y : {p.y, q.y}) {
+    if (viewport.contains_row(y)) rows_[row_count_++] = edge_of(y, box.left, box.right);
   }
-  for (const int x : {int{p.x}, int{q.x}}) {
-    if (x >= viewport.xmin && x <= viewport.xmax)
-      columns_[column_count_++] = edge_of(x, top, bottom);
+  for (const std::int16_t x : {p.x, q.x}) {
+    if (viewport.contains_column(x)) columns_[column_count_++] = edge_of(x, box.top, box.bottom);
   }
 }
 

@@ -16,10 +16,8 @@ namespace vtx {
 
 class OutlineEdges {
  public:
-  // Boxes held at most; a caller stores the edges before adding one more.
-  static constexpr std::size_t box_capacity = 16;
-
   bool empty() const { return row_count_ == 0 && column_count_ == 0; }
+  // No room for one more box: the caller stores the edges before adding it.
   bool full() const { return row_count_ + 2 > edge_capacity || column_count_ + 2 > edge_capacity; }
 
   // The visible edges of the box with corners p and q, clamped to the
@@ -30,6 +28,8 @@ class OutlineEdges {
   void store(Canvas& canvas, Colour colour);
 
  private:
+  // Boxes held at most, and so edges on rows and on columns.
+  static constexpr std::size_t box_capacity = 16;
   static constexpr std::size_t edge_capacity = 2 * box_capacity;
 
   // The pixels from..to (both included) of one row or column, packed as

@@ -181,7 +181,7 @@ TEST_F(DrawCommandsTest, TheRefreshMoveFromTheBorderCornerLeavesThePictureAlone)
   clear_screen(screen(), console_, -1);
   screen().state.set_first_point(10, 10);
   screen().state.set_second_point(630, 340);
-  draw_line(screen(), 4, -1, LineShape::Box);
+  draw_line(screen(), 4, solid_style, LineShape::Box);
   const Picture before = screen().canvas.pixels;
   for (const char* commands : {"BM-320,-175", "bm-320,-175", "B M -320 , -175"}) {
     SCOPED_TRACE(commands);

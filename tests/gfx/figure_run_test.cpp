@@ -57,7 +57,7 @@ TEST(FigureRunTest, RunsOfFiguresDrawWhatDrawLineDraws) {
         for (std::size_t i = 0; i < count; ++i) {
           plain->state.set_first_point(boxes[i].first.x, boxes[i].first.y);
           plain->state.set_second_point(boxes[i].second.x, boxes[i].second.y);
-          draw_line(*plain, colour, -1, LineShape::Box);
+          draw_line(*plain, colour, solid_style, LineShape::Box);
         }
         ASSERT_EQ(run_screen->state.pen, plain->state.pen)
             << "round " << round << " figure " << figure;
@@ -67,7 +67,8 @@ TEST(FigureRunTest, RunsOfFiguresDrawWhatDrawLineDraws) {
       }
       const Point16 first = corner();
       const Point16 second = corner();
-      const auto style = static_cast<std::int16_t>(pick(0, 5) == 0 ? pick(0, 0xFFFF) - 0x8000 : -1);
+      const auto style =
+          static_cast<std::uint16_t>(pick(0, 5) == 0 ? pick(0, 0xFFFF) : solid_style);
       const int kind = pick(0, 9);
       const auto shape =
           kind == 0 ? LineShape::FilledBox : (kind < 6 ? LineShape::Box : LineShape::Segment);
@@ -93,6 +94,48 @@ TEST(FigureRunTest, RunsOfFiguresDrawWhatDrawLineDraws) {
   }
 }
 
+// More boxes in one call than the run holds back at once (it stores what
+// it holds when there is no room), partly off the viewport, partly inside
+// a filled box drawn before: the same picture, pen and drawing colour as
+// drawing each box in turn.
+TEST(FigureRunTest, ManyBoxesTakenTogetherDrawWhatEachBoxDraws) {
+  const auto run_screen = test::new_screen();
+  const auto plain = test::new_screen();
+  for (GraphicsScreen* screen : {run_screen.get(), plain.get()}) {
+    screen->state.viewport = Viewport{30, 600, 20, 300, 0, 0};
+  }
+  std::mt19937 random(20261226);
+  const auto pick = [&](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
+  std::array<FigureRun::BoxCorners, 100> boxes;
+  for (FigureRun::BoxCorners& box : boxes) {
+    const auto point = [&] {
+      return Point16{static_cast<std::int16_t>(pick(-40, 680)),
+                     static_cast<std::int16_t>(pick(-40, 390))};
+    };
+    box = {point(), point()};
+  }
+  {
+    FigureRun run(*run_screen);
+    run.draw_line_between(Point16{100, 100}, Point16{400, 250}, 5, solid_style,
+                          LineShape::FilledBox);
+    run.draw_boxes(boxes, 5);
+  }
+  plain->state.set_first_point(100, 100);
+  plain->state.set_second_point(400, 250);
+  draw_line(*plain, 5, solid_style, LineShape::FilledBox);
+  for (const FigureRun::BoxCorners& box : boxes) {
+    plain->state.set_first_point(box.first.x, box.first.y);
+    plain->state.set_second_point(box.second.x, box.second.y);
+    draw_line(*plain, 5, solid_style, LineShape::Box);
+  }
+  EXPECT_TRUE(run_screen->canvas.pixels == plain->canvas.pixels);
+  EXPECT_EQ(run_screen->state.pen, plain->state.pen);
+  EXPECT_EQ(run_screen->state.drawing_colour, plain->state.drawing_colour);
+  EXPECT_FALSE(run_screen->state.first_slot || run_screen->state.second_slot);
+}
+
 // Boxes held back are in the picture once a later figure has failed and
 // the run has ended, as they would be had each been drawn at once.
 TEST(FigureRunTest, AFailingFigureLeavesTheBoxesBeforeItWhenTheRunEnds) {
@@ -102,16 +145,17 @@ TEST(FigureRunTest, AFailingFigureLeavesTheBoxesBeforeItWhenTheRunEnds) {
     screen->state.set_first_point(20, 30);
     screen->state.set_second_point(200, 100);
   }
-  draw_line(*plain, 4, -1, LineShape::Box);
+  draw_line(*plain, 4, solid_style, LineShape::Box);
   plain->state.set_first_point(1, 2);
   plain->state.set_second_point(30, 40);
   test::expect_program_end(ErrorCode::IllegalFunctionCall,
-                           [&] { draw_line(*plain, 4, -1, std::int16_t{3}); });
+                           [&] { draw_line(*plain, 4, solid_style, std::int16_t{3}); });
   // The failure unwinds through the run's owner, as it does in a frame.
   test::expect_program_end(ErrorCode::IllegalFunctionCall, [&] {
     FigureRun run(*run_screen);
-    run.draw_line(4, -1, LineShape::Box);
-    run.draw_line_between(Point16{1, 2}, Point16{30, 40}, 4, -1, static_cast<LineShape>(3));
+    run.draw_line(4, solid_style, LineShape::Box);
+    run.draw_line_between(Point16{1, 2}, Point16{30, 40}, 4, solid_style,
+                          static_cast<LineShape>(3));
   });
   EXPECT_EQ(run_screen->canvas.read_pixel(20, 60), 4);
   EXPECT_TRUE(run_screen->canvas.pixels == plain->canvas.pixels);
@@ -128,7 +172,7 @@ TEST(FigureRunTest, BoxesTakenTogetherFailInTextModeAsTheFirstBoxDoes) {
   FigureRun single(*alone);
   test::expect_program_end(ErrorCode::IllegalFunctionCall, [&] { run.draw_boxes(boxes, 3); });
   test::expect_program_end(ErrorCode::IllegalFunctionCall, [&] {
-    single.draw_line_between(boxes[0].first, boxes[0].second, 3, -1, LineShape::Box);
+    single.draw_line_between(boxes[0].first, boxes[0].second, 3, solid_style, LineShape::Box);
   });
   EXPECT_EQ(together->state.pen, (Point16{5, 6}));
   EXPECT_EQ(together->state.pen, alone->state.pen);

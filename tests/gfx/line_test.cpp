@@ -103,7 +103,7 @@ class LineTest : public ::testing::Test {
  protected:
   GraphicsScreen& screen() { return picture_.screen(); }
 
-  void draw(Pixel p, Pixel q, std::int16_t colour, std::int16_t style, std::int16_t shape) {
+  void draw(Pixel p, Pixel q, std::int16_t colour, std::uint16_t style, std::int16_t shape) {
     screen().state.set_first_point(static_cast<std::int16_t>(p.first),
                                    static_cast<std::int16_t>(p.second));
     screen().state.set_second_point(static_cast<std::int16_t>(q.first),
@@ -177,7 +177,7 @@ TEST_F(LineTest, SegmentsSetExactlyTheRulesPixels) {
   Colour colour = 1;
   for (const auto& c : cases) {
     screen().canvas.pixels.fill(0);
-    draw(c.p, c.q, colour, -1, 0);
+    draw(c.p, c.q, colour, solid_style, 0);
     EXPECT_EQ(lit_pixels(colour), raster_order(c.pixels))
         << "(" << c.p.first << "," << c.p.second << ")-(" << c.q.first << "," << c.q.second << ")";
     colour = static_cast<Colour>(colour % 15 + 1);
@@ -201,10 +201,10 @@ TEST_F(LineTest, ClippedSegmentsStartOnTheRoundedEdgePoint) {
   Colour colour = 2;
   for (const auto& c : cases) {
     screen().canvas.pixels.fill(0);
-    draw(c.p, c.q, colour, -1, 0);
+    draw(c.p, c.q, colour, solid_style, 0);
     const PixelList clipped = lit_pixels(colour);
     screen().canvas.pixels.fill(0);
-    draw(c.visible_p, c.visible_q, colour, -1, 0);
+    draw(c.visible_p, c.visible_q, colour, solid_style, 0);
     EXPECT_EQ(clipped, lit_pixels(colour))
         << "(" << c.p.first << "," << c.p.second << ")-(" << c.q.first << "," << c.q.second << ")";
     EXPECT_FALSE(clipped.empty());
@@ -212,16 +212,16 @@ TEST_F(LineTest, ClippedSegmentsStartOnTheRoundedEdgePoint) {
   }
   // The full-width row, and the two rounding directions of the first two.
   screen().canvas.pixels.fill(0);
-  draw({-100, 175}, {700, 175}, 9, -1, 0);
+  draw({-100, 175}, {700, 175}, 9, solid_style, 0);
   const PixelList row = lit_pixels(9);
   ASSERT_EQ(row.size(), 640u);
   EXPECT_EQ(row.front(), Pixel(0, 175));
   EXPECT_EQ(row.back(), Pixel(639, 175));
   screen().canvas.pixels.fill(0);
-  draw({-10, 0}, {10, 5}, 10, -1, 0);
+  draw({-10, 0}, {10, 5}, 10, solid_style, 0);
   EXPECT_EQ(lit_pixels(10).front(), Pixel(0, 3));
   screen().canvas.pixels.fill(0);
-  draw({10, 0}, {-10, 5}, 11, -1, 0);
+  draw({10, 0}, {-10, 5}, 11, solid_style, 0);
   EXPECT_EQ(screen().canvas.read_pixel(0, 2), 11);
   EXPECT_EQ(screen().canvas.read_pixel(0, 3), 0);
 }
@@ -235,7 +235,7 @@ TEST_F(LineTest, SegmentsWhollyOutsideDrawNothingAndKeepThePen) {
       {{-32768, -32768}, {-1, -1}}, {{32767, 32767}, {640, 350}},
   };
   for (const auto& c : cases) {
-    draw(c.p, c.q, 3, -1, 0);
+    draw(c.p, c.q, 3, solid_style, 0);
     EXPECT_EQ(screen().state.pen, (Point16{static_cast<std::int16_t>(c.q.first),
                                            static_cast<std::int16_t>(c.q.second)}));
   }
@@ -273,10 +273,10 @@ TEST_F(LineTest, StyleRotatesPerVisitedPixelFromTheDrawingStart) {
   Colour colour = 4;
   for (const auto& c : cases) {
     screen().canvas.pixels.fill(0);
-    draw(c.p, c.q, colour, static_cast<std::int16_t>(c.style), 0);
+    draw(c.p, c.q, colour, c.style, 0);
     EXPECT_EQ(lit_pixels(colour), raster_order(c.pixels)) << std::hex << c.style;
-    // No style outlives its call: the same segment with -1 sets every pixel.
-    draw(c.p, c.q, colour, -1, 0);
+    // No style outlives its call: the same segment solid sets every pixel.
+    draw(c.p, c.q, colour, solid_style, 0);
     const auto ends = clipped_ends(c.p, c.q);
     ASSERT_TRUE(ends);
     EXPECT_EQ(lit_pixels(colour), raster_order(closed_form_pixels(ends->first, ends->second)));
@@ -310,19 +310,19 @@ TEST_F(LineTest, BoxCornersInEitherOrderSetTheSamePixelsAndLeaveThePenAtTheSecon
   }
   outline = raster_order(outline);
 
-  draw({40, 20}, {180, 60}, 6, -1, 1);
+  draw({40, 20}, {180, 60}, 6, solid_style, 1);
   EXPECT_EQ(lit_pixels(6), outline);
   EXPECT_EQ(screen().state.pen, (Point16{180, 60}));
 
   screen().canvas.pixels.fill(0);
-  draw({180, 60}, {40, 20}, 7, -1, 1);
+  draw({180, 60}, {40, 20}, 7, solid_style, 1);
   EXPECT_EQ(lit_pixels(7), outline);
   EXPECT_EQ(screen().state.pen, (Point16{40, 20}));
 
   // A segment with an empty first slot starts at the pen.
   screen().canvas.pixels.fill(0);
   screen().state.set_second_point(44, 24);
-  draw_line(screen(), 8, -1, LineShape::Segment);
+  draw_line(screen(), 8, solid_style, LineShape::Segment);
   EXPECT_EQ(lit_pixels(8), (PixelList{{40, 20}, {41, 21}, {42, 22}, {43, 23}, {44, 24}}));
   EXPECT_EQ(screen().state.pen, (Point16{44, 24}));
   EXPECT_FALSE(screen().state.first_slot.has_value());
@@ -331,7 +331,7 @@ TEST_F(LineTest, BoxCornersInEitherOrderSetTheSamePixelsAndLeaveThePenAtTheSecon
 }
 
 TEST_F(LineTest, BoxPartlyOutsideClipsEachEdge) {
-  draw({-5, 345}, {3, 360}, 9, -1, 1);
+  draw({-5, 345}, {3, 360}, 9, solid_style, 1);
   // Only the top edge (y 345, x 0..3) and the right edge (x 3) are visible.
   expect_bitmap(0, 345,
                 {
@@ -382,7 +382,7 @@ TEST_F(LineTest, ColourIsResolvedAndBecomesTheDrawingColour) {
   for (const auto& c : cases) {
     screen().canvas.pixels.fill(0);
     screen().canvas.plot_pixel(100, 100, 1);
-    draw({100, 100}, {101, 100}, c.argument, -1, 0);
+    draw({100, 100}, {101, 100}, c.argument, solid_style, 0);
     EXPECT_EQ(screen().canvas.read_pixel(100, 100), c.drawn) << c.argument;
     EXPECT_EQ(screen().canvas.read_pixel(101, 100), c.drawn) << c.argument;
     EXPECT_EQ(screen().state.drawing_colour, c.drawn) << c.argument;
@@ -391,7 +391,7 @@ TEST_F(LineTest, ColourIsResolvedAndBecomesTheDrawingColour) {
 
 TEST_F(LineTest, UnknownShapesFailAfterThePointsAreTaken) {
   for (const std::int16_t shape : std::initializer_list<std::int16_t>{3, -1, 0x7FFF}) {
-    const ErrorCode code = test::error_of([&] { draw({1, 2}, {30, 40}, 12, -1, shape); });
+    const ErrorCode code = test::error_of([&] { draw({1, 2}, {30, 40}, 12, solid_style, shape); });
     EXPECT_EQ(code, ErrorCode::IllegalFunctionCall) << shape;
     EXPECT_EQ(error_message(code), "Illegal function call");
     EXPECT_EQ(screen().state.pen, (Point16{30, 40}));
@@ -404,28 +404,34 @@ TEST_F(LineTest, UnknownShapesFailAfterThePointsAreTaken) {
 TEST_F(LineTest, FarReachingClippingOverflows) {
   // The dividend 2 * r * t has 30 significant bits, the divisor dx 15.
   EXPECT_EQ(test::error_of([&] {
-              draw({-17000, 0}, {639, 17638}, 13, -1, 0);
+              draw({-17000, 0}, {639, 17638}, 13, solid_style, 0);
             }),
             ErrorCode::Overflow);
   // dy = -32768 over dx = 1: 16 bits against 1.
-  EXPECT_EQ(test::error_of([&] { draw({-1, 32767}, {0, -1}, 13, -1, 0); }), ErrorCode::Overflow);
+  EXPECT_EQ(test::error_of([&] {
+              draw({-1, 32767}, {0, -1}, 13, solid_style, 0);
+            }),
+            ErrorCode::Overflow);
   EXPECT_EQ(error_message(ErrorCode::Overflow), "Overflow");
   EXPECT_EQ(screen().state.pen, (Point16{0, -1}));
   // Just inside the limit: 14 more bits are allowed.
-  EXPECT_EQ(test::error_of([&] { draw({-1, 16384}, {0, 0}, 13, -1, 0); }), ErrorCode::None);
+  EXPECT_EQ(test::error_of([&] {
+              draw({-1, 16384}, {0, 0}, 13, solid_style, 0);
+            }),
+            ErrorCode::None);
   EXPECT_EQ(lit_pixels(13), (PixelList{{0, 0}}));
 }
 
 TEST_F(LineTest, EndsMoreThan32767ApartAreClippedExactly) {
   // The differences do not fit in 16 bits; the clipping works on the exact
   // differences, so the visible part is the true one.
-  draw({-32768, -32768}, {32767, 32767}, 14, -1, 0);
+  draw({-32768, -32768}, {32767, 32767}, 14, solid_style, 0);
   PixelList diagonal;
   for (int k = 0; k <= 349; ++k) diagonal.emplace_back(k, k);
   EXPECT_EQ(lit_pixels(14), diagonal);
 
   screen().canvas.pixels.fill(0);
-  draw({-32768, 100}, {32767, 100}, 15, -1, 0);
+  draw({-32768, 100}, {32767, 100}, 15, solid_style, 0);
   EXPECT_EQ(lit_pixels(15).size(), 640u);
 }
 
@@ -481,7 +487,7 @@ TEST_F(LineTest, RandomSegmentsAndBoxesMatchTheClosedFormulas) {
     const auto colour = static_cast<Colour>(round % 15 + 1);
     const auto style = static_cast<std::uint16_t>(round % 2 == 0 ? 0xFFFF : pick(0, 0xFFFF));
     const bool box = round % 5 == 4;
-    draw(p, q, colour, static_cast<std::int16_t>(style), box ? 1 : 0);
+    draw(p, q, colour, style, box ? 1 : 0);
     std::uint16_t register_model = style;
     if (box) {
       model_segment(model, {p.first, q.second}, q, colour, register_model);
@@ -514,7 +520,7 @@ TEST_F(LineTest, AnySixteenBitEndsDrawTheModelOrOverflow) {
     const Pixel p{coordinate(random), coordinate(random)};
     const Pixel q{coordinate(random), coordinate(random)};
     const auto colour = static_cast<Colour>(round % 15 + 1);
-    const ErrorCode code = test::error_of([&] { draw(p, q, colour, -1, 0); });
+    const ErrorCode code = test::error_of([&] { draw(p, q, colour, solid_style, 0); });
     if (code == ErrorCode::Overflow) {
       ++overflows;
     } else {
@@ -529,7 +535,7 @@ TEST_F(LineTest, AnySixteenBitEndsDrawTheModelOrOverflow) {
   EXPECT_GT(overflows, 0);
 }
 
-// Outline boxes over the whole 16-bit range, with style -1 (drawn as clamped
+// Outline boxes over the whole 16-bit range, solid (drawn as clamped
 // runs) and with patterns (drawn as four clipped segments): the same pixels
 // as the model's four clipped segments. Box edges never overflow.
 TEST_F(LineTest, AnySixteenBitBoxesDrawTheModel) {
@@ -554,8 +560,7 @@ TEST_F(LineTest, AnySixteenBitBoxesDrawTheModel) {
     const Pixel q{coordinate(640), coordinate(350)};
     const auto colour = static_cast<Colour>(round % 15 + 1);
     const auto style = static_cast<std::uint16_t>(round % 4 == 3 ? pick(0, 0xFFFF) : 0xFFFF);
-    ASSERT_EQ(test::error_of([&] { draw(p, q, colour, static_cast<std::int16_t>(style), 1); }),
-              ErrorCode::None);
+    ASSERT_EQ(test::error_of([&] { draw(p, q, colour, style, 1); }), ErrorCode::None);
     std::uint16_t register_model = style;
     model_segment(model, {p.first, q.second}, q, colour, register_model);
     model_segment(model, p, {q.first, p.second}, colour, register_model);
@@ -582,7 +587,7 @@ TEST_F(LineTest, SolidSegmentsOfEverySlopeSetTheClosedFormulasPixelsAndNoOthers)
     return std::uniform_int_distribution<int>(lo, hi)(random);
   };
   const auto check = [&](Pixel p, Pixel q) {
-    draw(p, q, 9, -1, 0);
+    draw(p, q, 9, solid_style, 0);
     const PixelList expected = closed_form_pixels(p, q);
     const int top = std::max(std::min(p.second, q.second) - 1, 0);
     const int bottom = std::min(std::max(p.second, q.second) + 1, screen_height_px - 1);

@@ -51,7 +51,7 @@ std::vector<std::string> files_under(const fs::path& root) {
   return files;
 }
 
-TEST(Install, PutsEveryFileUnderThePrefixAndItsManifestTakesThemAway) {
+TEST(Install, PutsEveryFileUnderThePrefixAndUninstallTakesThemAway) {
   const test::ScratchFolder scratch;
   const fs::path prefix = scratch.path() / "install_prefix";
   const test::CommandResult install =
@@ -65,6 +65,8 @@ TEST(Install, PutsEveryFileUnderThePrefixAndItsManifestTakesThemAway) {
       "share/metainfo/org.vortenix.vortenix.metainfo.xml",
       "share/doc/vortenix/copyright",
       "share/doc/vortenix/changelog.gz",
+      "libexec/xscreensaver/vortenix-saver",
+      "share/xscreensaver/config/vortenix-saver.xml",
   };
   for (const std::string program : programs) {
     expected.insert("bin/" + program);
@@ -94,12 +96,21 @@ TEST(Install, PutsEveryFileUnderThePrefixAndItsManifestTakesThemAway) {
   for (std::string line; std::getline(manifest, line);) {
     if (line.empty()) continue;
     EXPECT_TRUE(line.starts_with(prefix.string() + "/")) << line;
-    EXPECT_TRUE(fs::remove(line)) << line;
     ++listed;
   }
   EXPECT_EQ(listed, expected.size());
+  // The README's removal takes every file away again.
+  const std::string uninstall =
+      "cmake -P " + test::shell_quoted(VORTENIX_BUILD_DIR "/uninstall.cmake") + " 2>&1";
+  const test::CommandResult removal = test::run_command(uninstall);
+  EXPECT_EQ(removal.status, 0) << removal.output;
+  EXPECT_NE(removal.output.find("removed " + std::to_string(listed) + " of the " +
+                                std::to_string(listed) + " installed files"),
+            std::string::npos)
+      << removal.output;
   EXPECT_EQ(files_under(prefix), std::vector<std::string>{});
-  fs::remove_all(prefix);
+  // Once more: nothing left to remove is no failure.
+  EXPECT_EQ(test::run_command(uninstall).status, 0);
 }
 
 // The manual pages format without a warning, and each program's page
@@ -140,6 +151,10 @@ TEST(Install, ManualPagesFormatCleanlyAndNameEverySettingAndExitStatus) {
         const bool listed = text.find(".B " + status + "\n") != std::string::npos ||
                             text.find(".BI " + status + "+ ") != std::string::npos;
         EXPECT_TRUE(listed) << page << ": " << status;
+      }
+      for (const char* option : {"\\-\\-demo\n", "\\-window\\-id", "\\-root\n", "\\-\\-help\n",
+                                 "\\-\\-version\n", ".SH SCREENSAVER\n"}) {
+        EXPECT_NE(text.find(option), std::string::npos) << page << ": " << option;
       }
     }
   }

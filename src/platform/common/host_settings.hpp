@@ -40,6 +40,10 @@ std::optional<FrameSpeed> parse_frame_speed(std::string_view text);
 // keys of the person's at all; a program started with --demo alone still
 // ends on the person's key as usual.
 enum class DemoMode : std::uint8_t { Off, Demo, Screensaver };
+
+// Where the picture goes: a window of the program's own, a window that
+// another program made (a screensaver's), or the root window.
+enum class WindowTarget : std::uint8_t { Own, Given, Root };
 struct DemoSettings {
   DemoMode mode = DemoMode::Off;
   std::uint32_t pause_hundredths = 300;  // how long a pause prompt stays

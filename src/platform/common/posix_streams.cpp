@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/common/error_output.hpp"
 #include "platform/common/stop_signals.hpp"
 
 namespace vtx {
@@ -95,12 +96,7 @@ ErrorCode PosixStreams::write_output(std::string_view bytes) {
 }
 
 void PosixStreams::write_error(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(STDERR_FILENO, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
+  write_standard_error(bytes);
 }
 
 }  // namespace vtx

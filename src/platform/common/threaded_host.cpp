@@ -5,7 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "platform/common/stop_signals.hpp"
+#include "platform/common/error_output.hpp"
 #include "run/run_program.hpp"
 
 namespace vtx {
@@ -32,19 +32,7 @@ class StopSignalsBlocked {
   sigset_t previous_;
 };
 
-void write_error(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(STDERR_FILENO, bytes.data(), bytes.size());
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
 }  // namespace
-
-void pass_on_stop_signal(KeyBuffer& keys) {
-  if (const int signal_number = pending_stop_signal()) keys.request_stop(128 + signal_number);
-}
 
 ThreadedHost::ThreadedHost(Clock& clock, PollableStreams& streams, Bell& bell, FrameSpeed speed)
     : speed_(speed), services_(keys_, handover_, clock, streams, speed_), bell_(bell) {}
@@ -78,8 +66,8 @@ int ThreadedHost::join() {
 
 void repeat_report(const std::string& report) {
   if (report.empty() || ::isatty(STDERR_FILENO) != 1) return;
-  write_error(report);
-  if (report.back() != '\n') write_error("\n");
+  write_standard_error(report);
+  if (report.back() != '\n') write_standard_error("\n");
 }
 
 }  // namespace vtx

@@ -22,10 +22,6 @@
 
 namespace vtx {
 
-// Main thread: a stop signal received (SIGINT, SIGTERM, SIGHUP) becomes the
-// request that the program end with exit status 128 + the signal's number.
-void pass_on_stop_signal(KeyBuffer& keys);
-
 // Once the picture, and the report drawn on it, has gone: repeats the
 // report on standard error when that is a terminal, where the user started
 // the program.

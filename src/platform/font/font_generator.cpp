@@ -21,7 +21,7 @@
 
 // The table is shared with the program, which includes it from its own
 // source tree.
-#include "../../console/code_page.hpp"
+#include "console/code_page.hpp"
 
 namespace {
 

@@ -71,7 +71,6 @@ int HeadlessHost::read_input_byte() {
 }
 
 ErrorCode HeadlessHost::write_output(std::string_view bytes) {
-  if (output_failure_ != ErrorCode::None) return output_failure_;
   output_ += bytes;
   return ErrorCode::None;
 }

@@ -51,8 +51,6 @@ class HeadlessHost final : public PictureSink,
   }
   // Standard output is redirected until this says otherwise.
   void set_output_device(OutputDevice device) { output_console_ = device == OutputDevice::Console; }
-  // Makes every write to standard output fail with this device error.
-  void fail_output_with(ErrorCode code) { output_failure_ = code; }
   // After this many empty key polls in a row (0: never) the host asks the
   // program to stop; a wait for a key with none left always does.
   void set_empty_poll_limit(std::uint64_t limit) { empty_poll_limit_ = limit; }
@@ -65,7 +63,6 @@ class HeadlessHost final : public PictureSink,
   const std::string& error_output() const { return error_output_; }
   int bell_count() const { return bells_; }
   std::size_t keys_left() const { return keys_.size(); }
-  bool graphics_shown() const { return pixels_ != nullptr; }
   bool text_mode_restored() const { return text_mode_restored_; }
   bool stopped_waiting() const { return stopped_waiting_; }
   // The report the ending drew on the picture, handed over to be repeated.
@@ -113,7 +110,6 @@ class HeadlessHost final : public PictureSink,
   std::size_t input_position_ = 0;
   std::string output_;
   std::string error_output_;
-  ErrorCode output_failure_ = ErrorCode::None;
   int bells_ = 0;
   const std::uint8_t* pixels_ = nullptr;
   ChangedRowsRecord* changes_ = nullptr;

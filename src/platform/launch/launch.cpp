@@ -11,6 +11,7 @@
 #include <string>
 #include <variant>
 
+#include "platform/common/error_output.hpp"
 #include "platform/common/host_settings.hpp"
 #include "platform/common/stop_signals.hpp"
 #include "platform/launch/headless_session.hpp"
@@ -28,15 +29,6 @@ constexpr int refused_setting_status = 2;
 // The exit status when the display asked for cannot be used.
 constexpr int display_refused_status = 1;
 
-void write_all(int descriptor, const std::string& text) {
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    const ssize_t n = ::write(descriptor, rest.data(), rest.size());
-    if (n <= 0) return;
-    rest.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
 int run_on_display(const VariantProfile& profile, const HostSettings& settings) {
   const DisplayChoice choice = settings.display;
   if (choice == DisplayChoice::None) return run_without_display(profile, settings, "");
@@ -44,13 +36,13 @@ int run_on_display(const VariantProfile& profile, const HostSettings& settings) 
   if (choice == DisplayChoice::Window) {
     std::string reason;
     if (const auto status = run_in_window(profile, settings, nullptr, &reason)) return *status;
-    write_all(STDERR_FILENO, name + ": no window (VORTENIX_DISPLAY=window): " + reason + "\n");
+    write_standard_error(name + ": no window (VORTENIX_DISPLAY=window): " + reason + "\n");
     return display_refused_status;
   }
   if (choice == DisplayChoice::Terminal) {
     std::string reason;
     if (const auto status = run_on_terminal(profile, settings, nullptr, &reason)) return *status;
-    write_all(STDERR_FILENO, name + ": no terminal (VORTENIX_DISPLAY=terminal): " + reason + "\n");
+    write_standard_error(name + ": no terminal (VORTENIX_DISPLAY=terminal): " + reason + "\n");
     return display_refused_status;
   }
   // Why each display that was tried could not be used.
@@ -75,23 +67,23 @@ int launch(const VariantProfile* profile, int argc, char** argv, ArgumentsOf of)
   const std::variant<ProgramArguments, ArgumentRefusal> parsed =
       read_program_arguments(arguments, name, std::getenv("XSCREENSAVER_WINDOW"), of);
   if (const auto* refusal = std::get_if<ArgumentRefusal>(&parsed)) {
-    write_all(STDERR_FILENO, refusal->line + "\n" + program_usage(name, of));
+    write_standard_error(refusal->line + "\n" + program_usage(name, of));
     return refused_setting_status;
   }
   const ProgramArguments& options = std::get<ProgramArguments>(parsed);
   if (options.ask == ProgramArguments::Ask::Help) {
-    write_all(STDOUT_FILENO, program_usage(name, of));
+    write_whole(STDOUT_FILENO, program_usage(name, of));
     return 0;
   }
   if (options.ask == ProgramArguments::Ask::Version) {
-    write_all(STDOUT_FILENO, program_version(name));
+    write_whole(STDOUT_FILENO, program_version(name));
     return 0;
   }
   if (options.program) profile = options.program;
 
   std::variant<HostSettings, SettingRefusal> read = read_host_settings_from_environment();
   if (const auto* refusal = std::get_if<SettingRefusal>(&read)) {
-    write_all(STDERR_FILENO, refusal->line + "\n");
+    write_standard_error(refusal->line + "\n");
     return refused_setting_status;
   }
   HostSettings& settings = std::get<HostSettings>(read);

@@ -16,10 +16,6 @@
 
 namespace vtx {
 
-// Where the picture goes: a window of the program's own, a window that
-// another program made (a screensaver's), or the root window.
-enum class WindowTarget : std::uint8_t { Own, Given, Root };
-
 // The programs that read the arguments: the three programs, and the
 // screensaver hack, which also takes -program NAME and is always in demo
 // mode.

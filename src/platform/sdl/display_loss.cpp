@@ -6,7 +6,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string_view>
 #include <thread>
+#include <utility>
+
+#include "platform/common/error_output.hpp"
 
 namespace vtx {
 
@@ -23,17 +27,21 @@ using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
 KeyBuffer* watched_keys = nullptr;
 const std::atomic<bool>* watched_finished = nullptr;
 const int* watched_status = nullptr;
+const std::function<void()>* watched_save_files = nullptr;
 
 // How long the program may take for its orderly end once the display is gone.
 constexpr auto ending_grace = std::chrono::seconds(3);
 
 extern "C" int display_lost(void*) {
   constexpr char note[] = "vortenix: the connection to the graphical display was lost\n";
-  [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, note, sizeof note - 1);
+  write_standard_error(std::string_view(note, sizeof note - 1));
   if (watched_keys && watched_finished && watched_status) {
     // Called on the main thread, inside a window call; the program's thread
     // needs nothing from it to end.
     watched_keys->request_stop(0);
+    // The files being written are finished before anything else, the
+    // process's end included.
+    if (watched_save_files && *watched_save_files) (*watched_save_files)();
     const auto deadline = std::chrono::steady_clock::now() + ending_grace;
     while (!watched_finished->load(std::memory_order_acquire) &&
            std::chrono::steady_clock::now() < deadline) {
@@ -71,12 +79,14 @@ SetIoErrorHandler x_set_io_error_handler() {
 }  // namespace
 
 DisplayLossWatch::DisplayLossWatch(KeyBuffer& keys, const std::atomic<bool>& finished,
-                                   const int& status) {
+                                   const int& status, std::function<void()> save_files)
+    : save_files_(std::move(save_files)) {
   const SetIoErrorHandler set = x_set_io_error_handler();
   if (!set) return;
   watched_keys = &keys;
   watched_finished = &finished;
   watched_status = &status;
+  watched_save_files = &save_files_;
   previous_handler_ = reinterpret_cast<void*>(set(display_lost));
   installed_ = true;
 }
@@ -89,6 +99,7 @@ DisplayLossWatch::~DisplayLossWatch() {
   watched_keys = nullptr;
   watched_finished = nullptr;
   watched_status = nullptr;
+  watched_save_files = nullptr;
 }
 
 void handle_refused_requests() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 
 #include "platform/common/key_buffer.hpp"
 
@@ -14,14 +15,20 @@ namespace vtx {
 // Watches for the loss while a program runs on the thread that sets
 // finished once status holds its exit status. Does nothing when the video
 // driver is not X11. The watch ends with the object.
+//
+// On the loss, save_files runs first, on the thread that noticed it (the
+// window's), before the process ends: there the files still being written
+// are finished (a recording), without any call to the display.
 class DisplayLossWatch {
  public:
-  DisplayLossWatch(KeyBuffer& keys, const std::atomic<bool>& finished, const int& status);
+  DisplayLossWatch(KeyBuffer& keys, const std::atomic<bool>& finished, const int& status,
+                   std::function<void()> save_files = {});
   ~DisplayLossWatch();
   DisplayLossWatch(const DisplayLossWatch&) = delete;
   DisplayLossWatch& operator=(const DisplayLossWatch&) = delete;
 
  private:
+  std::function<void()> save_files_;
   void* previous_handler_ = nullptr;
   bool installed_ = false;
 };

@@ -91,10 +91,16 @@ class StopGuard {
   std::thread thread_;
 };
 
-// The window library learns nothing of a foreign window's new size by
-// itself: it is told the size the window already has, and the picture is
-// laid out for it again.
-void follow_size(SDL_Window* window, const GivenWindowWatch& watch, WindowLoop& loop) {
+// The window library learns nothing of a foreign window's changes by
+// itself. A window it took while unmapped (XScreenSaver maps its window
+// after starting the hack) it counts as hidden, and draws nothing into:
+// once the window is mapped it is told so, which maps nothing since the
+// window is already mapped. A new size: it is told the size the window
+// already has, and the picture is laid out for it again.
+void follow_window(SDL_Window* window, const GivenWindowWatch& watch, WindowLoop& loop) {
+  if (watch.mapped() && (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) == 0) {
+    SDL_ShowWindow(window);
+  }
   int w = 0;
   int h = 0;
   SDL_GetWindowSize(window, &w, &h);
@@ -124,7 +130,7 @@ void run_loop(WindowLoop& loop, GivenWindowWatch& watch, SDL_Window* window, Key
       window_gone = true;
       keys.request_stop(no_window_status);
     }
-    follow_size(window, watch, loop);
+    follow_window(window, watch, loop);
     const auto now = clock::now();
     if (now >= next_tick) {
       if (!window_gone) loop.tick();

@@ -9,7 +9,6 @@
 
 #include "app/variant_profile.hpp"
 #include "platform/common/host_settings.hpp"
-#include "platform/launch/program_arguments.hpp"
 
 namespace vtx {
 

@@ -53,8 +53,9 @@ std::unique_ptr<GivenWindowWatch> GivenWindowWatch::open(std::uint32_t window_id
   XSelectInput(display, window, StructureNotifyMask);
   XSync(display, False);
   refused.store(false);
-  return std::unique_ptr<GivenWindowWatch>(new GivenWindowWatch(
-      display, static_cast<std::uint32_t>(window), attributes.width, attributes.height));
+  return std::unique_ptr<GivenWindowWatch>(
+      new GivenWindowWatch(display, static_cast<std::uint32_t>(window), attributes.width,
+                           attributes.height, attributes.map_state != IsUnmapped));
 }
 
 GivenWindowWatch::~GivenWindowWatch() {
@@ -75,6 +76,10 @@ bool GivenWindowWatch::still_there() {
     } else if (event.type == ConfigureNotify && event.xconfigure.window == Window{window_}) {
       width_px_ = event.xconfigure.width;
       height_px_ = event.xconfigure.height;
+    } else if (event.type == MapNotify && event.xmap.window == Window{window_}) {
+      mapped_ = true;
+    } else if (event.type == UnmapNotify && event.xunmap.window == Window{window_}) {
+      mapped_ = false;
     }
   }
   return !gone_;

@@ -37,15 +37,22 @@ class GivenWindowWatch {
   // The window's size in pixels, as the last event read told it.
   int width_px() const { return width_px_; }
   int height_px() const { return height_px_; }
+  // Whether the window is mapped (shown, when its parents are).
+  bool mapped() const { return mapped_; }
 
  private:
-  GivenWindowWatch(void* display, std::uint32_t window, int width_px, int height_px)
-      : display_(display), window_(window), width_px_(width_px), height_px_(height_px) {}
+  GivenWindowWatch(void* display, std::uint32_t window, int width_px, int height_px, bool mapped)
+      : display_(display),
+        window_(window),
+        width_px_(width_px),
+        height_px_(height_px),
+        mapped_(mapped) {}
 
   void* display_;
   std::uint32_t window_;
   int width_px_;
   int height_px_;
+  bool mapped_;
   bool gone_ = false;
 };
 

@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "platform/sdl/key_translation.hpp"
+#include "platform/common/key_translation.hpp"
 
 namespace vtx {
 

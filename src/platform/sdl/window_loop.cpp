@@ -1,13 +1,11 @@
 // The window's main loop.
 #include "platform/sdl/window_loop.hpp"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <ctime>
 #include <string>
 
-#include "platform/common/stop_signals.hpp"
+#include "platform/common/error_output.hpp"
 #include "platform/sdl/screenshot.hpp"
 #include "platform/sdl/sdl_key_events.hpp"
 
@@ -16,17 +14,13 @@ namespace vtx {
 namespace {
 
 void note(const std::string& text) {
-  const std::string line = "vortenix: " + text + "\n";
-  [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, line.data(), line.size());
+  write_standard_error("vortenix: " + text + "\n");
 }
 
 }  // namespace
 
 void WindowLoop::push(const TranslatedKeys& keys) {
-  for (const KeyEvent& key : keys) {
-    // A full buffer drops the key and beeps, as the PC does.
-    if (!keys_.push(key)) bell_.ring();
-  }
+  for (const KeyEvent& key : keys) loop_keys_.push(key);
 }
 
 void WindowLoop::key_down(const SDL_KeyboardEvent& event) {
@@ -57,8 +51,7 @@ void WindowLoop::key_down(const SDL_KeyboardEvent& event) {
         const SpeedStep step = window_command(key) == WindowCommand::SlowerSpeed
                                    ? SpeedStep::Slower
                                    : SpeedStep::Faster;
-        window_.show_speed(speed_.step(step));
-        keys_.wake();  // the program's thread takes the speed on at once
+        window_.show_speed(loop_keys_.step_speed(step));
       }
       translator_.key_down(HostKey{0, 0, key.modifiers});
       return;
@@ -91,6 +84,10 @@ void WindowLoop::stop_recording() {
   if (!recording_.active()) return;
   note(recording_.stop(LiveRecording::Clock::now()));
   window_.show_recording(PictureWindow::Recording::Off);
+}
+
+void WindowLoop::save_files_without_display() {
+  if (recording_.active()) note(recording_.stop(LiveRecording::Clock::now()));
 }
 
 void WindowLoop::note_recording(const std::string& failure) {
@@ -160,7 +157,7 @@ bool WindowLoop::pump_events() {
 }
 
 bool WindowLoop::tick() {
-  if (const int signal_number = pending_stop_signal()) keys_.request_stop(128 + signal_number);
+  loop_keys_.pass_on_stop_signal();
   bell_.play_pending();
 
   const bool attached = handover_.attached();

@@ -13,11 +13,12 @@
 #include "gfx/graphics_screen.hpp"
 #include "platform/common/host_settings.hpp"
 #include "platform/common/key_buffer.hpp"
+#include "platform/common/key_translation.hpp"
+#include "platform/common/loop_keys.hpp"
 #include "platform/common/picture_handover.hpp"
 #include "platform/common/speed_control.hpp"
 #include "platform/record/live_recording.hpp"
 #include "platform/sdl/bell_sound.hpp"
-#include "platform/sdl/key_translation.hpp"
 #include "platform/sdl/picture_window.hpp"
 
 namespace vtx {
@@ -38,7 +39,7 @@ class WindowLoop {
         handover_(handover),
         keys_(keys),
         bell_(bell),
-        speed_(speed),
+        loop_keys_(keys, bell, speed),
         settings_(settings) {}
 
   void handle_event(const SDL_Event& event);
@@ -52,6 +53,10 @@ class WindowLoop {
   // Until finished becomes true: events as they come, a tick per frame of
   // the display.
   void run(const std::atomic<bool>& finished);
+
+  // The display is gone: a recording going on is finished and saved,
+  // without a word to the window, its outcome on standard error.
+  void save_files_without_display();
 
   std::uint64_t presented_frames() const { return presented_; }
   // Told of every presentation (benchmarks).
@@ -74,7 +79,7 @@ class WindowLoop {
   PictureHandover& handover_;
   KeyBuffer& keys_;
   WindowBell& bell_;
-  SpeedControl& speed_;
+  LoopKeys loop_keys_;
   const HostSettings& settings_;
   KeyTranslator translator_;
   Picture shown_{};

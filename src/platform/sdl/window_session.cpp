@@ -101,7 +101,8 @@ std::optional<int> run_in_window(const VariantProfile& profile, const HostSettin
     loop.set_observer(observer);
     host.start(profile, observer, settings.demo);
     {
-      const DisplayLossWatch watch(host.keys(), host.finished(), host.status());
+      const DisplayLossWatch watch(host.keys(), host.finished(), host.status(),
+                                   [&loop] { loop.save_files_without_display(); });
       loop.run(host.finished());
     }
     status = host.join();

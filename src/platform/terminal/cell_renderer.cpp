@@ -1,5 +1,5 @@
-// The cell renderer: text cells read from the picture, the rest from
-// chafa's symbol canvas, and the difference from the last frame sent.
+// The cell renderer: text cells read from the picture, the rest as block
+// symbols, and the difference from the last frame sent.
 #include "platform/terminal/cell_renderer.hpp"
 
 #include <algorithm>
@@ -9,7 +9,7 @@
 
 #include "gfx/canvas.hpp"
 #include "gfx/palette.hpp"
-#include "platform/terminal/utf8_output.hpp"
+#include "platform/common/utf8_output.hpp"
 
 namespace vtx {
 
@@ -17,8 +17,8 @@ namespace {
 
 constexpr int text_columns = 80;
 constexpr int text_rows = 25;
-constexpr int max_scale = 4;      // a terminal cell stays at least 2 pixels wide
-constexpr int chafa_cell_px = 8;  // chafa's cells are 8 x 8 pixels
+constexpr int max_scale = 4;       // a terminal cell stays at least 2 pixels wide
+constexpr int symbol_cell_px = 8;  // a symbol is chosen for 8 x 8 pixels
 constexpr TerminalCell unknown_cell{U'\0', 0xFFFFFFFF, 0xFFFFFFFF};
 
 void append_number(std::string& out, std::uint32_t n) {
@@ -65,27 +65,6 @@ bool same_cell(const Picture& a, const Picture& b, int text_column, int text_row
     if (std::memcmp(a.data() + at, b.data() + at, glyph_width_px) != 0) return false;
   }
   return true;
-}
-
-// The symbols chafa may choose: block elements (halves, eighths,
-// quadrants), which nearly every terminal font has.
-ChafaCanvasHandle symbol_canvas(ColourMode mode, int width, int height) {
-  ChafaSymbolMapHandle symbols(chafa_symbol_map_new());
-  chafa_symbol_map_add_by_tags(
-      symbols.get(), static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_BLOCK |
-                                                  CHAFA_SYMBOL_TAG_QUAD | CHAFA_SYMBOL_TAG_HALF));
-  ChafaConfigHandle config(chafa_canvas_config_new());
-  chafa_canvas_config_set_geometry(config.get(), width, height);
-  chafa_canvas_config_set_symbol_map(config.get(), symbols.get());
-  chafa_canvas_config_set_canvas_mode(config.get(), mode == ColourMode::TrueColour
-                                                        ? CHAFA_CANVAS_MODE_TRUECOLOR
-                                                        : CHAFA_CANVAS_MODE_INDEXED_240);
-  // The median keeps a line's own colour where the mean would blend it
-  // with the black around it; the picture's flat colours need no dithering.
-  chafa_canvas_config_set_color_extractor(config.get(), CHAFA_COLOR_EXTRACTOR_MEDIAN);
-  chafa_canvas_config_set_dither_mode(config.get(), CHAFA_DITHER_MODE_NONE);
-  chafa_canvas_config_set_preprocessing_enabled(config.get(), FALSE);
-  return ChafaCanvasHandle(chafa_canvas_new(config.get()));
 }
 
 }  // namespace
@@ -136,8 +115,7 @@ void CellRenderer::resize(int columns, int rows) {
       static_cast<std::size_t>(layout_.columns) * static_cast<std::size_t>(layout_.rows);
   shown_.assign(cells, unknown_cell);
   next_.assign(cells, unknown_cell);
-  canvas_ = symbol_canvas(mode_, layout_.width, layout_.height);
-  // Each pixel of chafa's image stands for its share of the picture; where
+  // Each pixel of a symbol's patch stands for its share of the picture; where
   // that is all colour 0, for the shares of its neighbours in the same
   // cell: a line one pixel thin becomes thick enough for a block symbol.
   const auto spans = [](int source, int target, std::vector<Span>& out) {
@@ -145,16 +123,15 @@ void CellRenderer::resize(int columns, int rows) {
     const auto first_of = [&](int i) { return i * source / target; };
     const auto end_of = [&](int i) { return std::max(first_of(i) + 1, (i + 1) * source / target); };
     for (int i = 0; i < target; ++i) {
-      const int cell_first = i - i % chafa_cell_px;
+      const int cell_first = i - i % symbol_cell_px;
       const int low = std::max(i - 1, cell_first);
-      const int high = std::min(i + 1, cell_first + chafa_cell_px - 1);
+      const int high = std::min(i + 1, cell_first + symbol_cell_px - 1);
       out[static_cast<std::size_t>(i)] =
           Span{first_of(i), end_of(i) - first_of(i), first_of(low), end_of(high) - first_of(low)};
     }
   };
-  spans(screen_width_px, layout_.width * chafa_cell_px, source_columns_);
-  spans(screen_height_px, layout_.height * chafa_cell_px, source_rows_);
-  rgba_.assign(source_columns_.size() * source_rows_.size() * 4, 0);
+  spans(screen_width_px, layout_.width * symbol_cell_px, source_columns_);
+  spans(screen_height_px, layout_.height * symbol_cell_px, source_rows_);
   note_ = layout_.scale == 0 && layout_.rows > 1 ? small_terminal_note(columns, rows) : "";
   full_ = true;
 }
@@ -195,95 +172,91 @@ bool CellRenderer::analyse_text_cell(const Picture& picture, int text_column, in
   return true;
 }
 
-void CellRenderer::run_chafa(const Picture& picture) {
-  // chafa looks at 8 x 8 pixels a cell. The picture is brought to that size
-  // here, with any colour but 0 winning over 0 where pixels fold together,
-  // so that a thin line keeps its colour instead of fading into the black
-  // around it.
-  const auto& rgb = default_palette_rgb();
+TerminalCell CellRenderer::symbol_cell(const Picture& picture, int column, int row) const {
+  // The cell looks at 8 x 8 pixels, brought to that size here with any
+  // colour but 0 winning over 0 where pixels fold together, so that a thin
+  // line keeps its colour instead of fading into the black around it.
   const auto first_ink = [&](int y0, int rows, int x0, int columns) {
     for (int y = y0; y < y0 + rows; ++y) {
-      const std::uint8_t* row = picture.data() + pixel_offset(0, y);
+      const std::uint8_t* line = picture.data() + pixel_offset(0, y);
       for (int x = x0; x < x0 + columns; ++x) {
-        if ((row[x] & 15) != 0) return row[x] & 15;
+        if ((line[x] & 15) != 0) return static_cast<std::uint8_t>(line[x] & 15);
       }
     }
-    return 0;
+    return std::uint8_t{0};
   };
-  std::uint8_t* out = rgba_.data();
-  for (const Span& rows : source_rows_) {
-    for (const Span& columns : source_columns_) {
-      int colour = first_ink(rows.first, rows.count, columns.first, columns.count);
+  SymbolPatch patch;
+  std::size_t at = 0;
+  for (int j = 0; j < symbol_cell_px; ++j) {
+    const Span& rows = source_rows_[static_cast<std::size_t>(row * symbol_cell_px + j)];
+    for (int i = 0; i < symbol_cell_px; ++i) {
+      const Span& columns = source_columns_[static_cast<std::size_t>(column * symbol_cell_px + i)];
+      std::uint8_t colour = first_ink(rows.first, rows.count, columns.first, columns.count);
       if (colour == 0) {
         colour =
             first_ink(rows.wide_first, rows.wide_count, columns.wide_first, columns.wide_count);
       }
-      const Rgb& c = rgb[static_cast<std::size_t>(colour)];
-      out[0] = c.r;
-      out[1] = c.g;
-      out[2] = c.b;
-      out[3] = 0xFF;
-      out += 4;
+      patch[at++] = colour;
     }
   }
-  const int width = static_cast<int>(source_columns_.size());
-  chafa_canvas_draw_all_pixels(canvas_.get(), CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba_.data(), width,
-                               static_cast<int>(source_rows_.size()), width * 4);
+  const SymbolChoice choice = choose_symbol(patch);
+  if (choice.symbol == U' ') return TerminalCell{U' ', 0, colour_of(choice.background)};
+  return TerminalCell{choice.symbol, colour_of(choice.foreground), colour_of(choice.background)};
 }
 
-TerminalCell CellRenderer::chafa_cell(int column, int row) const {
-  const gunichar symbol = chafa_canvas_get_char_at(canvas_.get(), column, row);
-  gint foreground = 0;
-  gint background = 0;
-  // In the palette mode the raw colours are the palette's indices.
-  if (mode_ == ColourMode::TrueColour) {
-    chafa_canvas_get_colors_at(canvas_.get(), column, row, &foreground, &background);
-  } else {
-    chafa_canvas_get_raw_colors_at(canvas_.get(), column, row, &foreground, &background);
-  }
-  const auto fg = static_cast<TerminalColour>(foreground) & 0xFFFFFF;
-  const auto bg = static_cast<TerminalColour>(background) & 0xFFFFFF;
-  if (symbol == U' ' || fg == bg) return TerminalCell{U' ', 0, bg};
-  if (symbol == U'\u2588') return TerminalCell{U' ', 0, fg};  // a full block: no gaps
-  return TerminalCell{static_cast<char32_t>(symbol), fg, bg};
-}
-
-void CellRenderer::render(const Picture& picture, std::string& out) {
+void CellRenderer::render(const Picture& picture, const ChangedRows& changed_rows,
+                          std::string& out) {
   const bool full = full_;
   if (full) {
     out += "\x1b[0m\x1b[2J";
     std::fill(shown_.begin(), shown_.end(), unknown_cell);
     full_ = false;
   }
+  const ChangedRows changed = full ? ChangedRows::all(screen_height_px) : changed_rows;
+  // The text rows the changed picture rows lie in.
+  const int first_text_row = changed.empty() ? 0 : changed.first / glyph_height_px;
+  const int end_text_row =
+      changed.empty() ? 0
+                      : std::min(text_rows, (changed.end + glyph_height_px - 1) / glyph_height_px);
+  int first_row = 0;  // the terminal rows that may have changed
+  int end_row = 0;
   if (layout_.scale == 0) {
-    if (full || picture != previous_) {
-      run_chafa(picture);
-      for (int j = 0; j < layout_.height; ++j) {
-        for (int i = 0; i < layout_.width; ++i) next_at(i, j) = chafa_cell(i, j);
+    bool differs = full;
+    for (int r = first_text_row; r < end_text_row && !differs; ++r) {
+      for (int c = 0; c < text_columns && !differs; ++c) {
+        differs = !same_cell(picture, previous_, c, r);
       }
     }
+    if (differs) {
+      for (int j = 0; j < layout_.height; ++j) {
+        for (int i = 0; i < layout_.width; ++i) next_at(i, j) = symbol_cell(picture, i, j);
+      }
+      end_row = layout_.height;
+    }
   } else {
-    bool chafa_ran = false;
     const int k = layout_.scale;
-    for (int r = 0; r < text_rows; ++r) {
+    for (int r = first_text_row; r < end_text_row; ++r) {
       for (int c = 0; c < text_columns; ++c) {
         if (!full && same_cell(picture, previous_, c, r)) continue;
         if (!analyse_text_cell(picture, c, r)) continue;
-        if (!chafa_ran) {
-          run_chafa(picture);
-          chafa_ran = true;
-        }
         for (int j = 0; j < k; ++j) {
           for (int i = 0; i < k; ++i) {
             next_at(layout_.left + c * k + i, layout_.top + r * k + j) =
-                chafa_cell(c * k + i, r * k + j);
+                symbol_cell(picture, c * k + i, r * k + j);
           }
         }
       }
     }
+    first_row = layout_.top + first_text_row * k;
+    end_row = layout_.top + end_text_row * k;
   }
-  previous_ = picture;
-  emit(out);
+  // The picture as last sent, kept for the changed rows only.
+  if (!changed.empty()) {
+    const std::size_t from = pixel_offset(0, changed.first);
+    const std::size_t to = pixel_offset(0, changed.end);
+    std::memcpy(previous_.data() + from, picture.data() + from, to - from);
+  }
+  emit(first_row, end_row, out);
   if (full && !note_.empty()) {
     out += "\x1b[0m\x1b[";
     append_number(out, static_cast<std::uint32_t>(layout_.rows));
@@ -307,23 +280,31 @@ void CellRenderer::append_colour(std::string& out, ColourLayer layer, TerminalCo
   }
 }
 
-void CellRenderer::emit(std::string& out) {
+void CellRenderer::emit(int first_row, int end_row, std::string& out) {
   int cursor_row = -1;
   int cursor_column = -1;
   TerminalColour foreground = unknown_cell.foreground;
   TerminalColour background = unknown_cell.background;
   char symbol[4];
-  for (int row = layout_.top; row < layout_.top + layout_.height; ++row) {
+  for (int row = first_row; row < end_row; ++row) {
     for (int column = layout_.left; column < layout_.left + layout_.width; ++column) {
       const std::size_t at = cell_index(column, row);
       const TerminalCell& cell = next_[at];
       if (cell == shown_[at]) continue;
       if (row != cursor_row || column != cursor_column) {
         out += "\x1b[";
-        append_number(out, static_cast<std::uint32_t>(row + 1));
-        out += ';';
-        append_number(out, static_cast<std::uint32_t>(column + 1));
-        out += 'H';
+        if (row == cursor_row && column > cursor_column) {
+          // Forward along the row: shorter than a move to the cell.
+          if (column - cursor_column > 1) {
+            append_number(out, static_cast<std::uint32_t>(column - cursor_column));
+          }
+          out += 'C';
+        } else {
+          append_number(out, static_cast<std::uint32_t>(row + 1));
+          out += ';';
+          append_number(out, static_cast<std::uint32_t>(column + 1));
+          out += 'H';
+        }
         cursor_row = row;
         cursor_column = column;
       }

@@ -1,9 +1,10 @@
 // Draws the 640 x 350 picture with terminal character cells: a text cell
 // that still holds a glyph shows as its character (under the line editor's
 // cursor in reversed colours), a cell of one colour as a coloured space,
-// and every other area in the symbols and colours that the chafa library
-// chooses for it. Each frame is the difference from the last one, as one
-// buffer of terminal output.
+// and every other area as block symbols in two colours. Only the text
+// cells in the picture rows that changed, and that differ from the picture
+// as last sent, are looked at again; each frame is the difference from the
+// cells last sent, as one buffer of terminal output.
 #pragma once
 
 #include <array>
@@ -12,8 +13,9 @@
 #include <vector>
 
 #include "gfx/graphics_screen.hpp"
-#include "platform/terminal/chafa_handles.hpp"
 #include "platform/terminal/glyph_matcher.hpp"
+#include "platform/terminal/symbol_choice.hpp"
+#include "runtime/changed_rows.hpp"
 
 namespace vtx {
 
@@ -60,8 +62,9 @@ class CellRenderer {
   void invalidate() { full_ = true; }
   const CellLayout& layout() const { return layout_; }
 
-  // Appends to out what brings the terminal from the last frame to picture.
-  void render(const Picture& picture, std::string& out);
+  // Appends to out what brings the terminal from the last frame to
+  // picture, whose rows outside changed are as they were at the last call.
+  void render(const Picture& picture, const ChangedRows& changed, std::string& out);
 
   // What the terminal cell at (column, row), 0-based, shows now.
   const TerminalCell& cell(int column, int row) const {
@@ -71,10 +74,10 @@ class CellRenderer {
   TerminalColour colour_of(Colour c) const { return palette_[c & 15]; }
 
  private:
-  // Whether the text cell needs chafa's symbols; else its cells are set.
+  // Whether the text cell needs block symbols; else its cells are set.
   bool analyse_text_cell(const Picture& picture, int text_column, int text_row);
-  void run_chafa(const Picture& picture);
-  TerminalCell chafa_cell(int column, int row) const;
+  // The symbol for the terminal cell (column, row) of the picture's area.
+  TerminalCell symbol_cell(const Picture& picture, int column, int row) const;
   // The place of a terminal cell in shown_ and next_.
   std::size_t cell_index(int column, int row) const {
     return static_cast<std::size_t>(row) * static_cast<std::size_t>(layout_.columns) +
@@ -83,7 +86,8 @@ class CellRenderer {
   TerminalCell& next_at(int column, int row) { return next_[cell_index(column, row)]; }
   enum class ColourLayer : std::uint8_t { Foreground, Background };
   void append_colour(std::string& out, ColourLayer layer, TerminalColour colour) const;
-  void emit(std::string& out);
+  // Sends the cells of these terminal rows that differ from what is shown.
+  void emit(int first_row, int end_row, std::string& out);
 
   ColourMode mode_;
   GlyphMatcher matcher_;
@@ -93,7 +97,7 @@ class CellRenderer {
   std::vector<TerminalCell> next_;   // the frame being made
   Picture previous_{};               // the picture of the last frame
   std::array<TerminalColour, 16> palette_{};
-  // The picture pixels that each pixel of chafa's image stands for.
+  // The picture pixels that each pixel of the symbols' patches stands for.
   struct Span {
     int first = 0;  // its own share
     int count = 1;
@@ -102,9 +106,7 @@ class CellRenderer {
   };
   std::vector<Span> source_columns_;
   std::vector<Span> source_rows_;
-  std::vector<std::uint8_t> rgba_;  // the picture for chafa, 4 bytes a pixel
-  ChafaCanvasHandle canvas_;        // layout_.width x layout_.height cells
-  std::string note_;                // the last row's note (squeezed layout)
+  std::string note_;  // the last row's note (squeezed layout)
 };
 
 }  // namespace vtx

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/terminal/utf8_output.hpp"
+#include "platform/common/utf8_output.hpp"
 
 namespace vtx {
 

@@ -3,6 +3,8 @@
 
 #include <sys/ioctl.h>
 
+#include <string_view>
+
 #include "console/font.hpp"
 
 namespace vtx {
@@ -34,9 +36,21 @@ void PictureOutput::invalidate() {
   if (pixels_) pixels_->invalidate();
 }
 
-void PictureOutput::render(const Picture& picture, std::string& out) {
-  if (cells_) cells_->render(picture, out);
-  if (pixels_) pixels_->render(picture, out);
+void PictureOutput::render(const Picture& picture, const ChangedRows& changed, std::string& out) {
+  // Where the terminal knows synchronized output, it shows the frame
+  // only once all of it has arrived.
+  constexpr std::string_view begin_frame = "\x1b[?2026h";
+  const std::size_t start = out.size();
+  if (report_.synchronized) out += begin_frame;
+  const std::size_t content = out.size();
+  if (cells_) cells_->render(picture, changed, out);
+  if (pixels_) pixels_->render(picture, changed, out);
+  if (!report_.synchronized) return;
+  if (out.size() == content) {
+    out.resize(start);
+  } else {
+    out += "\x1b[?2026l";
+  }
 }
 
 }  // namespace vtx

@@ -23,8 +23,9 @@ class PictureOutput {
   TerminalPicture kind() const { return kind_; }
   void resize(int columns, int rows);
   void invalidate();
-  // Appends to out what brings the terminal from the last frame to picture.
-  void render(const Picture& picture, std::string& out);
+  // Appends to out what brings the terminal from the last frame to
+  // picture, whose rows outside changed are as they were at the last call.
+  void render(const Picture& picture, const ChangedRows& changed, std::string& out);
 
  private:
   TerminalPicture kind_;

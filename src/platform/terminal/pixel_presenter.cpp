@@ -1,15 +1,14 @@
 // The pixel presenter: the picture scaled into a 4:3 image without blending
-// (every line of the picture stays a line, in its exact colour), then
-// chafa's sixel or kitty encoder.
+// (every line of the picture stays a line, in its exact colour), and the
+// image's changed part written as sixels or kitty pixels.
 #include "platform/terminal/pixel_presenter.hpp"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 #include "gfx/canvas.hpp"
-#include "gfx/palette.hpp"
 
 namespace vtx {
 
@@ -24,41 +23,6 @@ void append_number(std::string& out, int n) {
   char digits[12];
   const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
   out.append(digits, end);
-}
-
-// The terminal sequences chafa writes the image with. The kitty image has
-// one id and one placement, so that each frame replaces the last one in
-// place; q=2 keeps the terminal from answering, C=1 the cursor still.
-ChafaTermInfoHandle term_info_for(PixelProtocol protocol) {
-  ChafaTermInfoHandle info(chafa_term_info_new());
-  const auto set = [&](ChafaTermSeq seq, const char* text) {
-    chafa_term_info_set_seq(info.get(), seq, text, nullptr);
-  };
-  if (protocol == PixelProtocol::Sixel) {
-    set(CHAFA_TERM_SEQ_BEGIN_SIXELS, "\x1bP%1;%2;%3q");
-    set(CHAFA_TERM_SEQ_END_SIXELS, "\x1b\\");
-  } else {
-    set(CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1,
-        "\x1b_Ga=T,i=1,p=1,q=2,C=1,f=%1,s=%2,v=%3,m=1\x1b\\");
-    set(CHAFA_TERM_SEQ_END_KITTY_IMAGE, "\x1b_Gm=0\x1b\\");
-    set(CHAFA_TERM_SEQ_BEGIN_KITTY_IMAGE_CHUNK, "\x1b_Gm=1;");
-    set(CHAFA_TERM_SEQ_END_KITTY_IMAGE_CHUNK, "\x1b\\");
-  }
-  return info;
-}
-
-// The 16 colours as RGBA words (bytes R, G, B, A in memory).
-const std::array<std::uint32_t, 16>& rgba_palette() {
-  static const std::array<std::uint32_t, 16> palette = [] {
-    std::array<std::uint32_t, 16> words{};
-    const auto& rgb = default_palette_rgb();
-    for (std::size_t i = 0; i < 16; ++i) {
-      const std::uint8_t bytes[4] = {rgb[i].r, rgb[i].g, rgb[i].b, 0xFF};
-      std::memcpy(&words[i], bytes, sizeof bytes);
-    }
-    return words;
-  }();
-  return palette;
 }
 
 }  // namespace
@@ -81,12 +45,12 @@ PixelLayout pixel_layout_for(PixelProtocol protocol, int columns, int rows, Cell
 }
 
 PixelPresenter::PixelPresenter(PixelProtocol protocol)
-    : protocol_(protocol), term_info_(term_info_for(protocol)) {}
+    : protocol_(protocol), sixel_(default_palette_rgb()) {}
 
 void PixelPresenter::resize(int columns, int rows, CellPixels cell) {
   layout_ = pixel_layout_for(protocol_, columns, rows, cell);
+  cell_ = cell;
   full_ = true;
-  canvas_.reset();
   if (layout_.width_px == 0) return;
   const auto width = static_cast<std::size_t>(layout_.width_px);
   const auto height = static_cast<std::size_t>(layout_.height_px);
@@ -104,70 +68,134 @@ void PixelPresenter::resize(int columns, int rows, CellPixels cell) {
   spans(screen_height_px, height, rows_);
   one_column_each_ =
       std::all_of(columns_.begin(), columns_.end(), [](const Span& s) { return s.count == 1; });
-  rgba_.assign(width * height, 0);
-
-  // One chafa cell a pixel: the image is exactly the layout's size, which
-  // need not be whole terminal cells.
-  ChafaConfigHandle config(chafa_canvas_config_new());
-  chafa_canvas_config_set_geometry(config.get(), layout_.width_px, layout_.height_px);
-  chafa_canvas_config_set_cell_geometry(config.get(), 1, 1);
-  chafa_canvas_config_set_pixel_mode(config.get(), protocol_ == PixelProtocol::Sixel
-                                                       ? CHAFA_PIXEL_MODE_SIXELS
-                                                       : CHAFA_PIXEL_MODE_KITTY);
-  chafa_canvas_config_set_canvas_mode(config.get(), CHAFA_CANVAS_MODE_TRUECOLOR);
-  // The picture has 16 colours: dithering would only add noise.
-  chafa_canvas_config_set_dither_mode(config.get(), CHAFA_DITHER_MODE_NONE);
-  canvas_.reset(chafa_canvas_new(config.get()));
-}
-
-void PixelPresenter::scale(const Picture& picture) {
-  const auto& palette = rgba_palette();
-  std::uint32_t* out = rgba_.data();
-  const std::size_t width = columns_.size();
-  const Span* last_rows = nullptr;
-  for (const Span& rows : rows_) {
-    if (last_rows && rows.first == last_rows->first && rows.count == last_rows->count) {
-      // The same picture rows again: copy the image row above.
-      std::memcpy(out, out - width, width * sizeof *out);
-    } else if (rows.count == 1 && one_column_each_) {
-      const std::uint8_t* source = picture.data() + pixel_offset(0, rows.first);
-      for (std::size_t x = 0; x < width; ++x) out[x] = palette[source[columns_[x].first] & 15];
-    } else {
-      // Several picture pixels fold into one: any colour but 0 wins, so
-      // that a line one pixel thin stays in the smaller image.
-      for (std::size_t x = 0; x < width; ++x) {
-        std::uint8_t colour = 0;
-        for (int y = rows.first; y < rows.first + rows.count && colour == 0; ++y) {
-          const std::uint8_t* row = picture.data() + pixel_offset(columns_[x].first, y);
-          for (int i = 0; i < columns_[x].count; ++i) {
-            if ((colour = row[i] & 15) != 0) break;
-          }
-        }
-        out[x] = palette[colour];
-      }
-    }
-    last_rows = &rows;
-    out += width;
+  image_.assign(width * height, 0);
+  row_.assign(width, 0);
+  if (protocol_ == PixelProtocol::Kitty) {
+    rgb_.resize(width * height * 3);
+    kitty_.reserve(layout_.width_px, layout_.height_px);
   }
 }
 
-void PixelPresenter::render(const Picture& picture, std::string& out) {
-  if (!canvas_) return;
-  if (!full_ && picture == previous_) return;
-  if (full_) out += "\x1b[0m\x1b[2J";
-  full_ = false;
-  previous_ = picture;
-  scale(picture);
-  chafa_canvas_draw_all_pixels(canvas_.get(), CHAFA_PIXEL_RGBA8_UNASSOCIATED,
-                               reinterpret_cast<const guint8*>(rgba_.data()), layout_.width_px,
-                               layout_.height_px, layout_.width_px * 4);
-  const GStringHandle image(chafa_canvas_print(canvas_.get(), term_info_.get()));
+void PixelPresenter::scale_row(const Picture& picture, std::size_t image_row) {
+  const Span& rows = rows_[image_row];
+  const std::size_t width = columns_.size();
+  std::uint8_t* out = row_.data();
+  if (rows.count == 1 && one_column_each_) {
+    const std::uint8_t* source = picture.data() + pixel_offset(0, rows.first);
+    for (std::size_t x = 0; x < width; ++x) out[x] = source[columns_[x].first] & 15;
+    return;
+  }
+  // Several picture pixels fold into one: any colour but 0 wins, so that
+  // a line one pixel thin stays in the smaller image.
+  for (std::size_t x = 0; x < width; ++x) {
+    std::uint8_t colour = 0;
+    for (int y = rows.first; y < rows.first + rows.count && colour == 0; ++y) {
+      const std::uint8_t* row = picture.data() + pixel_offset(columns_[x].first, y);
+      for (int i = 0; i < columns_[x].count; ++i) {
+        if ((colour = row[i] & 15) != 0) break;
+      }
+    }
+    out[x] = colour;
+  }
+}
+
+PixelRect PixelPresenter::scale(const Picture& picture, const ChangedRows& changed) {
+  const std::size_t width = columns_.size();
+  int first_x = layout_.width_px;
+  int end_x = 0;
+  int first_y = layout_.height_px;
+  int end_y = 0;
+  const Span* last_rows = nullptr;
+  for (std::size_t y = 0; y < rows_.size(); ++y) {
+    const Span& rows = rows_[y];
+    if (rows.first + rows.count <= changed.first) continue;
+    if (rows.first >= changed.end) break;
+    // The same picture rows as the row above: row_ holds them already.
+    if (!last_rows || rows.first != last_rows->first || rows.count != last_rows->count) {
+      scale_row(picture, y);
+    }
+    last_rows = &rows;
+    std::uint8_t* kept = image_.data() + y * width;
+    if (std::memcmp(kept, row_.data(), width) == 0) continue;
+    int low = 0;
+    while (kept[low] == row_[static_cast<std::size_t>(low)]) ++low;
+    int high = static_cast<int>(width);
+    while (kept[high - 1] == row_[static_cast<std::size_t>(high - 1)]) --high;
+    std::memcpy(kept + low, row_.data() + low, static_cast<std::size_t>(high - low));
+    first_x = std::min(first_x, low);
+    end_x = std::max(end_x, high);
+    first_y = std::min(first_y, static_cast<int>(y));
+    end_y = static_cast<int>(y) + 1;
+  }
+  if (end_y == 0) return {};
+  return PixelRect{first_x, first_y, end_x - first_x, end_y - first_y};
+}
+
+void PixelPresenter::move_to_cell(int column, int row, std::string& out) const {
   out += "\x1b[";
-  append_number(out, layout_.top + 1);
+  append_number(out, row + 1);
   out += ';';
-  append_number(out, layout_.left + 1);
+  append_number(out, column + 1);
   out += 'H';
-  out.append(image->str, image->len);
+}
+
+void PixelPresenter::send_sixel(PixelRect rect, std::string& out) {
+  // A sixel image starts at a cell's top-left corner, and some terminals
+  // fill the rest of its last cells with their background: the rectangle
+  // grows to whole cells, within the image.
+  const auto whole_cells = [](int first, int end, int cell, int limit) {
+    return std::pair{first - first % cell, std::min(limit, (end + cell - 1) / cell * cell)};
+  };
+  const auto [x0, x1] = whole_cells(rect.x, rect.x + rect.width, cell_.width_px, layout_.width_px);
+  const auto [y0, y1] =
+      whole_cells(rect.y, rect.y + rect.height, cell_.height_px, layout_.height_px);
+  rect = PixelRect{x0, y0, x1 - x0, y1 - y0};
+  move_to_cell(layout_.left + x0 / cell_.width_px, layout_.top + y0 / cell_.height_px, out);
+  sixel_.append(
+      image_.data() + static_cast<std::size_t>(y0) * columns_.size() + static_cast<std::size_t>(x0),
+      layout_.width_px, rect.width, rect.height, out);
+  sent_ = rect;
+}
+
+void PixelPresenter::send_kitty(const PixelRect& rect, bool whole, std::string& out) {
+  const auto& palette = default_palette_rgb();
+  std::uint8_t* rgb = rgb_.data();
+  for (int y = rect.y; y < rect.y + rect.height; ++y) {
+    const std::uint8_t* row = image_.data() + static_cast<std::size_t>(y) * columns_.size() +
+                              static_cast<std::size_t>(rect.x);
+    for (int x = 0; x < rect.width; ++x) {
+      const Rgb& c = palette[row[x]];
+      rgb[0] = c.r;
+      rgb[1] = c.g;
+      rgb[2] = c.b;
+      rgb += 3;
+    }
+  }
+  if (whole) {
+    move_to_cell(layout_.left, layout_.top, out);
+    kitty_.transmit(rgb_.data(), rect.width, rect.height, out);
+  } else {
+    kitty_.replace(rgb_.data(), rect, out);
+  }
+  sent_ = rect;
+}
+
+void PixelPresenter::render(const Picture& picture, const ChangedRows& changed, std::string& out) {
+  sent_ = {};
+  if (layout_.width_px == 0) return;
+  const bool whole = full_;
+  PixelRect rect = scale(picture, whole ? ChangedRows::all(screen_height_px) : changed);
+  if (whole) {
+    out += "\x1b[0m\x1b[2J";
+    rect = PixelRect{0, 0, layout_.width_px, layout_.height_px};
+    full_ = false;
+  }
+  if (rect.empty()) return;
+  if (protocol_ == PixelProtocol::Sixel) {
+    send_sixel(rect, out);
+  } else {
+    send_kitty(rect, whole, out);
+  }
 }
 
 }  // namespace vtx

@@ -1,17 +1,21 @@
 // Shows the 640 x 350 picture as real pixels on a terminal that takes
 // images (sixel or the kitty graphics protocol): scaled to 4:3 in the
-// terminal's pixel area, centred, encoded by the chafa library. A frame is
-// sent only when the picture changed.
+// terminal's pixel area, centred. The scaled image is kept; each frame
+// rescales only the picture rows that changed and sends only the
+// rectangle of image pixels that differ from what the terminal shows: a
+// sixel image of those whole cell rows and columns, or an edit of that
+// rectangle of the kitty image.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "gfx/graphics_screen.hpp"
-#include "platform/terminal/chafa_handles.hpp"
+#include "platform/terminal/kitty_image.hpp"
+#include "platform/terminal/sixel_image.hpp"
 #include "platform/terminal/terminal_probe.hpp"
+#include "runtime/changed_rows.hpp"
 
 namespace vtx {
 
@@ -40,15 +44,26 @@ class PixelPresenter {
   void invalidate() { full_ = true; }
   const PixelLayout& layout() const { return layout_; }
 
-  // Appends to out the image of picture, or nothing when the terminal
-  // shows it already.
-  void render(const Picture& picture, std::string& out);
+  // Appends to out what brings the terminal's image up to picture, whose
+  // rows outside changed are as they were at the last call; nothing when
+  // the terminal shows it already.
+  void render(const Picture& picture, const ChangedRows& changed, std::string& out);
+
+  // The image pixels sent by the last render (empty: none).
+  const PixelRect& last_sent() const { return sent_; }
 
  private:
-  void scale(const Picture& picture);
+  // Scales the changed rows into image_; the rectangle of image pixels
+  // that now differ from before.
+  PixelRect scale(const Picture& picture, const ChangedRows& changed);
+  void scale_row(const Picture& picture, std::size_t image_row);
+  void send_sixel(PixelRect rect, std::string& out);
+  void send_kitty(const PixelRect& rect, bool whole, std::string& out);
+  void move_to_cell(int column, int row, std::string& out) const;
 
   PixelProtocol protocol_;
   PixelLayout layout_;
+  CellPixels cell_;
   bool full_ = true;
   // The picture columns and rows that each image column and row stands for.
   struct Span {
@@ -58,10 +73,12 @@ class PixelPresenter {
   std::vector<Span> columns_;
   std::vector<Span> rows_;
   bool one_column_each_ = true;
-  std::vector<std::uint32_t> rgba_;  // the scaled image, one RGBA word a pixel
-  ChafaTermInfoHandle term_info_;
-  ChafaCanvasHandle canvas_;
-  Picture previous_{};
+  std::vector<std::uint8_t> image_;  // the scaled image, a colour number a pixel
+  std::vector<std::uint8_t> row_;    // one image row being scaled
+  std::vector<std::uint8_t> rgb_;    // the kitty rectangle, 3 bytes a pixel
+  SixelImage sixel_;
+  KittyImage kitty_;
+  PixelRect sent_;
 };
 
 }  // namespace vtx

@@ -21,8 +21,9 @@ namespace {
 
 // Alternate screen, cursor keys and keypad in application mode, cursor hidden.
 constexpr char enter_sequence[] = "\x1b[?1049h\x1b[?1h\x1b=\x1b[?25l\x1b[0m\x1b[2J";
-// Colours reset, cursor shown, normal cursor keys and keypad, main screen.
-constexpr char restore_sequence[] = "\x1b[0m\x1b[?25h\x1b[?1l\x1b>\x1b[?1049l";
+// A frame cut off ended, colours reset, cursor shown, normal cursor keys
+// and keypad, main screen.
+constexpr char restore_sequence[] = "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1l\x1b>\x1b[?1049l";
 
 volatile std::sig_atomic_t terminal_fd = -1;
 volatile std::sig_atomic_t taken_over = 0;  // raw mode and alternate screen are on

@@ -9,8 +9,6 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "platform/common/stop_signals.hpp"
-
 namespace vtx {
 
 namespace {
@@ -34,7 +32,7 @@ TerminalLoop::TerminalLoop(TerminalPort& port, TerminalRenderer& renderer,
       handover_(handover),
       keys_(keys),
       bell_(bell),
-      speed_(speed),
+      loop_keys_(keys, bell, speed),
       keys_from_(keys_from) {
   parsed_.reserve(64);
   out_.reserve(1 << 20);
@@ -52,16 +50,19 @@ void TerminalLoop::request_stop(int exit_status) {
 }
 
 void TerminalLoop::read_input(Steady::time_point now) {
-  auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next_frame_ - now).count();
+  // Rounded up: a wait rounded down to 0 would turn into a busy loop
+  // until the frame is due.
+  auto wait = std::chrono::ceil<std::chrono::milliseconds>(next_frame_ - now).count();
   // A frame that is due but waits for the terminal's answer waits for the
   // terminal's bytes too.
   if (wait <= 0 && !backlog_.ready(now)) wait = 33;
   if (const auto deadline = parser_.deadline()) {
     wait = std::min<std::int64_t>(wait, *deadline - milliseconds_since(start_, now));
   }
+  const auto longest = std::chrono::milliseconds(idle_interval).count();
   pollfd poll_entry{port_.input_fd(), POLLIN, 0};
   const int ready = ::poll(&poll_entry, terminal_readable_ ? 1 : 0,
-                           static_cast<int>(std::clamp<std::int64_t>(wait, 0, 33)));
+                           static_cast<int>(std::clamp<std::int64_t>(wait, 0, longest)));
   now = Steady::now();
   const std::int64_t now_ms = milliseconds_since(start_, now);
   parsed_.clear();
@@ -70,6 +71,10 @@ void TerminalLoop::read_input(Steady::time_point now) {
     const ssize_t n = ::read(port_.input_fd(), bytes, sizeof bytes);
     if (n > 0) {
       take_bytes(std::string_view(bytes, static_cast<std::size_t>(n)), now_ms);
+      // A key may change the picture: look at it at the usual pace again.
+      if (unchanged_frames_ >= idle_after_frames)
+        next_frame_ = std::min(next_frame_, now + frame_interval);
+      unchanged_frames_ = 0;
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
       terminal_readable_ = false;  // the terminal went away
       request_stop(128 + SIGHUP);
@@ -97,23 +102,28 @@ void TerminalLoop::take_bytes(std::string_view input, std::int64_t now_ms) {
 void TerminalLoop::pass_on_keys() {
   for (const KeyEvent& key : parsed_) {
     if (key == ctrl_f11 || key == ctrl_f12) {
-      speed_.step(key == ctrl_f11 ? SpeedStep::Slower : SpeedStep::Faster);
-      keys_.wake();  // the program's thread takes the speed on at once
+      loop_keys_.step_speed(key == ctrl_f11 ? SpeedStep::Slower : SpeedStep::Faster);
       continue;
     }
-    if (!keys_.push(key)) bell_.ring();  // a full buffer beeps
+    loop_keys_.push(key);
   }
 }
 
 void TerminalLoop::draw_frame(Steady::time_point now) {
-  if (!handover_.take(*picture_).empty()) {
+  const ChangedRows taken = handover_.take(*picture_);
+  if (!taken.empty()) {
+    changed_.widen(taken);
     have_picture_ = true;
     render_again_ = true;
+    unchanged_frames_ = 0;
+  } else if (unchanged_frames_ < idle_after_frames) {
+    ++unchanged_frames_;
   }
   handover_.request();
   out_.clear();
   if (have_picture_ && render_again_) {
-    renderer_.render(*picture_, out_);
+    renderer_.render(*picture_, changed_, out_);
+    changed_ = ChangedRows{};
     ++drawn_;
     if (observer_) observer_->frame_presented();
   }
@@ -124,7 +134,7 @@ void TerminalLoop::draw_frame(Steady::time_point now) {
 }
 
 void TerminalLoop::turn() {
-  if (const int s = pending_stop_signal()) request_stop(128 + s);
+  if (const int status = loop_keys_.pass_on_stop_signal()) request_stop(status);
   if (port_.take_resized()) {
     int columns = 80;
     int rows = 25;
@@ -139,8 +149,10 @@ void TerminalLoop::turn() {
   read_input(Steady::now());
   const Steady::time_point now = Steady::now();
   if (now >= next_frame_ && backlog_.ready(now)) {
-    next_frame_ = now + frame_interval;
     draw_frame(now);
+    next_frame_ = now + (unchanged_frames_ >= idle_after_frames
+                             ? std::chrono::duration_cast<Steady::duration>(idle_interval)
+                             : std::chrono::duration_cast<Steady::duration>(frame_interval));
   }
 }
 

@@ -19,10 +19,12 @@
 #include "app/run_observer.hpp"
 #include "gfx/graphics_screen.hpp"
 #include "platform/common/key_buffer.hpp"
+#include "platform/common/loop_keys.hpp"
 #include "platform/common/picture_handover.hpp"
 #include "platform/common/speed_control.hpp"
 #include "platform/terminal/key_parser.hpp"
 #include "platform/terminal/terminal_backlog.hpp"
+#include "runtime/changed_rows.hpp"
 
 namespace vtx {
 
@@ -51,8 +53,9 @@ class TerminalRenderer {
   virtual void resize(int columns, int rows) = 0;
   // The next frame is drawn whole.
   virtual void invalidate() = 0;
-  // Appends to out what brings the terminal from the last frame to picture.
-  virtual void render(const Picture& picture, std::string& out) = 0;
+  // Appends to out what brings the terminal from the last frame to
+  // picture, whose rows outside changed are as they were at the last call.
+  virtual void render(const Picture& picture, const ChangedRows& changed, std::string& out) = 0;
 };
 
 // The bell rings on the loop's thread, between frames, so that its byte
@@ -77,6 +80,11 @@ class TerminalLoop {
   using Steady = std::chrono::steady_clock;
 
   static constexpr auto frame_interval = std::chrono::milliseconds(33);
+  // A picture that stayed the same this many frames (a prompt waiting for
+  // a key) is looked at only every idle_interval, or at once when the
+  // terminal sends bytes: the loop then sleeps in its wait for input.
+  static constexpr int idle_after_frames = 15;
+  static constexpr auto idle_interval = std::chrono::milliseconds(250);
   // How long the program may take for its orderly end after a stop request
   // before the process ends without it.
   static constexpr auto stop_grace = std::chrono::milliseconds(1500);
@@ -112,13 +120,14 @@ class TerminalLoop {
   PictureHandover& handover_;
   KeyBuffer& keys_;
   TerminalBell& bell_;
-  SpeedControl& speed_;
+  LoopKeys loop_keys_;
   KeysFrom keys_from_;
   KeyParser parser_;
   TerminalBacklog backlog_;  // a frame waits until the terminal took the last one
   std::vector<KeyEvent> parsed_;
   std::string out_;
   std::unique_ptr<Picture> picture_ = std::make_unique<Picture>();
+  ChangedRows changed_;  // rows changed since the last frame drawn
   bool have_picture_ = false;
   bool render_again_ = false;
   bool terminal_readable_ = true;
@@ -127,6 +136,7 @@ class TerminalLoop {
   Steady::time_point stop_time_{};
   Steady::time_point next_frame_ = start_;
   std::uint64_t drawn_ = 0;
+  int unchanged_frames_ = 0;  // frames in a row that brought no new picture
   RunObserver* observer_ = nullptr;
 };
 

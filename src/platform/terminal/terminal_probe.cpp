@@ -14,7 +14,8 @@ namespace vtx {
 namespace {
 
 constexpr char esc = '\x1b';
-// No answer is longer; a longer "sequence" is typed bytes.
+// No answer is longer; a longer "sequence" is typed bytes, however the
+// reads cut it (a sequence is judged by its first bytes only).
 constexpr std::size_t longest_answer = 256;
 
 // The numbers of a parameter string such as "64;1;4" (missing ones are 0).
@@ -37,24 +38,24 @@ std::vector<int> numbers_of(std::string_view parameters) {
 std::size_t answer_end(std::string_view s) {
   if (s.size() < 2) return 0;
   if (s[1] == '[') {
-    for (std::size_t i = 2; i < s.size(); ++i) {
+    for (std::size_t i = 2; i < s.size() && i < longest_answer; ++i) {
       const auto c = static_cast<unsigned char>(s[i]);
       if (c >= 0x20 && c <= 0x3F) continue;  // parameters and intermediates
       if (c >= 0x40 && c <= 0x7E) return i + 1;
       return std::string_view::npos;
     }
-    return s.size() > longest_answer ? std::string_view::npos : 0;
+    return s.size() >= longest_answer ? std::string_view::npos : 0;
   }
   if (s[1] == '_') {
     // An application program command, ended by ESC backslash or BEL.
-    for (std::size_t i = 2; i < s.size(); ++i) {
+    for (std::size_t i = 2; i < s.size() && i < longest_answer; ++i) {
       if (s[i] == '\a') return i + 1;
       if (s[i] == esc) {
         if (i + 1 >= s.size()) return 0;
         return s[i + 1] == '\\' ? i + 2 : std::string_view::npos;
       }
     }
-    return s.size() > longest_answer ? std::string_view::npos : 0;
+    return s.size() >= longest_answer ? std::string_view::npos : 0;
   }
   return std::string_view::npos;
 }
@@ -128,6 +129,12 @@ bool TerminalAnswerReader::take_answer(std::string_view answer) {
     report_.answered = true;
     return true;
   }
+  if (final_byte == 'y' && parameters.starts_with("?2026;")) {
+    // "ESC [ ? 2026 ; state $ y": 1 (set) or 2 (reset) means known.
+    const std::vector<int> numbers = numbers_of(parameters.substr(1));
+    report_.synchronized = numbers.size() >= 2 && (numbers[1] == 1 || numbers[1] == 2);
+    return true;
+  }
   if (final_byte == 't') {
     const std::vector<int> numbers = numbers_of(parameters);
     if (numbers.size() != 3 || numbers[1] <= 0 || numbers[2] <= 0) return true;
@@ -160,9 +167,9 @@ CellPixels cell_pixels(const TerminalReport& report, int columns, int rows, int 
   return {};
 }
 
-TerminalReport probe_terminal(int fd, int timeout_ms, std::string& typed) {
+TerminalReport probe_terminal(int fd, int timeout_ms, std::string& typed,
+                              std::string_view queries) {
   TerminalAnswerReader reader;
-  std::string_view queries = terminal_queries;
   while (!queries.empty()) {
     const ssize_t n = ::write(fd, queries.data(), queries.size());
     if (n < 0 && errno == EINTR) continue;

@@ -19,6 +19,7 @@ struct TerminalReport {
   int cell_height_px = 0;
   int area_width_px = 0;  // the text area, from "ESC [ 14 t"
   int area_height_px = 0;
+  bool synchronized = false;  // synchronized output (mode 2026) is known
   friend bool operator==(const TerminalReport&, const TerminalReport&) = default;
 };
 
@@ -27,7 +28,12 @@ inline constexpr std::string_view terminal_queries =
     "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"  // kitty graphics
     "\x1b[16t"                                    // cell size in pixels
     "\x1b[14t"                                    // text area in pixels
+    "\x1b[?2026$p"                                // synchronized output
     "\x1b[c";                                     // device attributes
+
+// Inside tmux, which takes a kitty query for the pane's title and passes
+// none of these on to the terminal outside: the device attributes alone.
+inline constexpr std::string_view tmux_queries = "\x1b[c";
 
 // Reads the terminal's answers out of the bytes that arrive after the
 // queries. Bytes that belong to no answer (keys typed meanwhile) are kept
@@ -72,9 +78,9 @@ struct CellPixels {
 CellPixels cell_pixels(const TerminalReport& report, int columns, int rows, int window_width_px,
                        int window_height_px);
 
-// Sends the queries to the terminal on fd (in raw mode) and reads the
-// answers for at most timeout_ms. Appends the bytes typed meanwhile to
-// typed.
-TerminalReport probe_terminal(int fd, int timeout_ms, std::string& typed);
+// Sends queries to the terminal on fd (in raw mode) and reads the answers
+// for at most timeout_ms. Appends the bytes typed meanwhile to typed.
+TerminalReport probe_terminal(int fd, int timeout_ms, std::string& typed,
+                              std::string_view queries = terminal_queries);
 
 }  // namespace vtx

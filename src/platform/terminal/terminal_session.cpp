@@ -44,7 +44,9 @@ class PictureRendering final : public TerminalRenderer {
       : output_(kind, colours, report, fd) {}
   void resize(int columns, int rows) override { output_.resize(columns, rows); }
   void invalidate() override { output_.invalidate(); }
-  void render(const Picture& picture, std::string& out) override { output_.render(picture, out); }
+  void render(const Picture& picture, const ChangedRows& changed, std::string& out) override {
+    output_.render(picture, changed, out);
+  }
 
  private:
   PictureOutput output_;
@@ -89,7 +91,9 @@ std::optional<int> run_on_terminal(const VariantProfile& profile, const HostSett
   std::string typed;
   TerminalReport report;
   if (settings.terminal_graphics != TerminalGraphics::Symbols) {
-    report = probe_terminal(device->fd(), probe_timeout_ms, typed);
+    const bool inside_tmux = std::getenv("TMUX") != nullptr;
+    report = probe_terminal(device->fd(), probe_timeout_ms, typed,
+                            inside_tmux ? tmux_queries : terminal_queries);
   }
   PictureRendering rendering(
       choose_terminal_picture(settings.terminal_graphics, report,

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "platform/sdl/code_page_437.hpp"
+#include "platform/common/code_page_437.hpp"
 
 namespace vtx {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/sdl/key_translation.hpp"
+#include "platform/common/key_translation.hpp"
 
 namespace vtx {
 

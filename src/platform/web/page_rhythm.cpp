@@ -64,7 +64,7 @@ PageStep PageRhythm::key_poll_empty(double now_ms) {
   frames_at_empty_poll_ = frames_drawn_;
   if (!waiting) return speed().unpaced() ? slice_step(now_ms) : PageStep::Continue;
   pacer_.restart();
-  return PageStep::AwaitAnimationFrame;
+  return PageStep::AwaitInput;
 }
 
 void PageRhythm::key_wait_empty() {
@@ -74,7 +74,9 @@ void PageRhythm::key_wait_empty() {
 bool PageRhythm::resumed(PageStep after, double now_ms, double frame_ms) {
   slice_start_ms_ = now_ms;
   frame_time_ms_ = frame_ms;
-  if (speed().unpaced() || after != PageStep::AwaitAnimationFrame) return true;
+  if (speed().unpaced() || after == PageStep::YieldBriefly || after == PageStep::Continue) {
+    return true;
+  }
   clock_ms_ = frame_ms;
   if (pacer_.wait() > FramePacer::Nanoseconds(0)) return false;
   begin_frame(frame_ms);

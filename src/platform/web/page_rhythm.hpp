@@ -7,10 +7,11 @@
 // Paced (1 to 1000000 frames a second): at every animation frame of the
 // browser the frames that the frame schedule (FramePacer) has due by then
 // run, and the page waits for the next animation frame. A wait for a key
-// starts the schedule again, and a page that fell behind (a hidden tab, a
-// slow machine) drops the frames it missed instead of running them in a
-// burst. Unpaced ("max") and scripted runs draw for a slice of time, then
-// yield only briefly, showing the picture at most once per display frame.
+// (a prompt, a pause) waits for the page's next key event, with no work at
+// animation frames meanwhile, and starts the schedule again, and a page that fell behind (a hidden
+// tab, a slow machine) drops the frames it missed instead of running them in a burst. Unpaced
+// ("max") and scripted runs draw for a slice of time, then yield only briefly, showing the picture
+// at most once per display frame.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,7 @@ namespace vtx {
 enum class PageStep : std::uint8_t {
   Continue,             // run on
   AwaitAnimationFrame,  // show the picture, then wait for the next animation frame
+  AwaitInput,           // show the picture, wait for the page's next key, then as above
   YieldBriefly,         // let the browser handle what waits, then run on at once
 };
 
@@ -50,11 +52,15 @@ class PageRhythm {
   PageStep frame_drawn(double now_ms);
   // A key poll found no key waiting.
   PageStep key_poll_empty(double now_ms);
-  // A wait for a key found none: the page waits for an animation frame.
+  // A wait for a key found none: the page waits for its next key.
   void key_wait_empty();
+  // The program took a key: the next empty poll is no wait yet (a line
+  // editor polls once, draws its cursor, then waits).
+  void key_taken() { frames_at_empty_poll_ = UINT64_MAX; }
   // The page has given the browser its turn (after the step it was given;
   // after an animation frame, frame_ms is that frame's time, which comes a
-  // little before now): true when the program may run on, false when it
+  // little before now; a wait for input ends at an animation frame too):
+  // true when the program may run on, false when it
   // must wait for the next animation frame (a paced run with no frame due
   // yet).
   bool resumed(PageStep after, double now_ms, double frame_ms);
@@ -84,7 +90,8 @@ class PageRhythm {
   double schedule_ms(double now_ms) const { return frame_time_ms_ + (now_ms - slice_start_ms_); }
   double frame_time_ms_;  // the animation frame the frames now run for
   double shown_ms_ = -1e9;
-  // Key polls: the frame count at the last empty poll.
+  // Key polls: the frame count at the last empty poll (UINT64_MAX: a key
+  // was taken since).
   std::uint64_t frames_drawn_ = 0;
   std::uint64_t frames_at_empty_poll_ = UINT64_MAX;
   // For the rate measured at max.

@@ -2,7 +2,7 @@
 #include "platform/web/report_text.hpp"
 
 #include "console/code_page.hpp"
-#include "platform/terminal/utf8_output.hpp"
+#include "platform/common/utf8_output.hpp"
 
 namespace vtx {
 

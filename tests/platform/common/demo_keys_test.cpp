@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "run/run_program.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "platform/script/run_script.hpp"
+#include "run/run_program.hpp"
 
 namespace vtx {
 namespace {

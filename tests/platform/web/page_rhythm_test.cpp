@@ -92,28 +92,31 @@ TEST(PageRhythm, AStalledPageDropsTheFramesItMissed) {
   }
 }
 
-TEST(PageRhythm, PollsWithNoFrameBetweenThemWaitForAnAnimationFrame) {
+TEST(PageRhythm, PollsWithNoFrameBetweenThemWaitForAKey) {
   PageRhythm rhythm(FrameSpeed{0}, PageRun::Interactive, 0.0);
   // The poll of every frame goes on at once (unpaced: within its slice).
   EXPECT_EQ(rhythm.key_poll_empty(0.1), PageStep::Continue);
   EXPECT_EQ(rhythm.frame_drawn(0.2), PageStep::Continue);
   EXPECT_EQ(rhythm.key_poll_empty(0.3), PageStep::Continue);
-  // A prompt that polls over and over waits for the display instead.
-  EXPECT_EQ(rhythm.key_poll_empty(0.4), PageStep::AwaitAnimationFrame);
-  EXPECT_EQ(rhythm.key_poll_empty(0.5), PageStep::AwaitAnimationFrame);
+  // A prompt that polls over and over waits for the page's next key.
+  EXPECT_EQ(rhythm.key_poll_empty(0.4), PageStep::AwaitInput);
+  EXPECT_EQ(rhythm.key_poll_empty(0.5), PageStep::AwaitInput);
+  // A key taken: the one poll after it goes on (the line editor draws its
+  // cursor before it waits), the next waits again.
+  rhythm.key_taken();
+  EXPECT_EQ(rhythm.key_poll_empty(0.6), PageStep::Continue);
+  EXPECT_EQ(rhythm.key_poll_empty(0.7), PageStep::AwaitInput);
 }
 
 TEST(PageRhythm, PacingStartsAgainAfterAWaitForAKey) {
   PageRhythm rhythm(FrameSpeed{60}, PageRun::Interactive, 0.0);
   rhythm.frame_drawn(0.0);
-  // A pause of five seconds, polling once an animation frame.
-  double now = 0;
-  rhythm.key_poll_empty(now);
-  while (now < 5000.0) {
-    EXPECT_EQ(rhythm.key_poll_empty(now), PageStep::AwaitAnimationFrame);
-    now += display_frame_ms;
-    EXPECT_TRUE(rhythm.resumed(PageStep::AwaitAnimationFrame, now, now));
-  }
+  // A pause of five seconds: one wait for the key, which comes back at an
+  // animation frame.
+  rhythm.key_poll_empty(0.0);
+  EXPECT_EQ(rhythm.key_poll_empty(0.0), PageStep::AwaitInput);
+  const double now = 5000.0;
+  EXPECT_TRUE(rhythm.resumed(PageStep::AwaitInput, now, now));
   // The key came: the frames go on one per animation frame, no burst.
   EXPECT_EQ(rhythm.frame_drawn(now + 0.01), PageStep::AwaitAnimationFrame);
 }

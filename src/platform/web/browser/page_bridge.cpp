@@ -12,7 +12,9 @@ namespace {
 #pragma clang diagnostic ignored "-Wc++98-compat-extra-semi"
 // clang-format off
 EM_JS(void, js_started, (void* session), { Module.page.started(session); });
-EM_JS(void, js_present, (const void* rgba), { Module.page.present(rgba); });
+EM_JS(void, js_present, (const void* rgba, int first_row, int end_row), {
+  Module.page.present(rgba, first_row, end_row);
+})
 EM_JS(void, js_text_mode, (const void* rgba), { Module.page.textMode(rgba); });
 EM_JS(void, js_bell, (), { Module.page.bell(); });
 EM_JS(void, js_speed, (const char* text), { Module.page.speed(UTF8ToString(text)); });
@@ -24,6 +26,7 @@ EM_JS(double, js_now_ms, (), { return performance.now(); });
 EM_ASYNC_JS(void, js_await_animation_frame, (), { await Module.page.animationFrame(); });
 EM_JS(double, js_animation_frame_ms, (), { return Module.page.animationFrameTime; });
 EM_ASYNC_JS(void, js_yield_briefly, (), { await Module.page.briefYield(); });
+EM_ASYNC_JS(void, js_await_input, (), { await Module.page.input(); });
 // clang-format on
 #pragma clang diagnostic pop
 
@@ -34,8 +37,8 @@ namespace vtx::page {
 void started(void* session) {
   js_started(session);
 }
-void present(const std::uint8_t* rgba) {
-  js_present(rgba);
+void present(const std::uint8_t* rgba, int first_row, int end_row) {
+  js_present(rgba, first_row, end_row);
 }
 void text_mode(const std::uint8_t* rgba) {
   js_text_mode(rgba);
@@ -61,6 +64,9 @@ double await_animation_frame() {
 }
 void yield_briefly() {
   js_yield_briefly();
+}
+void await_input() {
+  js_await_input();
 }
 
 }  // namespace vtx::page

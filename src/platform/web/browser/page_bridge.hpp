@@ -8,8 +8,9 @@ namespace vtx::page {
 
 // The run starts; session is handed back with every key event.
 void started(void* session);
-// Shows the 640 x 350 picture, RGBA bytes.
-void present(const std::uint8_t* rgba);
+// Shows the rows first_row .. end_row - 1 of the 640 x 350 picture, RGBA
+// bytes (rgba is the whole picture's).
+void present(const std::uint8_t* rgba, int first_row, int end_row);
 // The display is back in text mode; rgba is the picture as it ended.
 void text_mode(const std::uint8_t* rgba);
 void bell();
@@ -27,5 +28,8 @@ double now_ms();
 double await_animation_frame();
 // Lets the browser handle its waiting events, then goes on at once.
 void yield_briefly();
+// Waits until the page has passed on its next key event (of the keyboard
+// or its own keys): no work meanwhile, not even at animation frames.
+void await_input();
 
 }  // namespace vtx::page

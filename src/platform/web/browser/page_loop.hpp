@@ -1,6 +1,7 @@
 // The page loop: at every frame drawn and every key poll that finds no
 // key, it asks the page's rhythm whether to give the browser its turn, and
-// then shows the picture and waits, or yields briefly.
+// then shows the picture and waits (for an animation frame, or at a prompt
+// for the next key), or yields briefly.
 #pragma once
 
 #include "app/run_observer.hpp"
@@ -20,15 +21,25 @@ class PageLoop final : public RunObserver {
   void frame_drawn(std::uint64_t frame) override;
 
   void key_poll_empty();
-  // A wait for a key found none: waits for the next animation frame.
+  void key_taken() { rhythm_.key_taken(); }
+  // A wait for a key found none: waits for the page's next key.
   void key_wait_empty();
+
+  // An unpaced run reads the browser's clock at every this many frames and
+  // polls: a read is a call out to the page's script, which would cost as
+  // much as a frame, and a slice may end that much later.
+  static constexpr int clock_stride = 32;
 
  private:
   void take(PageStep step);
+  // The browser's clock for the rhythm's questions (see clock_stride).
+  double rhythm_now_ms();
 
   PageRhythm& rhythm_;
   WebDisplay& display_;
   RunObserver* script_;
+  double last_now_ms_ = 0;
+  int reads_skipped_ = clock_stride;
 };
 
 }  // namespace vtx

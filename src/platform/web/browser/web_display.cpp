@@ -25,20 +25,23 @@ std::array<std::uint32_t, 16> rgba_palette() {
 void WebDisplay::convert(ChangedRows rows) {
   static const std::array<std::uint32_t, 16> palette = rgba_palette();
   const auto end = static_cast<std::size_t>(rows.end) * screen_width_px;
-  for (auto i = static_cast<std::size_t>(rows.first) * screen_width_px; i < end; ++i) {
+  for (std::size_t i = static_cast<std::size_t>(rows.first) * screen_width_px; i < end; ++i) {
     rgba_[i] = palette[pixels_[i] & 15u];
   }
 }
 
 void WebDisplay::present() {
   if (!pixels_) return;
-  convert(changes_->take());
-  page::present(reinterpret_cast<const std::uint8_t*>(rgba_.data()));
+  const ChangedRows rows = take_changed_rows();
+  if (rows.empty()) return;
+  convert(rows);
+  page::present(reinterpret_cast<const std::uint8_t*>(rgba_.data()), rows.first, rows.end);
 }
 
 void WebDisplay::show_text_mode() {
-  if (pixels_) convert(ChangedRows::all(screen_height_px));
+  if (pixels_) convert(take_changed_rows());
   pixels_ = nullptr;
+  changes_ = nullptr;
   page::text_mode(reinterpret_cast<const std::uint8_t*>(rgba_.data()));
 }
 

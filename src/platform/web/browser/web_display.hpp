@@ -1,5 +1,6 @@
-// The page's display: the picture in RGBA for the page's canvas, its
-// changed rows converted when the page loop shows it.
+// The page's display: the picture in RGBA for the page's canvas, made
+// when the page loop shows it, of the rows that changed since it was last
+// shown.
 #pragma once
 
 #include <array>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "gfx/graphics_screen.hpp"
+#include "runtime/changed_rows.hpp"
 #include "runtime/host.hpp"
 
 namespace vtx {
@@ -23,13 +25,16 @@ class WebDisplay final : public PictureSink {
   void show_text_mode() override;
   void keep_report(std::string_view report) override { report_ = report; }
 
-  // Hands the picture as it stands to the page; nothing in text mode.
+  // Hands the rows of the picture that changed to the page; nothing in
+  // text mode, nothing when no row changed.
   void present();
   // The report drawn on the picture at the end, in code page 437.
   const std::string& report() const { return report_; }
 
  private:
-  // Converts the given rows of the picture.
+  // The rows that changed since the picture was last shown, from the
+  // picture's own record.
+  ChangedRows take_changed_rows() { return changes_ ? changes_->take() : ChangedRows{}; }
   void convert(ChangedRows rows);
 
   const std::uint8_t* pixels_ = nullptr;

@@ -17,6 +17,7 @@ KeyState WebKeys::key_state() {
 
 std::optional<KeyEvent> WebKeys::wait_key() {
   while (count_ == 0) loop_.key_wait_empty();
+  loop_.key_taken();
   const KeyEvent key = ring_[head_];
   head_ = (head_ + 1) % capacity;
   --count_;

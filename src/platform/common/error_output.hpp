@@ -1,0 +1,17 @@
+// Writing whole texts to the process's standard streams: the hosts' own
+// notes, the repeated report of the end, the usage text.
+#pragma once
+
+#include <string_view>
+
+namespace vtx {
+
+// Writes all of bytes to descriptor, going on after an interrupted write
+// and giving up at the first failure (there is nowhere left to say so).
+// Only write(2) is called, so that a handler of a lost display may use it.
+void write_whole(int descriptor, std::string_view bytes);
+
+// write_whole to standard error.
+void write_standard_error(std::string_view bytes);
+
+}  // namespace vtx
