@@ -285,41 +285,48 @@ void PictureWindow::scale_stale_chunks(SDL_Surface* surface, ChangedRows rows) {
   const auto& taps = scaler_.row_taps();
   const PixelRect& target = scaler_.target();
   auto* const out = static_cast<std::uint8_t*>(surface->pixels);
-  // Per chunk, the output row where its current run of rows drawn again
-  // began (-1: none); each run ends as a rectangle to push.
-  std::array<int, column_chunks> run_start{};
-  run_start.fill(-1);
-  const auto end_run = [&](int c, int y) {
-    if (run_start[static_cast<std::size_t>(c)] < 0) return;
-    const ChangedRows columns = chunk_columns_[static_cast<std::size_t>(c)];
-    const int top = run_start[static_cast<std::size_t>(c)];
+  // The pieces to push: runs of neighbouring chunks in a row, each grown
+  // down the rows while the rows below have the same run, and ended as a
+  // rectangle when they do not.
+  struct Piece {
+    int first_chunk;
+    int last_chunk;
+    int top;
+  };
+  std::array<Piece, column_chunks> open{};
+  std::size_t open_count = 0;
+  std::array<Piece, column_chunks> row_runs{};
+  const auto close = [&](const Piece& piece, int y) {
     if (rect_count_ < push_rects_.size()) {
-      push_rects_[rect_count_] = SDL_Rect{columns.first, top, columns.count(), y - top};
+      const int x0 = chunk_columns_[static_cast<std::size_t>(piece.first_chunk)].first;
+      const int x1 = chunk_columns_[static_cast<std::size_t>(piece.last_chunk)].end;
+      push_rects_[rect_count_] = SDL_Rect{x0, piece.top, x1 - x0, y - piece.top};
     }
     ++rect_count_;
-    run_start[static_cast<std::size_t>(c)] = -1;
   };
+  const PictureScaler::Tap* previous = nullptr;
   for (int y = rows.first; y < rows.end; ++y) {
     const auto& tap = taps[static_cast<std::size_t>(y - target.y)];
+    // An output row that reads what the one above it read (most rows of
+    // sharp and integer scaling repeat the row above) is copied from it.
+    const bool repeats =
+        previous && previous->a == tap.a && previous->b == tap.b && previous->weight == tap.weight;
+    previous = &tap;
     const ColumnChunks chunks =
         stale_chunks_[tap.a] | (tap.weight != 0 ? stale_chunks_[tap.b] : ColumnChunks{0});
+    std::size_t run_count = 0;
     for (int c = 0; c < column_chunks; ++c) {
-      if ((chunks >> c & 1u) == 0) {
-        end_run(c, y);
-        continue;
-      }
-      if (run_start[static_cast<std::size_t>(c)] < 0) run_start[static_cast<std::size_t>(c)] = y;
+      if ((chunks >> c & 1u) == 0) continue;
       // A run of neighbouring chunks is scaled in one pass.
       int last = c;
-      while (last + 1 < column_chunks && (chunks >> (last + 1) & 1u) != 0) {
-        ++last;
-        if (run_start[static_cast<std::size_t>(last)] < 0) {
-          run_start[static_cast<std::size_t>(last)] = y;
-        }
-      }
+      while (last + 1 < column_chunks && (chunks >> (last + 1) & 1u) != 0) ++last;
+      row_runs[run_count++] = Piece{c, last, y};
       const int x0 = chunk_columns_[static_cast<std::size_t>(c)].first;
       const int x1 = chunk_columns_[static_cast<std::size_t>(last)].end;
-      if (picture_) {
+      if (repeats) {
+        std::uint8_t* const row = out + static_cast<std::ptrdiff_t>(y) * surface->pitch + 4 * x0;
+        std::memcpy(row, row - surface->pitch, static_cast<std::size_t>(x1 - x0) * 4);
+      } else if (picture_) {
         scaler_.scale_part(picture_->data(), surface_colours_, y, x0, x1, out, surface->pitch);
       } else {
         const SDL_Rect black{x0, y, x1 - x0, 1};
@@ -327,8 +334,31 @@ void PictureWindow::scale_stale_chunks(SDL_Surface* surface, ChangedRows rows) {
       }
       c = last;
     }
+    // Pieces whose run goes on grow; the others end here; new runs open.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < open_count; ++i) {
+      const Piece& piece = open[i];
+      bool goes_on = false;
+      for (std::size_t r = 0; r < run_count; ++r) {
+        if (row_runs[r].first_chunk == piece.first_chunk &&
+            row_runs[r].last_chunk == piece.last_chunk) {
+          row_runs[r].top = -1;  // taken by the piece
+          goes_on = true;
+          break;
+        }
+      }
+      if (goes_on) {
+        open[kept++] = piece;
+      } else {
+        close(piece, y);
+      }
+    }
+    open_count = kept;
+    for (std::size_t r = 0; r < run_count; ++r) {
+      if (row_runs[r].top >= 0) open[open_count++] = row_runs[r];
+    }
   }
-  for (int c = 0; c < column_chunks; ++c) end_run(c, rows.end);
+  for (std::size_t i = 0; i < open_count; ++i) close(open[i], rows.end);
   pushed_rows_.widen(rows);
 }
 
