@@ -324,7 +324,8 @@ void PictureWindow::scale_stale_chunks(SDL_Surface* surface, ChangedRows rows) {
       const int x0 = chunk_columns_[static_cast<std::size_t>(c)].first;
       const int x1 = chunk_columns_[static_cast<std::size_t>(last)].end;
       if (repeats) {
-        std::uint8_t* const row = out + static_cast<std::ptrdiff_t>(y) * surface->pitch + 4 * x0;
+        std::uint8_t* const row = out + static_cast<std::ptrdiff_t>(y) * surface->pitch +
+                                  4 * static_cast<std::ptrdiff_t>(x0);
         std::memcpy(row, row - surface->pitch, static_cast<std::size_t>(x1 - x0) * 4);
       } else if (picture_) {
         scaler_.scale_part(picture_->data(), surface_colours_, y, x0, x1, out, surface->pitch);
