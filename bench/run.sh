@@ -13,7 +13,7 @@ if [ ! -f build/release/CMakeCache.txt ]; then
 fi
 cmake --build --preset release -j "${BENCH_JOBS:-4}" \
   --target vortenix-bench vortenix-naive vortenix-sim vortenix-auto vortenix \
-  vortenix-presentation-bench
+  vortenix-presentation-bench vortenix-plain-presenter
 core="${BENCH_CORE:-$(($(nproc) - 1))}"
 run=(build/release/bench/vortenix-bench --frame-core "$core" "$@" --benchmark_min_time=0.2
      --benchmark_color=false)
@@ -69,6 +69,50 @@ naive_median=$(median "${naive[@]}")
 # Presentation as a person feels it: the window and the terminal at the
 # default speed, on all cores and on two.
 "${xvfb[@]}" build/release/bench/vortenix-presentation-bench | tee -a bench/RESULTS.md
+
+# What watching costs, as a person pays it: the CPU of every process that
+# takes part. The window's rows come from bench/window_cost.sh (columns as
+# in the header below); the terminal's and the web page's tables from
+# bench/terminal_cost.sh and bench/web_cost.mjs, when they are there, each
+# printing its own table of the same kind.
+window_rows=$(bench/window_cost.sh build/release)
+{
+  echo
+  echo "## What watching costs"
+  echo
+  echo "At the default 60 frames a second, 1352 x 1014 window under Xvfb; CPU (utime + stime from"
+  echo "/proc) in cores, the median of the runs (lowest-highest). Load average"
+  echo "$(cut -d' ' -f1-3 /proc/loadavg) at the end."
+  echo
+  echo "| host | cores | state | the program | the display side | together | runs, peak memory |"
+  echo "|---|---|---|---|---|---|---|"
+  echo "$window_rows"
+  echo
+  # The window beside the plain presenter, animating, from the medians.
+  echo "$window_rows" | awk -F'|' '
+    { gsub(/^ +| +$/, "", $2); gsub(/^ +| +$/, "", $3); gsub(/^ +| +$/, "", $4)
+      split($7, t, " "); together[$2 "/" $3 "/" $4] = t[1] }
+    END {
+      n = split("all 0,1", sets, " ")
+      for (i = 1; i <= n; ++i) {
+        w = together["window, its own surface/" sets[i] "/animating"]
+        p = together["plain presenter (whole picture a frame)/" sets[i] "/animating"]
+        if (w != "" && p > 0) printf "Window / plain presenter, animating, %s cores: %.2f\n\n", sets[i], w / p
+      }
+    }'
+  if [ -x bench/terminal_cost.sh ]; then
+    echo "### The terminal"
+    echo
+    bench/terminal_cost.sh build/release || true
+    echo
+  fi
+  if [ -f bench/web_cost.mjs ] && command -v node >/dev/null && [ -d build/web/site ]; then
+    echo "### The web page"
+    echo
+    node bench/web_cost.mjs --site build/web/site --sim build/release/vortenix-sim --only cpu || true
+    echo
+  fi
+} | tee -a bench/RESULTS.md
 
 if [ -n "$web_section" ]; then
   printf '\n%s\n' "$web_section" >> bench/RESULTS.md

@@ -174,7 +174,7 @@ void poll_key_threaded_host(benchmark::State& state) {
   PosixStreams streams;
   SpeedControl speed(FrameSpeed{0});
   ProgramSide keys(buffer, handover, bench.host, streams, speed);
-  handover.attach(bench.screen().canvas.pixels.data());
+  handover.attach(bench.screen().canvas.pixels.data(), &bench.screen().canvas.changed_rows());
   Keyboard keyboard(keys, bench.host);
   for (auto _ : state) benchmark::DoNotOptimize(keyboard.poll_key());
 }

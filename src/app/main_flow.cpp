@@ -17,7 +17,8 @@ void start_up(ProgramParts& context, const VariantProfile& profile) {
   GraphicsScreen& screen = context.screen;
   at_call_site(call_site::screen_mode, [&] {
     set_screen_mode(screen, context.console, 9);
-    context.platform.display.show_graphics(screen.canvas.pixels.data());
+    context.platform.display.show_graphics(screen.canvas.pixels.data(),
+                                           screen.canvas.changed_rows());
   });
   at_call_site(call_site::start_prompt, [&] {
     InputRequest request;
@@ -72,6 +73,8 @@ void run_main_flow(ProgramParts& context, const VariantProfile& profile) {
       at_call_site(call_site::frame_key,
                    [&] { state.last_key = to_upper(context.keyboard.poll_key()); });
     }
+    // The frame boundary: the host shows the frame and paces the next.
+    context.platform.display.end_frame();
     ++frames;
     if (context.observer) context.observer->frame_drawn(frames);
   }

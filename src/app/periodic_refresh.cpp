@@ -28,6 +28,8 @@ void pause_until_key(ProgramParts& context) {
     const bool got_key =
         at_call_site(call_site::pause_poll, [&] { return !context.keyboard.poll_key().empty(); });
     if (got_key) return;
+    // Each pass of the prompt is a frame: shown and paced as one.
+    context.platform.display.end_frame();
   }
 }
 
@@ -70,6 +72,7 @@ void end_animation(ProgramParts& context, const VariantProfile& profile) {
       at_call_site(call_site::exit_locate, [&] { context.console.locate_text(last_row_start()); });
       at_call_site(call_site::exit_print,
                    [&] { context.console.print_text(prompt, PrintSeparator::None); });
+      context.platform.display.end_frame();
     }
   }
   end_program();

@@ -68,22 +68,18 @@ void Keyboard::flush() {
   keys_.flush();
 }
 
-int Keyboard::next_input_byte(InputUse use) {
-  const int byte = use == InputUse::Line ? streams_.read_line_byte() : streams_.read_input_byte();
+int Keyboard::next_input_byte() {
+  const int byte = streams_.read_input_byte();
   if (byte == StandardStreams::input_stopped) end_for_host();
   if (byte == StandardStreams::input_failed) raise_fatal_error(ErrorCode::DeviceIoError);
   return byte;
 }
 
 int Keyboard::read_input_byte() {
-  return read_byte_for(InputUse::KeyPoll);
-}
-
-int Keyboard::read_byte_for(InputUse use) {
-  int byte = next_input_byte(use);
+  int byte = next_input_byte();
   if (skip_line_feed_) {
     skip_line_feed_ = false;
-    if (byte == '\n') byte = next_input_byte(use);
+    if (byte == '\n') byte = next_input_byte();
   }
   return byte;
 }
@@ -91,7 +87,7 @@ int Keyboard::read_byte_for(InputUse use) {
 std::optional<TextString> Keyboard::read_input_line(std::size_t max_bytes) {
   TextString line;
   for (bool first = true;; first = false) {
-    const int byte = read_byte_for(InputUse::Line);
+    const int byte = read_input_byte();
     if (byte < 0) {
       if (first) return std::nullopt;
       return line;

@@ -66,12 +66,8 @@ class Keyboard {
 
  private:
   [[noreturn]] void end_for_host();
-  // What a byte of redirected input is read for.
-  enum class InputUse : std::uint8_t { KeyPoll, Line };
   // The stream's next byte or input_ended; ends the program otherwise.
-  int next_input_byte(InputUse use);
-  // As read_input_byte, for the given use.
-  int read_byte_for(InputUse use);
+  int next_input_byte();
 
   KeySource& keys_;
   StandardStreams& streams_;

@@ -104,13 +104,13 @@ bool clip_segment(const Viewport& viewport, Point16& p, Point16& q) {
 }
 
 // Sets the pixel when the bit rotated out of the style is 1.
-inline void styled_plot(Canvas& canvas, std::size_t at, Colour colour, std::uint16_t& style) {
+inline void styled_plot(RowBand& canvas, std::size_t at, Colour colour, std::uint16_t& style) {
   style = std::rotl(style, 1);
   if ((style & 1u) != 0) canvas.store_pixel(at, colour);
 }
 
 // count + 1 pixels from at, each step adding step, with the style.
-void styled_straight(Canvas& canvas, std::size_t at, std::ptrdiff_t step, int count, Colour colour,
+void styled_straight(RowBand& canvas, std::size_t at, std::ptrdiff_t step, int count, Colour colour,
                      std::uint16_t& style) {
   for (int k = 0;; ++k) {
     styled_plot(canvas, at, colour, style);
@@ -121,7 +121,7 @@ void styled_straight(Canvas& canvas, std::size_t at, std::ptrdiff_t step, int co
 
 // major + 1 pixels from at, with the style: every step goes along the major
 // axis, and along the minor axis too when the error term is not negative.
-void styled_sloped(Canvas& canvas, std::size_t at, std::ptrdiff_t major_step,
+void styled_sloped(RowBand& canvas, std::size_t at, std::ptrdiff_t major_step,
                    std::ptrdiff_t minor_step, int major, int minor, Colour colour,
                    std::uint16_t& style) {
   // error = 4 minor (i + 1) - major (4 j + 1) at pixel i of minor step j:
@@ -163,7 +163,7 @@ inline int divided(std::uint64_t n, std::uint64_t reciprocal) {
 // takes a branch of its own (Width 0: runs of 32 pixels and more, each one
 // memset). at is row 0's first pixel, start_1 = s(1); returns s(minor).
 template <std::size_t Width>
-int shallow_rows(Canvas& canvas, std::size_t at, std::ptrdiff_t row_step, int major, int minor,
+int shallow_rows(RowBand& canvas, std::size_t at, std::ptrdiff_t row_step, int major, int minor,
                  int start_1, Colour colour) {
   std::array<std::uint8_t, 16> word{};
   word.fill(colour);
@@ -204,7 +204,7 @@ int first_run_length(int major, int minor, int per) {
 // ends at i = major. The same pixels as the incremental rule, without its
 // test at every pixel. Between rows s grows by q or q + 1 (q = major div
 // minor), which picks the width of the stores.
-void solid_shallow(Canvas& canvas, std::size_t at, std::ptrdiff_t row_step, int major, int minor,
+void solid_shallow(RowBand& canvas, std::size_t at, std::ptrdiff_t row_step, int major, int minor,
                    Colour colour) {
   assert(minor > 0 && minor < major);
   const int per_row = major / minor;                            // q
@@ -236,7 +236,7 @@ void solid_shallow(Canvas& canvas, std::size_t at, std::ptrdiff_t row_step, int 
 // A steep segment with the solid style (0 < minor <= major): one pixel a row,
 // row k in column floor((4 minor k + 3 major) / (4 major)) from a, the
 // column the incremental rule reaches there.
-void solid_steep(Canvas& canvas, std::size_t at, std::ptrdiff_t row_step, int major, int minor,
+void solid_steep(RowBand& canvas, std::size_t at, std::ptrdiff_t row_step, int major, int minor,
                  Colour colour) {
   const std::uint64_t reciprocal = reciprocal_of(static_cast<std::uint32_t>(4 * major));
   auto dividend = 3 * static_cast<std::uint64_t>(major);
@@ -250,7 +250,8 @@ void solid_steep(Canvas& canvas, std::size_t at, std::ptrdiff_t row_step, int ma
 }
 
 // count pixels of one column from at, each row_step further (up or down).
-void column_run(Canvas& canvas, std::size_t at, std::ptrdiff_t row_step, int count, Colour colour) {
+void column_run(RowBand& canvas, std::size_t at, std::ptrdiff_t row_step, int count,
+                Colour colour) {
   for (; count > 0; --count, at += static_cast<std::size_t>(row_step)) {
     canvas.store_pixel(at, colour);
   }
@@ -263,7 +264,7 @@ void column_run(Canvas& canvas, std::size_t at, std::ptrdiff_t row_step, int cou
 // per_column + 1 long and is stored as per_column pixels from its top and
 // one at its end (the same pixel again when it is the shorter), so the
 // inner loop always runs per_column times.
-void solid_steep_columns(Canvas& canvas, std::size_t at, std::ptrdiff_t row_step, int major,
+void solid_steep_columns(RowBand& canvas, std::size_t at, std::ptrdiff_t row_step, int major,
                          int minor, Colour colour) {
   assert(minor > 0 && 2 * minor <= major);
   const int per_column = major / minor;
@@ -325,15 +326,18 @@ void trace_solid(Canvas& canvas, Point16 p, Point16 q, Colour colour) {
   const Trace t = trace_of(p, q);
   if (t.e == 0) {
     canvas.store_span(t.start, static_cast<std::size_t>(t.d) + 1, colour);
-  } else if (t.e < t.d) {
-    solid_shallow(canvas, t.start, t.row_step, t.d, t.e, colour);
   } else if (t.d == 0) {
     canvas.store_column(pixel_offset(t.a.x, std::min(t.a.y, t.b.y)),
                         static_cast<std::size_t>(t.e) + 1, colour);
-  } else if (2 * t.d <= t.e) {
-    solid_steep_columns(canvas, t.start, t.row_step, t.e, t.d, colour);
   } else {
-    solid_steep(canvas, t.start, t.row_step, t.e, t.d, colour);
+    RowBand rows = canvas.band(std::min(t.a.y, t.b.y), std::max(t.a.y, t.b.y));
+    if (t.e < t.d) {
+      solid_shallow(rows, t.start, t.row_step, t.d, t.e, colour);
+    } else if (2 * t.d <= t.e) {
+      solid_steep_columns(rows, t.start, t.row_step, t.e, t.d, colour);
+    } else {
+      solid_steep(rows, t.start, t.row_step, t.e, t.d, colour);
+    }
   }
 }
 
@@ -342,12 +346,13 @@ void trace_solid(Canvas& canvas, Point16 p, Point16 q, Colour colour) {
 std::uint16_t trace_patterned(Canvas& canvas, Point16 p, Point16 q, Colour colour,
                               std::uint16_t style) {
   const Trace t = trace_of(p, q);
+  RowBand rows = canvas.band(std::min(t.a.y, t.b.y), std::max(t.a.y, t.b.y));
   if (t.e < t.d) {
-    styled_sloped(canvas, t.start, 1, t.row_step, t.d, t.e, colour, style);
+    styled_sloped(rows, t.start, 1, t.row_step, t.d, t.e, colour, style);
   } else if (t.d == 0) {
-    styled_straight(canvas, t.start, t.row_step, t.e, colour, style);
+    styled_straight(rows, t.start, t.row_step, t.e, colour, style);
   } else {
-    styled_sloped(canvas, t.start, t.row_step, 1, t.e, t.d, colour, style);
+    styled_sloped(rows, t.start, t.row_step, 1, t.e, t.d, colour, style);
   }
   return style;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "runtime/changed_rows.hpp"
 #include "runtime/error.hpp"
 #include "runtime/key_event.hpp"
 
@@ -35,10 +36,12 @@ enum class KeyState : std::uint8_t {
 class KeySource {
  public:
   virtual ~KeySource() = default;
-  // Never waits. Called once a frame, so it must be cheap.
+  // Never waits: the frames are paced at PictureSink::end_frame. Called at
+  // least once a frame, so it must be cheap.
   virtual KeyState key_state() = 0;
-  // Takes the next key, waiting for one; empty when the host asks the
-  // program to end while it waits.
+  // Takes the next key, waiting for one (a host shows the picture as it
+  // stands through the wait); empty when the host asks the program to end
+  // while it waits.
   virtual std::optional<KeyEvent> wait_key() = 0;
   // Empties the buffer.
   virtual void flush() = 0;
@@ -46,14 +49,26 @@ class KeySource {
   virtual int stop_exit_status() const = 0;
 };
 
-// Shows the picture. The main flow never asks for a frame to be shown: the
-// host copies the picture whenever it likes, at the program's service calls.
+// Shows the picture. The main flow never asks for a picture to be shown:
+// it says where its frames end, and a host copies the picture when it
+// likes, in any of its calls from the program's thread, taking the rows
+// that changed from the record the program hands in with the picture.
 class PictureSink {
  public:
   virtual ~PictureSink() = default;
-  // The display switches to the 640 x 350 picture; pixels stays valid (and
-  // is only written by the program's thread) until show_text_mode.
-  virtual void show_graphics(const std::uint8_t* pixels) = 0;
+  // The display switches to the 640 x 350 picture, one byte a pixel. pixels
+  // and changes stay valid (and are written only by the program's thread)
+  // until show_text_mode. changes marks every row the program stores into;
+  // a host that copies the picture takes the record (on the program's
+  // thread, during one of the program's calls to the host) and copies only
+  // the rows it names. The first copy after this call takes every row.
+  virtual void show_graphics(const std::uint8_t* pixels, ChangedRowsRecord& changes) = 0;
+  // The frame boundary: a frame has been drawn (or a prompt drawn again
+  // while it waits for its key), and the picture stands as the next one
+  // should be shown. A host that paces the frames waits here until the
+  // next frame may begin, and returns at once when a key waits or the host
+  // asks the program to stop. Called only while the picture is shown.
+  virtual void end_frame() = 0;
   // The display is put back into the text mode the program started in.
   virtual void show_text_mode() = 0;
   // The report of the end (a fatal error's lines, or "*Break*") that was
@@ -76,13 +91,10 @@ class StandardStreams {
   // Returned by read_input_byte when the input cannot be read (a read
   // error: not its end).
   static constexpr int input_failed = -3;
-  // The next byte of standard input (0..255), waiting for it; else one of
-  // input_ended, input_stopped or input_failed.
+  // The next byte of standard input (0..255), waiting for it (a host shows
+  // the picture as it stands through the wait); else one of input_ended,
+  // input_stopped or input_failed.
   virtual int read_input_byte() = 0;
-  // The next byte of a line that a prompt reads from standard input, with
-  // the same results. A host that paces the frames at the program's reads
-  // takes these at once: a line is read whole, not a byte a frame.
-  virtual int read_line_byte() { return read_input_byte(); }
   // Writes to standard output; a failure comes back as a device error code.
   virtual ErrorCode write_output(std::string_view bytes) = 0;
   // Writes to standard error (used by the hosts' own notes).

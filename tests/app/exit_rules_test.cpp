@@ -94,6 +94,30 @@ TEST(ExitRules, AutoAndFillEndOnAnyKeyBeforeTheFrameRuns) {
   }
 }
 
+// The host sees one frame boundary a frame drawn, and one a pass of the
+// exit prompt's poll loop: that is where a host shows the picture and
+// paces the frames.
+TEST(ExitRules, EveryFrameAndEveryPassOfAPromptEndsAtAFrameBoundary) {
+  for (const VariantProfile* profile : {&vortenix_auto_profile(), &vortenix_fill_profile()}) {
+    const RunScript script{.frames = 12, .keys = {}};
+    HeadlessHost host;
+    prepare_scripted_host(script, host);
+    ScriptedFrames frames(script, host);
+    run_program(*profile, host.platform(), &frames);
+    EXPECT_EQ(host.frames_ended(), 12u) << profile->name;
+  }
+  // vortenix's exit prompt: polled until the host gives up after 20 empty
+  // polls, each pass but the last ending at a boundary.
+  const RunScript script{.frames = 30, .keys = {{3, {ch('e')}}}};
+  HeadlessHost host;
+  prepare_scripted_host(script, host);
+  host.set_empty_poll_limit(20);
+  ScriptedFrames frames(script, host);
+  run_program(vortenix_profile(), host.platform(), &frames);
+  ASSERT_EQ(frames.frames_drawn(), 3u);
+  EXPECT_EQ(host.frames_ended(), 3u + 20u);
+}
+
 // The programs' start-up up to the answered prompt, as the main flow does
 // it; the console is left as the prompt leaves it.
 struct PromptOutcome {

@@ -65,7 +65,8 @@ TEST(ExitStatus, OfEveryWayToEnd) {
 int run_failing(HeadlessHost& host, ErrorCode code) {
   return start_program(host.platform(), [code](ProgramParts& context) {
     set_screen_mode(context.screen, context.console, 9);
-    context.platform.display.show_graphics(context.screen.canvas.pixels.data());
+    context.platform.display.show_graphics(context.screen.canvas.pixels.data(),
+                                           context.screen.canvas.changed_rows());
     throw ProgramEnd(code, ErrorLocation{0x1000, 0x0042});
   });
 }
@@ -112,7 +113,8 @@ TEST(CommonEnding, OrderlyEndShowsNothingAndPutsTheDisplayBack) {
   host.set_output_device(OutputDevice::Redirected);
   const int status = start_program(host.platform(), [](ProgramParts& context) {
     set_screen_mode(context.screen, context.console, 9);
-    context.platform.display.show_graphics(context.screen.canvas.pixels.data());
+    context.platform.display.show_graphics(context.screen.canvas.pixels.data(),
+                                           context.screen.canvas.changed_rows());
     end_program();
   });
   EXPECT_EQ(status, 0);

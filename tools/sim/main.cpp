@@ -201,7 +201,8 @@ int run_commands(const Options& o) {
   vtx::HeadlessHost host;
   const int status = vtx::start_program(host.platform(), [&o](vtx::ProgramParts& context) {
     vtx::set_screen_mode(context.screen, context.console, 9);
-    context.platform.display.show_graphics(context.screen.canvas.pixels.data());
+    context.platform.display.show_graphics(context.screen.canvas.pixels.data(),
+                                           context.screen.canvas.changed_rows());
     vtx::run_draw_commands(context.screen, vtx::TextString(*o.commands));
   });
   print_output(host);

@@ -5,32 +5,71 @@
 
 namespace vtx {
 
-void PictureHandover::attach(const std::uint8_t* pixels) {
+namespace {
+
+void copy_rows(std::uint8_t* to, const std::uint8_t* from, ChangedRows rows) {
+  if (rows.empty()) return;
+  const std::size_t at = pixel_offset(0, rows.first);
+  std::memcpy(to + at, from + at, pixel_offset(0, rows.count()));
+}
+
+// The chunks of row y in which a and b differ.
+ColumnChunks differing_chunks(const std::uint8_t* a, const std::uint8_t* b, int y) {
+  const std::size_t at = pixel_offset(0, y);
+  ColumnChunks chunks = 0;
+  for (int c = 0; c < column_chunks; ++c) {
+    const std::size_t chunk = at + static_cast<std::size_t>(c * column_chunk_px);
+    if (std::memcmp(a + chunk, b + chunk, column_chunk_px) != 0) chunks |= ColumnChunks{1} << c;
+  }
+  return chunks;
+}
+
+}  // namespace
+
+void PictureHandover::attach(const std::uint8_t* pixels, ChangedRowsRecord* changes) {
   pixels_ = pixels;
+  changes_ = pixels ? changes : nullptr;
   if (pixels_) {
-    // A new picture is always passed on, even when it equals the copy.
+    // A new picture is passed on whole, even where it equals the copy.
+    if (changes_) changes_->take();
+    const ChangedRows all = ChangedRows::all(screen_height_px);
     std::lock_guard lock(mutex_);
-    std::memcpy(copy_.data(), pixels_, copy_.size());
-    ++version_;
+    copy_rows(copy_.data(), pixels_, all);
+    fresh_ = all;
+    fresh_columns_.rows.fill(all_column_chunks);
   }
   attached_.store(pixels_ != nullptr, std::memory_order_release);
 }
 
-void PictureHandover::copy() {
+bool PictureHandover::copy() {
   requested_.store(false, std::memory_order_relaxed);
-  if (!pixels_) return;
+  if (!pixels_ || !changes_) return false;
+  const ChangedRows marked = changes_->take();
+  if (marked.empty()) return false;
+  bool differed = false;
   std::lock_guard lock(mutex_);
-  if (std::memcmp(copy_.data(), pixels_, copy_.size()) == 0) return;
-  std::memcpy(copy_.data(), pixels_, copy_.size());
-  ++version_;
+  for (int y = marked.first; y < marked.end; ++y) {
+    const ColumnChunks chunks = differing_chunks(copy_.data(), pixels_, y);
+    if (chunks == 0) continue;
+    copy_rows(copy_.data(), pixels_, ChangedRows{y, y + 1});
+    fresh_columns_.rows[static_cast<std::size_t>(y)] |= chunks;
+    fresh_.widen(y, y + 1);
+    differed = true;
+  }
+  return differed;
 }
 
-bool PictureHandover::take(Picture& out) {
+ChangedRows PictureHandover::take(Picture& out, ChangedColumns* columns) {
   std::lock_guard lock(mutex_);
-  if (version_ == taken_version_) return false;
-  std::memcpy(out.data(), copy_.data(), out.size());
-  taken_version_ = version_;
-  return true;
+  const ChangedRows rows = fresh_;
+  copy_rows(out.data(), copy_.data(), rows);
+  for (int y = rows.first; y < rows.end; ++y) {
+    auto& chunks = fresh_columns_.rows[static_cast<std::size_t>(y)];
+    if (columns) columns->rows[static_cast<std::size_t>(y)] |= chunks;
+    chunks = 0;
+  }
+  fresh_ = ChangedRows{};
+  return rows;
 }
 
 }  // namespace vtx

@@ -1,57 +1,72 @@
 // Hands the picture from the program's thread to the presenting thread.
 // The drawing code takes no lock: the presenter asks for a copy, and the
-// program's thread makes it at its next service call (key polls, clock
-// reads, input reads). Before the program's thread waits (for a key, for
-// input, for its next frame) it publishes the picture, so that what it
-// drew stays visible through the wait however long that is.
+// program's thread makes it at its next call to the host (the frame
+// boundary, key polls, clock reads, input reads). Before the program's
+// thread waits (for a key, for input, for its next frame) it publishes the
+// picture, so that what it drew stays visible through the wait however
+// long that is.
 //
-// A copy that equals the last one is not passed on, so the presenter has
-// nothing to present while a program redraws the same picture (a prompt
-// waiting for a key). Comparing the 224,000 bytes costs about as much as
-// copying them (a few microseconds), far below one presentation.
+// Only the rows the picture's record marks as changed are copied, once,
+// into the handover's copy; the presenter takes them with the range of the
+// rows changed since its last take. Marked rows that hold what the copy
+// holds already (a prompt drawn again over itself while it waits for its
+// key) are no change: each marked row is compared with the copy, chunk by
+// chunk (changed_columns.hpp), so that such a picture hands nothing over
+// and the presenter can rest, and a presenter that wants them learns which
+// chunks of a row changed. Only marked rows are compared, never the whole
+// picture.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 
-#include "gfx/graphics_screen.hpp"
+#include "gfx/canvas.hpp"
+#include "platform/common/changed_columns.hpp"
+#include "runtime/changed_rows.hpp"
 
 namespace vtx {
 
 class PictureHandover {
  public:
-  // Program thread: the picture to copy from now on (nullptr: none).
-  void attach(const std::uint8_t* pixels);
+  // Program thread: the picture to copy from now on, and the record of its
+  // changed rows (pixels nullptr: none). A new picture is passed on whole.
+  void attach(const std::uint8_t* pixels, ChangedRowsRecord* changes);
 
-  // Program thread, at every service call: copies the picture when the
-  // presenter has asked for it. Cheap when it has not (one atomic load).
+  // Program thread, at every call to the host: copies the changed rows
+  // when the presenter has asked for them. Cheap when it has not (one
+  // atomic load).
   void service() {
     if (requested_.load(std::memory_order_acquire)) copy();
   }
-  // Program thread, before it waits: copies the picture, asked for or not.
-  void publish() { copy(); }
+  // Program thread, before it waits: copies the changed rows, asked for or
+  // not; whether any row differed from the copy.
+  bool publish() { return copy(); }
 
   // Presenter thread: asks for a fresh copy at the next service call.
   void request() { requested_.store(true, std::memory_order_release); }
 
-  // Presenter thread: when a copy different from the last one taken is
-  // ready, copies it into out and returns true.
-  bool take(Picture& out);
+  // Presenter thread: copies into out the rows changed since the last take
+  // (all of them after a new picture) and returns their range; empty when
+  // nothing changed. out keeps the rest of what it held. With columns,
+  // adds the changed chunks of each of those rows to it.
+  ChangedRows take(Picture& out, ChangedColumns* columns = nullptr);
 
   // Presenter thread: whether a picture is attached (graphics shown).
   bool attached() const { return attached_.load(std::memory_order_acquire); }
 
  private:
-  void copy();
+  // Whether any row differed from the copy.
+  bool copy();
 
   const std::uint8_t* pixels_ = nullptr;  // program thread only
+  ChangedRowsRecord* changes_ = nullptr;  // program thread only
   std::atomic<bool> requested_{false};
   std::atomic<bool> attached_{false};
   std::mutex mutex_;
   Picture copy_{};
-  std::uint64_t version_ = 0;        // guarded by mutex_
-  std::uint64_t taken_version_ = 0;  // presenter thread only
+  ChangedRows fresh_;             // guarded by mutex_: copied in, not yet taken
+  ChangedColumns fresh_columns_;  // guarded by mutex_: their chunks
 };
 
 }  // namespace vtx

@@ -27,27 +27,36 @@ bool ProgramSide::follow_speed() {
   return true;
 }
 
-void ProgramSide::pace_frame() {
+void ProgramSide::end_frame() {
+  handover_.service();
   speed_.count_frame();
   follow_speed();
   bool published = false;
+  bool changed = false;
   while (keys_.key_state() == KeyState::Empty) {
     const FramePacer::Nanoseconds wait = pacer_.wait();
     if (wait <= FramePacer::Nanoseconds(0)) break;
     if (!published && wait >= publish_wait) {
-      handover_.publish();
+      changed = handover_.publish();
       published = true;
     }
     // Ends early for a key, a stop request or a new speed (wake).
     keys_.wait_until(KeyBuffer::Steady::now() + wait);
     follow_speed();
   }
+  if (published) still_frames_ = changed ? 0 : still_frames_ + 1;
+  if (still_frames_ >= rest_after_still_frames && keys_.key_state() == KeyState::Empty) {
+    // The picture has stood still for a while (a prompt waiting for its
+    // key): the boundary rests longer, and the schedule starts again after.
+    keys_.wait_until(KeyBuffer::Steady::now() + still_rest);
+    if (follow_speed()) still_frames_ = 0;
+    pacer_.restart();
+  }
   pacer_.frame_begins();
 }
 
 KeyState ProgramSide::key_state() {
   handover_.service();
-  pace_frame();
   return keys_.key_state();
 }
 
@@ -65,12 +74,6 @@ TimeOfDay ProgramSide::time_of_day() {
 }
 
 int ProgramSide::read_input_byte() {
-  handover_.service();
-  pace_frame();
-  return next_byte();
-}
-
-int ProgramSide::read_line_byte() {
   handover_.service();
   return next_byte();
 }

@@ -36,10 +36,7 @@ class StopSignalsBlocked {
 }  // namespace
 
 ThreadedHost::ThreadedHost(Clock& clock, PollableStreams& streams, Bell& bell, FrameSpeed speed)
-    : display_(handover_),
-      speed_(speed),
-      services_(keys_, handover_, clock, streams, speed_),
-      bell_(bell) {}
+    : speed_(speed), services_(keys_, handover_, clock, streams, speed_), bell_(bell) {}
 
 ThreadedHost::~ThreadedHost() {
   if (!program_.joinable()) return;
@@ -55,7 +52,7 @@ void ThreadedHost::start(const VariantProfile& profile, RunObserver* observer,
     keys = &*demo_;
     observer = &*demo_;
   }
-  const Platform platform{display_, *keys, services_, services_, bell_};
+  const Platform platform{services_, *keys, services_, services_, bell_};
   const StopSignalsBlocked blocked;
   program_ = std::thread([this, &profile, platform, observer] {
     status_ = run_program(profile, platform, observer);

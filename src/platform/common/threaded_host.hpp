@@ -14,7 +14,6 @@
 #include "app/run_observer.hpp"
 #include "app/variant_profile.hpp"
 #include "platform/common/demo_keys.hpp"
-#include "platform/common/handover_display.hpp"
 #include "platform/common/key_buffer.hpp"
 #include "platform/common/picture_handover.hpp"
 #include "platform/common/posix_streams.hpp"
@@ -32,7 +31,7 @@ class ThreadedHost {
  public:
   // clock and streams are the host's own; the program reaches them through
   // its services, which hand the picture over at every call and pace its
-  // frames at speed. bell rings wherever the host plays it.
+  // frames at speed at every frame boundary. bell rings wherever the host plays it.
   ThreadedHost(Clock& clock, PollableStreams& streams, Bell& bell, FrameSpeed speed);
   // Asks a program still running to stop and waits for its thread.
   ~ThreadedHost();
@@ -63,12 +62,11 @@ class ThreadedHost {
 
   // The report of the end that was drawn on the picture (a fatal error's
   // lines, or "*Break*"); read it after join.
-  const std::string& report() const { return display_.report(); }
+  const std::string& report() const { return services_.report(); }
 
  private:
   PictureHandover handover_;
   KeyBuffer keys_;
-  HandoverDisplay display_;
   SpeedControl speed_;
   ProgramSide services_;
   Bell& bell_;

@@ -9,8 +9,9 @@ namespace {
 constexpr std::uint32_t hundredths_per_day = 24u * 3600u * 100u;
 }
 
-void HeadlessHost::show_graphics(const std::uint8_t* pixels) {
+void HeadlessHost::show_graphics(const std::uint8_t* pixels, ChangedRowsRecord& changes) {
   pixels_ = pixels;
+  changes_ = &changes;
   text_mode_restored_ = false;
 }
 
@@ -21,6 +22,7 @@ void HeadlessHost::show_text_mode() {
     final_picture_ = picture;
   }
   pixels_ = nullptr;
+  changes_ = nullptr;
   text_mode_restored_ = true;
 }
 

@@ -72,9 +72,16 @@ class HeadlessHost final : public PictureSink,
   const std::optional<Picture>& final_picture() const { return final_picture_; }
   // The picture being drawn now (only while graphics are shown).
   const std::uint8_t* live_pixels() const { return pixels_; }
+  // The record of the rows the program changed (only while graphics are
+  // shown; nobody takes it here unless a test does).
+  ChangedRowsRecord* live_changes() const { return changes_; }
+  // How many frame boundaries the program has passed.
+  std::uint64_t frames_ended() const { return frames_ended_; }
 
   // --- PictureSink ---
-  void show_graphics(const std::uint8_t* pixels) override;
+  void show_graphics(const std::uint8_t* pixels, ChangedRowsRecord& changes) override;
+  // The frames are not paced: a scripted run goes as fast as it can.
+  void end_frame() override { ++frames_ended_; }
   void show_text_mode() override;
   void keep_report(std::string_view report) override { kept_report_ = report; }
   // --- KeySource ---
@@ -106,6 +113,8 @@ class HeadlessHost final : public PictureSink,
   std::string error_output_;
   int bells_ = 0;
   const std::uint8_t* pixels_ = nullptr;
+  ChangedRowsRecord* changes_ = nullptr;
+  std::uint64_t frames_ended_ = 0;
   bool text_mode_restored_ = false;
   std::optional<Picture> final_picture_;
   std::uint64_t empty_poll_limit_ = 0;

@@ -23,37 +23,37 @@ std::optional<WindowSize> usable_display_size() {
   return WindowSize{bounds.w, bounds.h};
 }
 
-// OpenGL's GL_RENDERER string for a renderer that draws through OpenGL (its
-// context is current once the renderer exists), else empty.
-std::string_view gl_renderer_of(const SDL_RendererInfo& info) {
-  if (!info.name || !draws_through_opengl(info.name)) return {};
-  constexpr unsigned gl_renderer = 0x1F01;
-  using GetString = const unsigned char* (*)(unsigned);
-  auto* get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  const unsigned char* text = get_string ? get_string(gl_renderer) : nullptr;
-  return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view{};
+// The renderer for a window that is not shown through its own surface: the
+// one SDL_RENDER_DRIVER names, else the best SDL has, else its software
+// renderer.
+SDL_Renderer* make_renderer(SDL_Window* window) {
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+  return renderer ? renderer : SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
-// The renderer for the window: the accelerated one SDL picks, unless that is
-// OpenGL rasterised on the CPU, where SDL's software renderer costs less a
-// frame for the same picture.
-SDL_Renderer* make_renderer(SDL_Window* window) {
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-  if (!renderer) return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer, &info) != 0) return renderer;
-  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  if (choose_renderer(info.name ? info.name : "", gl_renderer_of(info), driver ? driver : "") !=
-      RendererChoice::SoftwareRenderer) {
-    return renderer;
-  }
-  SDL_DestroyRenderer(renderer);
-  // The software renderer's frame goes to the window through the display
-  // system's own framebuffer, not through an OpenGL texture that the same
-  // software rasteriser would draw again (a user's setting still wins).
+// The window's own surface in a format the scaler writes (four 8-bit
+// channels a pixel), or null. The display system's framebuffer, not an
+// OpenGL texture that a software rasteriser would draw again (a user's
+// setting of the hint still wins).
+SDL_Surface* usable_surface(SDL_Window* window) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  return renderer ? renderer : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (!surface || surface->format->BytesPerPixel != 4 || surface->format->Amask != 0 ||
+      (surface->format->Rmask | surface->format->Gmask | surface->format->Bmask) != 0xFFFFFFu) {
+    return nullptr;
+  }
+  return surface;
+}
+
+// The window's way of showing the picture, decided before anything is
+// made for it: a renderer only when one is asked for by name.
+SDL_Renderer* renderer_for(SDL_Window* window) {
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (choose_presenter(driver ? driver : "") == Presenter::WindowSurface &&
+      usable_surface(window)) {
+    return nullptr;
+  }
+  return make_renderer(window);
 }
 
 }  // namespace
@@ -65,22 +65,26 @@ std::unique_ptr<PictureWindow> PictureWindow::open(const std::string& title, Sca
                        size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
   if (!window) return nullptr;
   SDL_SetWindowMinimumSize(window, minimum_window_size.w, minimum_window_size.h);
-  SDL_Renderer* renderer = make_renderer(window);
-  if (!renderer) {
-    SDL_DestroyWindow(window);
-    return nullptr;
-  }
-  std::unique_ptr<PictureWindow> w(new PictureWindow(window, renderer, mode, title));
-  if (!w->make_texture({1, 1})) return nullptr;
-  return w;
+  return made(window, renderer_for(window), mode, title, false);
 }
 
 std::unique_ptr<PictureWindow> PictureWindow::adopt(SDL_Window* window, ScaleMode mode) {
-  SDL_Renderer* renderer = make_renderer(window);
-  if (!renderer) return nullptr;
-  std::unique_ptr<PictureWindow> w(new PictureWindow(window, renderer, mode, ""));
-  w->foreign_ = true;
-  if (!w->make_texture({1, 1})) return nullptr;
+  return made(window, renderer_for(window), mode, "", true);
+}
+
+std::unique_ptr<PictureWindow> PictureWindow::made(SDL_Window* window, SDL_Renderer* renderer,
+                                                   ScaleMode mode, const std::string& name,
+                                                   bool foreign) {
+  if (!renderer && !usable_surface(window)) {
+    renderer = make_renderer(window);
+    if (!renderer) {
+      if (!foreign) SDL_DestroyWindow(window);
+      return nullptr;
+    }
+  }
+  std::unique_ptr<PictureWindow> w(new PictureWindow(window, renderer, mode, name));
+  w->foreign_ = foreign;
+  if (renderer && !w->make_texture({1, 1})) return nullptr;
   return w;
 }
 
@@ -93,7 +97,7 @@ PictureWindow::PictureWindow(SDL_Window* window, SDL_Renderer* renderer, ScaleMo
         0xFF000000u | (std::uint32_t{rgb[i].r} << 16) | (std::uint32_t{rgb[i].g} << 8) | rgb[i].b;
   }
   SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+  if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
     if (info.max_texture_width > 0 && info.max_texture_height > 0) {
       max_factor_ = std::clamp(std::min(info.max_texture_width / screen_width_px,
                                         info.max_texture_height / screen_height_px),
@@ -110,7 +114,7 @@ PictureWindow::PictureWindow(SDL_Window* window, SDL_Renderer* renderer, ScaleMo
 
 PictureWindow::~PictureWindow() {
   if (texture_) SDL_DestroyTexture(texture_);
-  SDL_DestroyRenderer(renderer_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
 }
 
@@ -126,9 +130,13 @@ bool PictureWindow::make_texture(const WholeFactors& factors) {
   return true;
 }
 
-void PictureWindow::mark_rows(int first, int last) {
+void PictureWindow::mark_rows(int first, int last, const ChangedColumns* columns) {
   first_stale_ = std::min(first_stale_, first);
   last_stale_ = std::max(last_stale_, last);
+  for (int y = first; y <= last; ++y) {
+    stale_chunks_[static_cast<std::size_t>(y)] |=
+        columns ? columns->rows[static_cast<std::size_t>(y)] : all_column_chunks;
+  }
 }
 
 void PictureWindow::upload_stale_rows() {
@@ -143,9 +151,9 @@ void PictureWindow::upload_stale_rows() {
   auto* out = static_cast<std::uint8_t*>(pixels);
   for (int y = first_stale_; y <= last_stale_; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(out);
-    const std::uint8_t* in = picture_.data() + pixel_offset(0, y);
+    const std::uint8_t* in = picture_ ? picture_->data() + pixel_offset(0, y) : nullptr;
     for (int x = 0; x < screen_width_px; ++x) {
-      const std::uint32_t colour = has_picture_ ? colours_[in[x] & 15] : colours_[0];
+      const std::uint32_t colour = in ? colours_[in[x] & 15] : colours_[0];
       std::fill_n(row + static_cast<std::ptrdiff_t>(x) * fx, fx, colour);
     }
     // The same row fy times over: whole-factor enlargement, done here once
@@ -157,43 +165,45 @@ void PictureWindow::upload_stale_rows() {
     out += static_cast<std::ptrdiff_t>(fy) * pitch;
   }
   SDL_UnlockTexture(texture_);
+  for (int y = first_stale_; y <= last_stale_; ++y) stale_chunks_[static_cast<std::size_t>(y)] = 0;
   first_stale_ = screen_height_px;
   last_stale_ = -1;
 }
 
-void PictureWindow::set_picture(const Picture* picture) {
-  if (!picture) {
-    if (has_picture_) mark_rows(0, screen_height_px - 1);
-    has_picture_ = false;
-    return;
+void PictureWindow::set_picture(const Picture* picture, ChangedRows changed,
+                                const ChangedColumns* columns) {
+  if (!picture || !picture_) {
+    // Shown or gone: every row changes.
+    if (picture || picture_) mark_rows(0, screen_height_px - 1);
+  } else if (!changed.empty()) {
+    mark_rows(changed.first, changed.end - 1, columns);
   }
-  if (!has_picture_) {
-    mark_rows(0, screen_height_px - 1);
-  } else {
-    // Only the rows that changed go to the texture again.
-    for (int y = 0; y < screen_height_px; ++y) {
-      const std::size_t at = static_cast<std::size_t>(y) * screen_width_px;
-      if (std::memcmp(picture->data() + at, picture_.data() + at, screen_width_px) != 0) {
-        mark_rows(y, y);
-      }
-    }
-  }
-  picture_ = *picture;
-  has_picture_ = true;
+  picture_ = picture;
 }
 
 PixelRect PictureWindow::picture_rect() const {
   int w = 0;
   int h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (renderer_) {
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+  } else {
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+  }
   return mode_ == ScaleMode::Integer ? integer_rect(w, h) : letterbox_rect(w, h);
 }
 
+WholeFactors PictureWindow::prescale_for(const PixelRect& r) const {
+  return mode_ == ScaleMode::Sharp ? sharp_prescale(r, max_factor_) : WholeFactors{1, 1};
+}
+
 void PictureWindow::render() {
+  if (!renderer_) {
+    render_into_surface();
+    return;
+  }
   const PixelRect r = picture_rect();
   const SDL_Rect destination{r.x, r.y, r.w, r.h};
-  const WholeFactors factors =
-      mode_ == ScaleMode::Sharp ? sharp_prescale(r, max_factor_) : WholeFactors{1, 1};
+  const WholeFactors factors = prescale_for(r);
   if (!texture_ || factors != factors_) make_texture(factors);
   upload_stale_rows();
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -244,14 +254,174 @@ void PictureWindow::toggle_fullscreen() {
   SDL_ShowCursor(to_fullscreen ? SDL_DISABLE : SDL_ENABLE);
 }
 
+void PictureWindow::render_into_surface() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  if (surface != surface_ || surface->w != surface_size_.w || surface->h != surface_size_.h) {
+    // A new surface (the first, or after a resize): laid out again, the
+    // bars black, every row scaled and the whole window pushed.
+    surface_ = surface;
+    surface_size_ = WindowSize{surface->w, surface->h};
+    const PixelRect r = mode_ == ScaleMode::Integer ? integer_rect(surface->w, surface->h)
+                                                    : letterbox_rect(surface->w, surface->h);
+    scaler_.layout(r, mode_, prescale_for(r));
+    for (int c = 0; c < column_chunks; ++c) {
+      chunk_columns_[static_cast<std::size_t>(c)] =
+          scaler_.output_columns(c * column_chunk_px, (c + 1) * column_chunk_px);
+    }
+    const std::array<Rgb, 16>& rgb = default_palette_rgb();
+    for (std::size_t i = 0; i < surface_colours_.size(); ++i) {
+      surface_colours_[i] = SDL_MapRGB(surface->format, rgb[i].r, rgb[i].g, rgb[i].b);
+    }
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    mark_rows(0, screen_height_px - 1);
+    push_whole_ = true;
+  }
+  if (first_stale_ > last_stale_) return;
+  const ChangedRows rows = scaler_.output_rows(ChangedRows{first_stale_, last_stale_ + 1});
+  if (!rows.empty() && (!SDL_MUSTLOCK(surface) || SDL_LockSurface(surface) == 0)) {
+    scale_stale_chunks(surface, rows);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  }
+  for (int y = first_stale_; y <= last_stale_; ++y) stale_chunks_[static_cast<std::size_t>(y)] = 0;
+  first_stale_ = screen_height_px;
+  last_stale_ = -1;
+}
+
+void PictureWindow::scale_stale_chunks(SDL_Surface* surface, ChangedRows rows) {
+  const auto& taps = scaler_.row_taps();
+  const PixelRect& target = scaler_.target();
+  auto* const out = static_cast<std::uint8_t*>(surface->pixels);
+  // The pieces to push: runs of neighbouring chunks in a row, each grown
+  // down the rows while the rows below have the same run, and ended as a
+  // rectangle when they do not.
+  struct Piece {
+    int first_chunk;
+    int last_chunk;
+    int top;
+  };
+  std::array<Piece, column_chunks> open{};
+  std::size_t open_count = 0;
+  std::array<Piece, column_chunks> row_runs{};
+  const auto close = [&](const Piece& piece, int y) {
+    if (rect_count_ < push_rects_.size()) {
+      const int x0 = chunk_columns_[static_cast<std::size_t>(piece.first_chunk)].first;
+      const int x1 = chunk_columns_[static_cast<std::size_t>(piece.last_chunk)].end;
+      push_rects_[rect_count_] = SDL_Rect{x0, piece.top, x1 - x0, y - piece.top};
+    }
+    ++rect_count_;
+  };
+  const PictureScaler::Tap* previous = nullptr;
+  for (int y = rows.first; y < rows.end; ++y) {
+    const auto& tap = taps[static_cast<std::size_t>(y - target.y)];
+    // An output row that reads what the one above it read (most rows of
+    // sharp and integer scaling repeat the row above) is copied from it.
+    const bool repeats =
+        previous && previous->a == tap.a && previous->b == tap.b && previous->weight == tap.weight;
+    previous = &tap;
+    const ColumnChunks chunks =
+        stale_chunks_[tap.a] | (tap.weight != 0 ? stale_chunks_[tap.b] : ColumnChunks{0});
+    std::size_t run_count = 0;
+    for (int c = 0; c < column_chunks; ++c) {
+      if ((chunks >> c & 1u) == 0) continue;
+      // A run of neighbouring chunks is scaled in one pass.
+      int last = c;
+      while (last + 1 < column_chunks && (chunks >> (last + 1) & 1u) != 0) ++last;
+      row_runs[run_count++] = Piece{c, last, y};
+      const int x0 = chunk_columns_[static_cast<std::size_t>(c)].first;
+      const int x1 = chunk_columns_[static_cast<std::size_t>(last)].end;
+      if (repeats) {
+        std::uint8_t* const row = out + static_cast<std::ptrdiff_t>(y) * surface->pitch +
+                                  4 * static_cast<std::ptrdiff_t>(x0);
+        std::memcpy(row, row - surface->pitch, static_cast<std::size_t>(x1 - x0) * 4);
+      } else if (picture_) {
+        scaler_.scale_part(picture_->data(), surface_colours_, y, x0, x1, out, surface->pitch);
+      } else {
+        const SDL_Rect black{x0, y, x1 - x0, 1};
+        SDL_FillRect(surface, &black, surface_colours_[0]);
+      }
+      c = last;
+    }
+    // Pieces whose run goes on grow; the others end here; new runs open.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < open_count; ++i) {
+      const Piece& piece = open[i];
+      bool goes_on = false;
+      for (std::size_t r = 0; r < run_count; ++r) {
+        if (row_runs[r].first_chunk == piece.first_chunk &&
+            row_runs[r].last_chunk == piece.last_chunk) {
+          row_runs[r].top = -1;  // taken by the piece
+          goes_on = true;
+          break;
+        }
+      }
+      if (goes_on) {
+        open[kept++] = piece;
+      } else {
+        close(piece, y);
+      }
+    }
+    open_count = kept;
+    for (std::size_t r = 0; r < run_count; ++r) {
+      if (row_runs[r].top >= 0) open[open_count++] = row_runs[r];
+    }
+  }
+  for (std::size_t i = 0; i < open_count; ++i) close(open[i], rows.end);
+  pushed_rows_.widen(rows);
+}
+
+void PictureWindow::present() {
+  if (renderer_) {
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  if (push_whole_) {
+    SDL_UpdateWindowSurface(window_);
+  } else if (rect_count_ > push_rects_.size()) {
+    // Too many pieces: the band of rows they lie in goes whole.
+    const PixelRect& target = scaler_.target();
+    const SDL_Rect band{target.x, pushed_rows_.first, target.w, pushed_rows_.count()};
+    SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+  } else if (rect_count_ != 0) {
+    // Only the pieces scaled again go to the display.
+    SDL_UpdateWindowSurfaceRects(window_, push_rects_.data(), static_cast<int>(rect_count_));
+  }
+  push_whole_ = false;
+  pushed_rows_ = ChangedRows{};
+  rect_count_ = 0;
+}
+
+void PictureWindow::show_again() {
+  push_whole_ = true;
+}
+
+bool PictureWindow::read_frame(std::vector<std::uint32_t>& pixels, int& width, int& height) {
+  render();
+  if (renderer_) {
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                width * 4) == 0;
+  }
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return false;
+  width = surface->w;
+  height = surface->h;
+  pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  return SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch,
+                           SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) == 0;
+}
+
 void PictureWindow::targets_lost() {
   mark_rows(0, screen_height_px - 1);
+  surface_ = nullptr;  // laid out again at the next frame
 }
 
 void PictureWindow::device_lost() {
   // The textures went with the device; the next frame makes a new one.
   if (texture_) SDL_DestroyTexture(texture_);
   texture_ = nullptr;
+  surface_ = nullptr;
 }
 
 }  // namespace vtx

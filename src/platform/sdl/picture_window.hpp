@@ -1,11 +1,13 @@
-// The window that shows the picture: an SDL window and renderer and one
-// persistent streaming texture filled through the palette's 16 colours.
-// For sharp scaling the texture holds the picture already enlarged by whole
-// factors (nearest), filled here, and the renderer only scales it linearly
-// into the 4:3 rectangle: one pass instead of two, and only the rows that
-// changed since the last frame are filled and uploaded again, which halves
-// the cost of a presentation with software rendering. Every call belongs
-// on the thread that opened the window.
+// The window that shows the picture, in one of two ways decided before
+// anything is made for it (renderer_choice.hpp):
+// - through the window's own surface (the default): the rows of the
+//   picture that changed are scaled by the project's own scaler into the
+//   surface, and only that band of the window is pushed to the display;
+// - through an SDL renderer named by SDL_RENDER_DRIVER: one persistent
+//   streaming texture holding the picture enlarged by whole factors
+//   (nearest), of which only the changed rows are filled and uploaded
+//   again, and the renderer scales it linearly into the 4:3 rectangle.
+// Every call belongs on the thread that opened the window.
 #pragma once
 
 #include <SDL.h>
@@ -14,9 +16,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gfx/graphics_screen.hpp"
+#include "platform/common/changed_columns.hpp"
 #include "platform/common/host_settings.hpp"
+#include "platform/sdl/picture_scaler.hpp"
 #include "platform/sdl/presentation_layout.hpp"
 
 namespace vtx {
@@ -34,11 +39,21 @@ class PictureWindow {
   PictureWindow(const PictureWindow&) = delete;
   PictureWindow& operator=(const PictureWindow&) = delete;
 
-  // Puts a new picture into the texture (nullptr: nothing shown, black).
-  void set_picture(const Picture* picture);
+  // The picture to show from now on (nullptr: nothing shown, black), of
+  // which the rows changed have changed since the last call; picture stays
+  // valid until the next call.
+  // columns, when given, says which chunks of those rows changed.
+  void set_picture(const Picture* picture, ChangedRows changed,
+                   const ChangedColumns* columns = nullptr);
   // Draws the frame into the back buffer, not yet shown.
   void render();
-  void present() { SDL_RenderPresent(renderer_); }
+  // Shows what render drew: with the window's surface, only the rows drawn
+  // again since the last call.
+  void present();
+  // The window must be shown whole at the next present (it was uncovered).
+  void show_again();
+  // Renders and reads the frame back as 0xAARRGGBB, row by row (tests).
+  bool read_frame(std::vector<std::uint32_t>& pixels, int& width, int& height);
 
   // The title: the program's name and the frame speed (or a note in its
   // place), and whether the window is recording. A new speed ends a note.
@@ -62,16 +77,26 @@ class PictureWindow {
 
   Uint32 window_id() const { return SDL_GetWindowID(window_); }
   SDL_Window* window() const { return window_; }
+  // Null when the picture goes through the window's surface.
   SDL_Renderer* renderer() const { return renderer_; }
   // The rate at which frames are presented (the display's refresh rate).
   int refresh_hz() const { return refresh_hz_; }
 
  private:
   PictureWindow(SDL_Window* window, SDL_Renderer* renderer, ScaleMode mode, std::string name);
+  // The window with renderer (null: through its surface, when it has one).
+  static std::unique_ptr<PictureWindow> made(SDL_Window* window, SDL_Renderer* renderer,
+                                             ScaleMode mode, const std::string& name, bool foreign);
+  WholeFactors prescale_for(const PixelRect& r) const;
+  void render_into_surface();
   // The texture for the picture enlarged by factors, all its rows stale.
   bool make_texture(const WholeFactors& factors);
-  // Rows first to last of the picture must go to the texture again.
-  void mark_rows(int first, int last);
+  // Rows first to last of the picture (those chunks of them columns names,
+  // else all) must be shown again.
+  void mark_rows(int first, int last, const ChangedColumns* columns = nullptr);
+  // Scales the stale chunks of output rows rows into surface, noting the
+  // rectangles to push.
+  void scale_stale_chunks(SDL_Surface* surface, ChangedRows rows);
   void upload_stale_rows();
 
   SDL_Window* window_;
@@ -90,8 +115,21 @@ class PictureWindow {
   int max_factor_ = 8;
   int refresh_hz_ = 60;
   std::array<std::uint32_t, 16> colours_{};
-  Picture picture_{};
-  bool has_picture_ = false;
+  const Picture* picture_ = nullptr;
+  // The window's surface, as last laid out (none: lay out again).
+  SDL_Surface* surface_ = nullptr;
+  WindowSize surface_size_{0, 0};
+  PictureScaler scaler_;
+  std::array<std::uint32_t, 16> surface_colours_{};
+  ChangedRows pushed_rows_;  // output rows drawn again, not yet pushed
+  bool push_whole_ = false;
+  // The stale chunks of each picture row.
+  std::array<ColumnChunks, screen_height_px> stale_chunks_{};
+  // The output columns that show each chunk of the picture's columns.
+  std::array<ChangedRows, column_chunks> chunk_columns_{};
+  // The pieces of the window drawn again, to push; more than fit: a band.
+  std::array<SDL_Rect, 256> push_rects_{};
+  std::size_t rect_count_ = 0;
 };
 
 }  // namespace vtx

@@ -2,7 +2,6 @@
 #include "platform/sdl/window_loop.hpp"
 
 #include <chrono>
-#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -136,6 +135,7 @@ void WindowLoop::handle_event(const SDL_Event& event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
+          window_.show_again();
           dirty_ = true;
           break;
         default:
@@ -148,7 +148,7 @@ void WindowLoop::handle_event(const SDL_Event& event) {
       break;
     case SDL_RENDER_DEVICE_RESET:
       window_.device_lost();
-      window_.set_picture(showing_picture_ ? &shown_ : nullptr);
+      window_.set_picture(showing_picture_ ? &shown_ : nullptr, ChangedRows::all(screen_height_px));
       dirty_ = true;
       break;
     default:
@@ -156,32 +156,39 @@ void WindowLoop::handle_event(const SDL_Event& event) {
   }
 }
 
-void WindowLoop::pump_events() {
+bool WindowLoop::pump_events() {
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) handle_event(event);
+  bool any = false;
+  while (SDL_PollEvent(&event) != 0) {
+    handle_event(event);
+    any = true;
+  }
+  return any;
 }
 
-void WindowLoop::tick() {
+bool WindowLoop::tick() {
   loop_keys_.pass_on_stop_signal();
   bell_.play_pending();
   if (title_note_ends_) end_title_note(std::chrono::steady_clock::now());
 
   const bool attached = handover_.attached();
-  if (handover_.take(taken_) && attached) {
-    if (!showing_picture_ || std::memcmp(taken_.data(), shown_.data(), shown_.size()) != 0) {
-      shown_ = taken_;
-      showing_picture_ = true;
-      window_.set_picture(&shown_);
-      dirty_ = true;
-      if (recording_.active()) {
-        note_recording(recording_.add(shown_.data(), LiveRecording::Clock::now()));
-      }
+  const ChangedRows changed = handover_.take(shown_, &taken_columns_);
+  const bool taken = !changed.empty();
+  if (attached && !changed.empty()) {
+    showing_picture_ = true;
+    window_.set_picture(&shown_, changed, &taken_columns_);
+    dirty_ = true;
+    if (recording_.active()) {
+      note_recording(recording_.add(shown_.data(), LiveRecording::Clock::now()));
     }
   }
   if (!attached && showing_picture_) {
     showing_picture_ = false;
-    window_.set_picture(nullptr);
+    window_.set_picture(nullptr, ChangedRows::all(screen_height_px));
     dirty_ = true;
+  }
+  for (int y = changed.first; y < changed.end; ++y) {
+    taken_columns_.rows[static_cast<std::size_t>(y)] = 0;
   }
   handover_.request();
 
@@ -191,6 +198,7 @@ void WindowLoop::tick() {
     ++presented_;
     if (observer_) observer_->frame_presented();
   }
+  return taken || !attached;
 }
 
 void WindowLoop::present_frame() {
@@ -202,28 +210,33 @@ void WindowLoop::run(const std::atomic<bool>& finished) {
   using clock = std::chrono::steady_clock;
   const auto period = std::chrono::nanoseconds(1'000'000'000 / window_.refresh_hz());
   auto next_tick = clock::now();
+  int idle_ticks = 0;
   while (!finished.load(std::memory_order_acquire)) {
     // Every event that came meanwhile, after every tick too: a slow
     // presentation must not keep the keys from the program.
-    pump_events();
+    if (pump_events()) idle_ticks = 0;
     const auto now = clock::now();
     if (now >= next_tick) {
-      tick();
+      idle_ticks = tick() ? 0 : idle_ticks + 1;
       const auto after = clock::now();
       next_tick += period;
       // A tick slower than the display's frame (software rendering on a
-      // busy machine): the next one comes half a frame after this one
-      // ended, leaving time for the events and the program's thread; the
-      // pictures drawn meanwhile are dropped, as the next tick takes only
-      // the latest.
+      // busy machine), or the first after a rest: the next one comes half a
+      // frame after this one ended, leaving time for the events and the
+      // program's thread; the pictures drawn meanwhile are dropped, as the
+      // next tick takes only the latest.
       if (next_tick < after) next_tick = after + period / 2;
       continue;
     }
+    // Resting, the loop wakes for an event or to look again now and then.
+    const bool resting = idle_ticks >= rest_after_idle_ticks;
     const auto wait_ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(next_tick - now).count();
+        resting ? rest_check_ms
+                : std::chrono::duration_cast<std::chrono::milliseconds>(next_tick - now).count();
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms < 1 ? 1 : wait_ms)) != 0) {
       handle_event(event);
+      idle_ticks = 0;
     }
   }
   stop_recording();

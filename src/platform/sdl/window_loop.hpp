@@ -30,6 +30,13 @@ namespace vtx {
 class WindowLoop {
  public:
   virtual ~WindowLoop() = default;
+  // While nothing changes (a prompt waiting for its key) the loop rests:
+  // after this many ticks with no new picture and no event, it sleeps until
+  // an event comes (a key ends the rest at once), looking for a new
+  // picture, a stop signal or the program's end every rest_check_ms.
+  static constexpr int rest_after_idle_ticks = 30;
+  static constexpr int rest_check_ms = 200;
+
   // program names the files saved and begins every note on standard error
   // ("vortenix-auto: screenshot saved as ...").
   WindowLoop(PictureWindow& window, PictureHandover& handover, KeyBuffer& keys, WindowBell& bell,
@@ -43,11 +50,13 @@ class WindowLoop {
         program_(program) {}
 
   void handle_event(const SDL_Event& event);
-  // Handles every event waiting now.
-  void pump_events();
+  // Handles every event waiting now; whether there was any.
+  bool pump_events();
   // One presentation step: pending stop signals and bell rings, the
   // picture taken (and asked for again), presented when it changed.
-  void tick();
+  // Whether there may be more to take soon: false when nothing new was
+  // taken while a picture is shown.
+  bool tick();
   // Until finished becomes true: events as they come, a tick per frame of
   // the display.
   void run(const std::atomic<bool>& finished);
@@ -93,8 +102,8 @@ class WindowLoop {
   std::chrono::milliseconds title_note_time_ = default_title_note_time;
   std::optional<std::chrono::steady_clock::time_point> title_note_ends_;
   KeyTranslator translator_;
-  Picture taken_{};
   Picture shown_{};
+  ChangedColumns taken_columns_;  // of the rows last taken
   LiveRecording recording_;
   bool showing_picture_ = false;
   bool dirty_ = true;

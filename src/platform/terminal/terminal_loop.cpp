@@ -113,8 +113,9 @@ void TerminalLoop::pass_on_keys() {
 }
 
 void TerminalLoop::draw_frame(Steady::time_point now) {
-  if (handover_.take(*picture_)) {
-    changed_.widen(ChangedRows::all(screen_height_px));
+  const ChangedRows taken = handover_.take(*picture_);
+  if (!taken.empty()) {
+    changed_.widen(taken);
     have_picture_ = true;
     render_again_ = true;
     unchanged_frames_ = 0;

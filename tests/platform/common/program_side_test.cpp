@@ -1,7 +1,8 @@
-// The program thread's services of a threaded host: key polls paced at the
-// frame speed, a key, a stop request or a new speed ending a frame's wait
-// at once, no wait right after a wait for a key, and the picture published
-// before every wait.
+// The program thread's services of a threaded host: frame boundaries paced
+// at the frame speed while key polls and reads never wait, a key, a stop
+// request or a new speed ending a frame's wait at once, no wait right after
+// a wait for a key, and the picture's changed rows published before every
+// wait.
 #include "platform/common/program_side.hpp"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "gfx/canvas.hpp"
 #include "platform/common/system_clock.hpp"
 #include "support/console_streams.hpp"
 
@@ -47,18 +49,17 @@ class ProgramSideTest : public testing::Test {
   std::thread helper_;
 };
 
-TEST_F(ProgramSideTest, KeyPollsComeAtTheFrameSpeed) {
+TEST_F(ProgramSideTest, FrameBoundariesComeAtTheFrameSpeed) {
   const auto start = Steady::now();
-  for (int i = 0; i < 11; ++i) EXPECT_EQ(side_.key_state(), KeyState::Empty);
-  // Ten frame times of 20 ms after the first poll, which does not wait.
+  for (int i = 0; i < 11; ++i) side_.end_frame();
+  // Ten frame times of 20 ms after the first boundary, which does not wait.
   EXPECT_GE(seconds_since(start), 0.199);
 }
 
-// Redirected input read through the program's services: a key poll of the
-// frame loop takes one byte a frame, but the line that the start prompt
-// reads comes at once (at one frame a second, 200 bytes of it would
-// otherwise take minutes).
-TEST(ProgramSideInput, KeyPollBytesComeAtTheFrameSpeedAndLineBytesAtOnce) {
+// Key polls and bytes of redirected input never wait for the schedule:
+// only the frame boundary does (at one frame a second, 200 polls or bytes
+// would otherwise take minutes).
+TEST(ProgramSideInput, KeyPollsAndInputBytesNeverWaitForTheSchedule) {
   class Bytes final : public PollableStreams {
    public:
     bool input_is_console() const override { return false; }
@@ -72,15 +73,15 @@ TEST(ProgramSideInput, KeyPollBytesComeAtTheFrameSpeedAndLineBytesAtOnce) {
   PictureHandover handover;
   SystemClock clock;
   Bytes streams;
-  SpeedControl speed(FrameSpeed{10});
+  SpeedControl speed(FrameSpeed{1});
   ProgramSide side(keys, handover, clock, streams, speed);
-  auto start = Steady::now();
-  for (int i = 0; i < 200; ++i) ASSERT_EQ(side.read_line_byte(), 'a');
+  side.end_frame();
+  const auto start = Steady::now();
+  for (int i = 0; i < 200; ++i) {
+    ASSERT_EQ(side.read_input_byte(), 'a');
+    ASSERT_EQ(side.key_state(), KeyState::Empty);
+  }
   EXPECT_LT(std::chrono::duration<double>(Steady::now() - start).count(), 0.5);
-  start = Steady::now();
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(side.read_input_byte(), 'a');
-  // At least two frame times of 100 ms after the first poll.
-  EXPECT_GE(std::chrono::duration<double>(Steady::now() - start).count(), 0.199);
 }
 
 class ProgramSideSlow : public ProgramSideTest {
@@ -89,63 +90,110 @@ class ProgramSideSlow : public ProgramSideTest {
 };
 
 TEST_F(ProgramSideSlow, AKeyEndsAFramesWaitAtOnce) {
-  side_.key_state();  // the first frame begins
+  side_.end_frame();  // the first frame begins
   later(100ms, [this] { keys_.push(KeyEvent{'a', 0x1E}); });
   const auto start = Steady::now();
-  EXPECT_EQ(side_.key_state(), KeyState::Waiting);
+  side_.end_frame();
   EXPECT_LT(seconds_since(start), 0.9);
+  EXPECT_EQ(side_.key_state(), KeyState::Waiting);
 }
 
 TEST_F(ProgramSideSlow, AStopRequestEndsAFramesWaitAtOnce) {
-  side_.key_state();
+  side_.end_frame();
   later(100ms, [this] { keys_.request_stop(0); });
   const auto start = Steady::now();
-  EXPECT_EQ(side_.key_state(), KeyState::Stopping);
+  side_.end_frame();
   EXPECT_LT(seconds_since(start), 0.9);
+  EXPECT_EQ(side_.key_state(), KeyState::Stopping);
 }
 
 TEST_F(ProgramSideSlow, ANewSpeedEndsAFramesWaitAtOnce) {
-  side_.key_state();
+  side_.end_frame();
   later(100ms, [this] {
     speed_.step(SpeedStep::Faster);  // 2 frames a second
     speed_.step(SpeedStep::Faster);  // 4
     keys_.wake();
   });
   const auto start = Steady::now();
-  side_.key_state();
+  side_.end_frame();
   // The new speed's schedule starts at once.
   EXPECT_LT(seconds_since(start), 0.9);
   const auto next = Steady::now();
-  side_.key_state();
+  side_.end_frame();
   EXPECT_GE(seconds_since(next), 0.249);
   EXPECT_LT(seconds_since(next), 0.9);
 }
 
-TEST_F(ProgramSideSlow, ThePollAfterAWaitForAKeyDoesNotWait) {
-  side_.key_state();
+TEST_F(ProgramSideSlow, TheFrameBoundaryAfterAWaitForAKeyDoesNotWait) {
+  side_.end_frame();
   later(50ms, [this] { keys_.push(KeyEvent{'a', 0x1E}); });
   ASSERT_EQ(side_.wait_key(), (KeyEvent{'a', 0x1E}));
   const auto start = Steady::now();
-  EXPECT_EQ(side_.key_state(), KeyState::Empty);
+  side_.end_frame();
   EXPECT_LT(seconds_since(start), 0.5);
 }
 
 TEST_F(ProgramSideSlow, ThePictureIsPublishedBeforeAFramesWait) {
-  auto pixels = std::make_unique<Picture>();
-  handover_.attach(pixels->data());
+  auto pixels = std::make_unique<Canvas>();
+  handover_.attach(pixels->pixels.data(), &pixels->changed_rows());
   auto taken = std::make_unique<Picture>();
-  ASSERT_TRUE(handover_.take(*taken));
-  side_.key_state();
-  (*pixels)[500] = 4;  // drawn in the frame
+  ASSERT_EQ(handover_.take(*taken), ChangedRows::all(screen_height_px));
+  side_.end_frame();
+  pixels->plot_pixel(20, 7, 4);  // drawn in the frame
   // Not asked for by the presenter, yet there during the wait.
-  bool seen = false;
+  ChangedRows seen;
   later(200ms, [&] {
-    seen = handover_.take(*taken) && (*taken)[500] == 4;
+    seen = handover_.take(*taken);
     keys_.request_stop(0);
   });
-  side_.key_state();
+  side_.end_frame();
   helper_.join();
-  EXPECT_TRUE(seen);
+  EXPECT_EQ(seen, (ChangedRows{7, 8}));
+  EXPECT_EQ((*taken)[pixel_offset(20, 7)], 4);
+}
+
+TEST_F(ProgramSideSlow, ThePictureIsPublishedBeforeAWaitForAKey) {
+  auto pixels = std::make_unique<Canvas>();
+  side_.show_graphics(pixels->pixels.data(), pixels->changed_rows());
+  auto taken = std::make_unique<Picture>();
+  handover_.take(*taken);
+  pixels->fill_span(0, 200, 10, 6);
+  ChangedRows seen;
+  later(100ms, [&] {
+    seen = handover_.take(*taken);
+    keys_.push(KeyEvent{'a', 0x1E});
+  });
+  side_.wait_key();
+  helper_.join();
+  EXPECT_EQ(seen, (ChangedRows{200, 201}));
+  EXPECT_EQ((*taken)[pixel_offset(9, 200)], 6);
+}
+
+// A prompt drawn again over itself changes no pixel: after a while its
+// frame boundaries rest longer, yet a key still ends the rest at once.
+TEST_F(ProgramSideTest, AStillPictureRestsLongerYetAKeyEndsTheRestAtOnce) {
+  auto pixels = std::make_unique<Canvas>();
+  side_.show_graphics(pixels->pixels.data(), pixels->changed_rows());
+  for (int i = 0; i <= ProgramSide::rest_after_still_frames; ++i) {
+    pixels->fill_span(0, 340, 50, 7);  // the same prompt again
+    side_.end_frame();
+  }
+  auto start = Steady::now();
+  for (int i = 0; i < 3; ++i) side_.end_frame();
+  EXPECT_GE(seconds_since(start), 0.299);  // three rests, not three frames of 20 ms
+  later(50ms, [this] { keys_.push(KeyEvent{'a', 0x1E}); });
+  start = Steady::now();
+  side_.end_frame();
+  EXPECT_LT(seconds_since(start), 0.09);
+  // A changed picture ends the rest.
+  ASSERT_TRUE(keys_.wait_key());
+  helper_.join();
+  pixels->plot_pixel(1, 1, 3);
+  side_.end_frame();
+  side_.end_frame();
+  start = Steady::now();
+  side_.end_frame();
+  EXPECT_LT(seconds_since(start), 0.09);
 }
 
 TEST(ProgramSideUnpaced, MaxNeverWaits) {
@@ -156,7 +204,7 @@ TEST(ProgramSideUnpaced, MaxNeverWaits) {
   SpeedControl speed(FrameSpeed{0});
   ProgramSide side(keys, handover, clock, streams, speed);
   const auto start = Steady::now();
-  for (int i = 0; i < 100000; ++i) side.key_state();
+  for (int i = 0; i < 100000; ++i) side.end_frame();
   EXPECT_LT(std::chrono::duration<double>(Steady::now() - start).count(), 1.0);
 }
 

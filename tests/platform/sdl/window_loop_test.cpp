@@ -86,13 +86,8 @@ class SdlWindowLoop : public ::testing::Test {
 
   // The frame as rendered (before it is shown), 0xRRGGBB per pixel.
   std::vector<std::uint32_t> read_frame(int& width, int& height) {
-    SDL_GetRendererOutputSize(window_->renderer(), &width, &height);
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
-    window_->render();
-    EXPECT_EQ(SDL_RenderReadPixels(window_->renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888,
-                                   pixels.data(), width * 4),
-              0)
-        << SDL_GetError();
+    std::vector<std::uint32_t> pixels;
+    EXPECT_TRUE(window_->read_frame(pixels, width, height)) << SDL_GetError();
     for (auto& p : pixels) p &= 0xFFFFFF;
     return pixels;
   }
@@ -196,11 +191,11 @@ TEST_F(SdlWindowLoop, CtrlAltF5RecordsWhatTheWindowShowsAndCtrlF5SavesAScreensho
   const test::ScratchFolder scratch;
   const std::filesystem::path& dir = scratch.path();
   settings_.screenshot_dir = dir.string();
-  auto pixels = std::make_unique<Picture>();
-  (*pixels)[10] = 4;
-  handover_.attach(pixels->data());
+  auto pixels = std::make_unique<Canvas>();
+  pixels->store_pixel(10, 4);
+  handover_.attach(pixels->pixels.data(), &pixels->changed_rows());
   loop_->tick();
-  std::vector<Picture> shown{*pixels};
+  std::vector<Picture> shown{pixels->pixels};
   const std::string said = standard_error_of([&] {
     push_key(SDL_SCANCODE_F5, SDLK_F5, KMOD_LCTRL | KMOD_LALT);
     loop_->pump_events();
@@ -210,10 +205,10 @@ TEST_F(SdlWindowLoop, CtrlAltF5RecordsWhatTheWindowShowsAndCtrlF5SavesAScreensho
         << title;
     for (int i = 0; i < 3; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(40));
-      (*pixels)[20000 + 700 * i] = static_cast<std::uint8_t>(9 + i);
+      pixels->store_pixel(20000 + 700 * i, static_cast<std::uint8_t>(9 + i));
       handover_.service();
       loop_->tick();
-      shown.push_back(*pixels);
+      shown.push_back(pixels->pixels);
     }
     push_key(SDL_SCANCODE_F5, SDLK_F5, KMOD_LCTRL);
     push_key(SDL_SCANCODE_F5, SDLK_F5, KMOD_RCTRL | KMOD_LSHIFT);
@@ -336,10 +331,10 @@ TEST_F(SdlWindowLoop, ClosingTheWindowAsksForTheOrderlyEnd) {
 }
 
 TEST_F(SdlWindowLoop, PresentsOnlyWhenThePictureChanged) {
-  auto pixels = std::make_unique<Picture>();
+  auto pixels = std::make_unique<Canvas>();
   loop_->tick();  // nothing attached yet: the black window
   EXPECT_EQ(loop_->presented_frames(), 1u);
-  handover_.attach(pixels->data());
+  handover_.attach(pixels->pixels.data(), &pixels->changed_rows());
   loop_->tick();
   EXPECT_EQ(loop_->presented_frames(), 2u);
   // Asked for and handed over again, but unchanged: nothing to present.
@@ -347,7 +342,7 @@ TEST_F(SdlWindowLoop, PresentsOnlyWhenThePictureChanged) {
   loop_->tick();
   loop_->tick();
   EXPECT_EQ(loop_->presented_frames(), 2u);
-  (*pixels)[1000] = 9;
+  pixels->store_pixel(1000, 9);
   handover_.service();
   loop_->tick();
   EXPECT_EQ(loop_->presented_frames(), 3u);
@@ -357,7 +352,7 @@ TEST_F(SdlWindowLoop, PresentsOnlyWhenThePictureChanged) {
   loop_->tick();
   EXPECT_EQ(loop_->presented_frames(), 4u);
   // Back to text mode: black again.
-  handover_.attach(nullptr);
+  handover_.attach(nullptr, nullptr);
   loop_->tick();
   EXPECT_EQ(loop_->presented_frames(), 5u);
 }
@@ -378,13 +373,13 @@ class SlowWindowLoop final : public WindowLoop {
 TEST_F(SdlWindowLoop, AKeyArrivesWithin100MsWhilePresentingIsSlow) {
   SlowWindowLoop loop(*window_, handover_, keys_, bell_, speed_, settings_, "vortenix");
   std::atomic<bool> finished{false};
-  auto pixels = std::make_unique<Picture>();
-  handover_.attach(pixels->data());
+  auto pixels = std::make_unique<Canvas>();
+  handover_.attach(pixels->pixels.data(), &pixels->changed_rows());
   // The program's thread changes the picture all the time, so every tick
   // has a new one to present.
   std::thread program([&] {
     for (std::uint8_t n = 0; !finished.load(); ++n) {
-      (*pixels)[n] = n;
+      pixels->store_pixel(n, n);
       handover_.service();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -435,7 +430,7 @@ constexpr std::uint32_t black = 0x000000, blue = 0x0000AA, white = 0xFFFFFF, lig
 
 TEST_F(SdlWindowLoop, SharpScalingFillsTheFourByThreeRectangle) {
   const auto picture = marked_picture();
-  window_->set_picture(picture.get());
+  window_->set_picture(picture.get(), ChangedRows::all(screen_height_px));
   int w = 0;
   int h = 0;
   std::vector<std::uint32_t> frame = read_frame(w, h);
@@ -473,7 +468,7 @@ class SdlWindowLoopInteger : public SdlWindowLoop {
 
 TEST_F(SdlWindowLoopInteger, IntegerScalingShowsWholePixels) {
   const auto picture = marked_picture();
-  window_->set_picture(picture.get());
+  window_->set_picture(picture.get(), ChangedRows::all(screen_height_px));
   int w = 0;
   int h = 0;
   const std::vector<std::uint32_t> frame = read_frame(w, h);

@@ -157,13 +157,13 @@ TEST_F(TerminalLoopTest, CtrlF10ToF12SetTheSpeedAndReachNoProgram) {
 }
 
 TEST_F(TerminalLoopTest, DrawsOnlyWhenThePictureChanged) {
-  auto pixels = std::make_unique<Picture>();
+  auto pixels = std::make_unique<Canvas>();
   loop();
   ASSERT_EQ(renderer_.sizes, (std::vector<std::pair<int, int>>{{80, 25}}));
   turn_for(100ms);
   EXPECT_EQ(loop().drawn_frames(), 0u);  // nothing to show yet
-  (*pixels)[1000] = 9;
-  handover_.attach(pixels->data());
+  pixels->store_pixel(1000, 9);
+  handover_.attach(pixels->pixels.data(), &pixels->changed_rows());
   ASSERT_TRUE(turn_until([&] { return loop().drawn_frames() == 1; }));
   EXPECT_EQ((*renderer_.picture)[1000], 9);
   // Asked for and handed over again, but unchanged: not drawn again.
@@ -172,7 +172,7 @@ TEST_F(TerminalLoopTest, DrawsOnlyWhenThePictureChanged) {
     turn_for(40ms);
   }
   EXPECT_EQ(loop().drawn_frames(), 1u);
-  (*pixels)[1000] = 10;
+  pixels->store_pixel(1000, 10);
   handover_.service();
   ASSERT_TRUE(turn_until([&] { return loop().drawn_frames() == 2; }));
   EXPECT_EQ((*renderer_.picture)[1000], 10);
@@ -190,12 +190,12 @@ TEST_F(TerminalLoopTest, DrawsOnlyWhenThePictureChanged) {
 
 TEST_F(TerminalLoopTest, AFrameWaitsUntilTheTerminalHasTakenTheLastOne) {
   port_.answers = false;
-  auto pixels = std::make_unique<Picture>();
+  auto pixels = std::make_unique<Canvas>();
   loop();
-  handover_.attach(pixels->data());
+  handover_.attach(pixels->pixels.data(), &pixels->changed_rows());
   ASSERT_TRUE(turn_until([&] { return loop().drawn_frames() == 1; }));
   EXPECT_TRUE(port_.written.ends_with("<frame>\x1b[5n"));
-  (*pixels)[0] = 3;
+  pixels->store_pixel(0, 3);
   handover_.service();
   turn_for(150ms);
   EXPECT_EQ(loop().drawn_frames(), 1u);  // no answer yet

@@ -41,6 +41,7 @@ void WebDisplay::present() {
 void WebDisplay::show_text_mode() {
   if (pixels_) convert(take_changed_rows());
   pixels_ = nullptr;
+  changes_ = nullptr;
   page::text_mode(reinterpret_cast<const std::uint8_t*>(rgba_.data()));
 }
 

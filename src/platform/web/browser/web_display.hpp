@@ -15,7 +15,13 @@ namespace vtx {
 
 class WebDisplay final : public PictureSink {
  public:
-  void show_graphics(const std::uint8_t* pixels) override { pixels_ = pixels; }
+  void show_graphics(const std::uint8_t* pixels, ChangedRowsRecord& changes) override {
+    pixels_ = pixels;
+    changes_ = &changes;
+    changes_->mark_all();  // the page has none of this picture yet
+  }
+  // The page loop shows the picture when the browser takes its turn.
+  void end_frame() override {}
   void show_text_mode() override;
   void keep_report(std::string_view report) override { report_ = report; }
 
@@ -26,14 +32,13 @@ class WebDisplay final : public PictureSink {
   const std::string& report() const { return report_; }
 
  private:
-  // The rows that changed since the picture was last shown. The page
-  // loop shows the picture only after the program has run (a frame, a
-  // key, the start), so until the picture keeps its own record these are
-  // all rows.
-  ChangedRows take_changed_rows() const { return ChangedRows::all(screen_height_px); }
+  // The rows that changed since the picture was last shown, from the
+  // picture's own record.
+  ChangedRows take_changed_rows() { return changes_ ? changes_->take() : ChangedRows{}; }
   void convert(ChangedRows rows);
 
   const std::uint8_t* pixels_ = nullptr;
+  ChangedRowsRecord* changes_ = nullptr;
   std::array<std::uint32_t, screen_pixel_count> rgba_{};
   std::string report_;
 };

@@ -1,0 +1,141 @@
+// The window's own scaling of the picture.
+#include "platform/sdl/picture_scaler.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <cstddef>
+
+#include "gfx/canvas.hpp"
+
+namespace vtx {
+
+namespace {
+
+using Tap = PictureScaler::Tap;
+
+// Linear taps for output pixels out of a picture axis of size pixels first
+// enlarged factor times (nearest): output pixel i samples the enlarged axis
+// at its centre, u = (i + 1/2) m / n - 1/2 with m = size * factor, between
+// enlarged pixels floor(u) and floor(u) + 1, in integers: u = q + r / 2n
+// with q, r the quotient and remainder of (2i + 1) m - n by 2n.
+std::vector<Tap> linear_taps(int n, int size, int factor) {
+  std::vector<Tap> taps(static_cast<std::size_t>(std::max(n, 0)));
+  const std::int64_t m = std::int64_t{size} * factor;
+  for (int i = 0; i < n; ++i) {
+    const std::int64_t numerator = (2 * std::int64_t{i} + 1) * m - n;
+    Tap& tap = taps[static_cast<std::size_t>(i)];
+    if (numerator <= 0) {
+      tap = Tap{0, 0, 0};
+      continue;
+    }
+    const std::int64_t q = numerator / (2 * std::int64_t{n});
+    const std::int64_t r = numerator % (2 * std::int64_t{n});
+    const std::int64_t first = std::min<std::int64_t>(q, m - 1);
+    const std::int64_t second = std::min<std::int64_t>(q + 1, m - 1);
+    tap.a = static_cast<std::uint16_t>(first / factor);
+    tap.b = static_cast<std::uint16_t>(second / factor);
+    const auto weight = static_cast<std::uint16_t>((r * 256 + n) / (2 * std::int64_t{n}));
+    if (tap.a == tap.b || weight == 0) {
+      tap.b = tap.a;
+      tap.weight = 0;
+    } else if (weight >= 256) {
+      tap = Tap{tap.b, tap.b, 0};
+    } else {
+      tap.weight = weight;
+    }
+  }
+  return taps;
+}
+
+// Nearest taps: output pixel i shows the picture pixel under its centre.
+std::vector<Tap> nearest_taps(int n, int size) {
+  std::vector<Tap> taps(static_cast<std::size_t>(std::max(n, 0)));
+  for (int i = 0; i < n; ++i) {
+    const auto at = static_cast<std::uint16_t>(
+        std::min<std::int64_t>((2 * std::int64_t{i} + 1) * size / (2 * std::int64_t{n}), size - 1));
+    taps[static_cast<std::size_t>(i)] = Tap{at, at, 0};
+  }
+  return taps;
+}
+
+}  // namespace
+
+void PictureScaler::layout(const PixelRect& target, ScaleMode mode, WholeFactors prescale) {
+  target_ = target;
+  switch (mode) {
+    case ScaleMode::Sharp:
+      columns_ = linear_taps(target.w, screen_width_px, prescale.x);
+      rows_ = linear_taps(target.h, screen_height_px, prescale.y);
+      break;
+    case ScaleMode::Smooth:
+      columns_ = linear_taps(target.w, screen_width_px, 1);
+      rows_ = linear_taps(target.h, screen_height_px, 1);
+      break;
+    case ScaleMode::Integer:
+      columns_ = nearest_taps(target.w, screen_width_px);
+      rows_ = nearest_taps(target.h, screen_height_px);
+      break;
+  }
+}
+
+ChangedRows PictureScaler::output_rows(ChangedRows rows) const {
+  if (rows.empty() || rows_.empty()) return {};
+  // a and b grow with the output row: the rows shown lie in one run.
+  const auto begin = std::partition_point(rows_.begin(), rows_.end(),
+                                          [&](const Tap& t) { return t.b < rows.first; });
+  const auto end =
+      std::partition_point(begin, rows_.end(), [&](const Tap& t) { return t.a < rows.end; });
+  return ChangedRows{target_.y + static_cast<int>(begin - rows_.begin()),
+                     target_.y + static_cast<int>(end - rows_.begin())};
+}
+
+ChangedRows PictureScaler::output_columns(int first, int end) const {
+  if (first >= end || columns_.empty()) return {};
+  const auto begin = std::partition_point(columns_.begin(), columns_.end(),
+                                          [&](const Tap& t) { return t.b < first; });
+  const auto last =
+      std::partition_point(begin, columns_.end(), [&](const Tap& t) { return t.a < end; });
+  return ChangedRows{target_.x + static_cast<int>(begin - columns_.begin()),
+                     target_.x + static_cast<int>(last - columns_.begin())};
+}
+
+void PictureScaler::scale(const std::uint8_t* picture, const std::array<std::uint32_t, 16>& palette,
+                          int y0, int y1, std::uint8_t* out, int pitch) const {
+  for (int y = y0; y < y1; ++y) {
+    scale_part(picture, palette, y, target_.x, target_.x + target_.w, out, pitch);
+  }
+}
+
+void PictureScaler::scale_part(const std::uint8_t* picture,
+                               const std::array<std::uint32_t, 16>& palette, int y, int x0, int x1,
+                               std::uint8_t* out, int pitch) const {
+  assert(y >= target_.y && y < target_.y + target_.h);
+  assert(x0 >= target_.x && x1 <= target_.x + target_.w);
+  const Tap& row = rows_[static_cast<std::size_t>(y - target_.y)];
+  const std::uint8_t* const upper = picture + pixel_offset(0, row.a);
+  const std::uint8_t* const lower = picture + pixel_offset(0, row.b);
+  auto* pixel = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * pitch) + x0;
+  const auto first = columns_.begin() + (x0 - target_.x);
+  const auto end = columns_.begin() + (x1 - target_.x);
+  if (row.weight == 0) {
+    for (auto column = first; column != end; ++column) {
+      std::uint32_t colour = palette[upper[column->a] & 15u];
+      if (column->weight != 0) {
+        colour = blend_pixels(colour, palette[upper[column->b] & 15u], column->weight);
+      }
+      *pixel++ = colour;
+    }
+    return;
+  }
+  for (auto column = first; column != end; ++column) {
+    std::uint32_t colour = palette[upper[column->a] & 15u];
+    std::uint32_t below = palette[lower[column->a] & 15u];
+    if (column->weight != 0) {
+      colour = blend_pixels(colour, palette[upper[column->b] & 15u], column->weight);
+      below = blend_pixels(below, palette[lower[column->b] & 15u], column->weight);
+    }
+    *pixel++ = blend_pixels(colour, below, row.weight);
+  }
+}
+
+}  // namespace vtx

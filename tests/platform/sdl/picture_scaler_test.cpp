@@ -1,0 +1,115 @@
+// The window's own scaling: whole factors and integer scaling show every
+// picture pixel as a block of output pixels of its colour, sharp scaling
+// blends only where two picture pixels meet, and the changed picture rows
+// and columns map onto the output rows and columns that show them.
+#include "platform/sdl/picture_scaler.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "gfx/canvas.hpp"
+
+namespace vtx {
+namespace {
+
+// A palette of distinct grey-free colours: colour i is i in every channel
+// but the top one, which is 0.
+std::array<std::uint32_t, 16> test_palette() {
+  std::array<std::uint32_t, 16> p{};
+  for (std::uint32_t i = 0; i < 16; ++i) p[i] = (i * 16u) << 16 | (i * 16u) << 8 | (i * 16u);
+  return p;
+}
+
+struct Output {
+  int w, h;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t at(int x, int y) const {
+    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                  static_cast<std::size_t>(x)];
+  }
+};
+
+Output scaled(const Picture& picture, const PictureScaler& scaler, int w, int h) {
+  Output out{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h, 0xDEADBEEF)};
+  const PixelRect& t = scaler.target();
+  scaler.scale(picture.data(), test_palette(), t.y, t.y + t.h,
+               reinterpret_cast<std::uint8_t*>(out.pixels.data()), w * 4);
+  return out;
+}
+
+std::unique_ptr<Picture> checkered() {
+  auto p = std::make_unique<Picture>();
+  for (int y = 0; y < screen_height_px; ++y) {
+    for (int x = 0; x < screen_width_px; ++x) (*p)[pixel_offset(x, y)] = (x + 3 * y) % 16;
+  }
+  return p;
+}
+
+TEST(PictureScaler, WholeFactorsShowEachPixelAsABlockOfItsColour) {
+  const auto picture = checkered();
+  const auto palette = test_palette();
+  for (const ScaleMode mode : {ScaleMode::Sharp, ScaleMode::Integer}) {
+    PictureScaler scaler;
+    // Exactly 2 x 3: the linear step of sharp scaling has nothing to blend.
+    scaler.layout(PixelRect{4, 2, 1280, 1050}, mode, WholeFactors{2, 3});
+    const Output out = scaled(*picture, scaler, 1290, 1054);
+    for (const auto& [x, y] : {std::pair{0, 0}, {1, 2}, {639, 349}, {300, 100}}) {
+      const std::uint32_t colour = palette[(*picture)[pixel_offset(x, y)]];
+      for (int dy = 0; dy < 3; ++dy) {
+        for (int dx = 0; dx < 2; ++dx) {
+          EXPECT_EQ(out.at(4 + 2 * x + dx, 2 + 3 * y + dy), colour) << x << "," << y;
+        }
+      }
+    }
+    // Outside the target nothing is written.
+    EXPECT_EQ(out.at(3, 500), 0xDEADBEEFu);
+    EXPECT_EQ(out.at(500, 1), 0xDEADBEEFu);
+  }
+}
+
+TEST(PictureScaler, SharpScalingBlendsOnlyWherePicturePixelsMeet) {
+  PictureScaler scaler;
+  scaler.layout(PixelRect{0, 0, 1352, 1014}, ScaleMode::Sharp, WholeFactors{3, 3});
+  int blended = 0;
+  for (const auto& tap : scaler.column_taps()) {
+    if (tap.weight != 0) {
+      ++blended;
+      EXPECT_EQ(tap.b, tap.a + 1);  // two neighbours, never further apart
+    }
+  }
+  // Most output columns show one picture column alone.
+  EXPECT_GT(blended, 0);
+  EXPECT_LT(blended, 1352 / 2);
+  EXPECT_EQ(scaler.column_taps().front().a, 0);
+  EXPECT_EQ(scaler.column_taps().back().a, screen_width_px - 1);
+  EXPECT_EQ(scaler.row_taps().back().a, screen_height_px - 1);
+}
+
+TEST(PictureScaler, ChangedRowsAndColumnsReachTheOutputThatShowsThem) {
+  PictureScaler scaler;
+  scaler.layout(PixelRect{10, 20, 1280, 1050}, ScaleMode::Integer, WholeFactors{2, 3});
+  EXPECT_EQ(scaler.output_rows(ChangedRows{5, 7}), (ChangedRows{35, 41}));
+  EXPECT_EQ(scaler.output_columns(16, 32), (ChangedRows{42, 74}));
+  EXPECT_TRUE(scaler.output_rows(ChangedRows{}).empty());
+  // With blending, an output row between two picture rows shows both.
+  scaler.layout(PixelRect{0, 0, 1352, 1014}, ScaleMode::Sharp, WholeFactors{3, 3});
+  const ChangedRows one = scaler.output_rows(ChangedRows{100, 101});
+  for (int y = one.first; y < one.end; ++y) {
+    const auto& tap = scaler.row_taps()[static_cast<std::size_t>(y)];
+    EXPECT_TRUE(tap.a == 100 || tap.b == 100) << y;
+  }
+  EXPECT_GE(one.count(), 2);
+  EXPECT_LE(one.count(), 4);
+}
+
+TEST(PictureScaler, BlendingMixesEachChannelByItsWeight) {
+  EXPECT_EQ(blend_pixels(0x00000000u, 0xFFFFFFFFu, 0), 0x00000000u);
+  EXPECT_EQ(blend_pixels(0x00000000u, 0xFFFFFFFFu, 128), 0x7F7F7F7Fu);
+  EXPECT_EQ(blend_pixels(0x10203040u, 0x10203040u, 77), 0x10203040u);
+  EXPECT_EQ(blend_pixels(0xFF000000u, 0x00FF0000u, 64), 0xBF3F0000u);
+}
+
+}  // namespace
+}  // namespace vtx
