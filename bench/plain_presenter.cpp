@@ -21,7 +21,7 @@
 #include "app/variant_profile.hpp"
 #include "gfx/palette.hpp"
 #include "platform/headless/headless_host.hpp"
-#include "platform/sdl/presentation_layout.hpp"
+#include "platform/common/presentation_layout.hpp"
 #include "run/run_program.hpp"
 
 namespace {

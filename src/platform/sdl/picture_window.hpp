@@ -21,8 +21,8 @@
 #include "gfx/graphics_screen.hpp"
 #include "platform/common/changed_columns.hpp"
 #include "platform/common/host_settings.hpp"
-#include "platform/sdl/picture_scaler.hpp"
-#include "platform/sdl/presentation_layout.hpp"
+#include "platform/common/picture_scaler.hpp"
+#include "platform/common/presentation_layout.hpp"
 
 namespace vtx {
 

@@ -1,17 +1,18 @@
-// The window's own scaling of the picture into 32-bit output pixels, row by
+// The hosts' own scaling of the picture into 32-bit output pixels, row by
 // row, so that only the rows that changed are scaled again: sharp (nearest
 // by whole factors, then linear into the 4:3 rectangle), smooth (linear
 // straight into it) and integer (nearest). Each output pixel blends at
 // most two columns of at most two rows; with sharp scaling most blend
 // nothing, since only the output pixels over a boundary between two
-// picture pixels mix them. Plain arithmetic, no window library.
+// picture pixels mix them. Plain arithmetic, no window library: the window
+// and the web page share it.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl/presentation_layout.hpp"
+#include "platform/common/presentation_layout.hpp"
 #include "runtime/changed_rows.hpp"
 
 namespace vtx {

@@ -1,5 +1,5 @@
-// The window's own scaling of the picture.
-#include "platform/sdl/picture_scaler.hpp"
+// The hosts' own scaling of the picture.
+#include "platform/common/picture_scaler.hpp"
 
 #include <algorithm>
 #include <cassert>

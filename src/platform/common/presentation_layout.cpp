@@ -1,5 +1,5 @@
 // The window's picture geometry.
-#include "platform/sdl/presentation_layout.hpp"
+#include "platform/common/presentation_layout.hpp"
 
 #include <algorithm>
 

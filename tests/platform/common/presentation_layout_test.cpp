@@ -1,6 +1,6 @@
 // The window's picture geometry: 4:3 letterbox, sharp prescale, integer
 // scaling and the starting size.
-#include "platform/sdl/presentation_layout.hpp"
+#include "platform/common/presentation_layout.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // picture pixel as a block of output pixels of its colour, sharp scaling
 // blends only where two picture pixels meet, and the changed picture rows
 // and columns map onto the output rows and columns that show them.
-#include "platform/sdl/picture_scaler.hpp"
+#include "platform/common/picture_scaler.hpp"
 
 #include <gtest/gtest.h>
 
