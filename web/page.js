@@ -36,9 +36,16 @@
     navigator.maxTouchPoints > 0 || window.matchMedia('(pointer: coarse)').matches;
   document.body.classList.toggle('touch', touch);
 
-  // The picture at its own size, and enlarged by whole factors (nearest),
-  // from which the screen is drawn smoothly at 4:3: sharp and even.
+  // The program scales the picture to the canvas itself (sharp at 4:3)
+  // and hands over the rows that changed, which go into the canvas as they
+  // are. The page draws it itself only when the program cannot (a new size
+  // at a pause, after the end, the screenshot): from the picture at its
+  // own size, enlarged by whole factors (nearest), then drawn smoothly at
+  // 4:3. The picture at its own size is the program's while it runs
+  // (livePicture, in its memory), else the copy kept at its end.
   const picture = new Uint8ClampedArray(WIDTH * HEIGHT * 4);
+  let livePicture = 0;
+  let screenImage = null;
   const pictureImage = new ImageData(picture, WIDTH, HEIGHT);
   const source = document.createElement('canvas');
   source.width = WIDTH;
@@ -47,6 +54,14 @@
   const prescaled = document.createElement('canvas');
   const prescaledContext = prescaled.getContext('2d', { alpha: false });
   let showingPicture = false;
+
+  function pictureBytes() {
+    return livePicture ? module.HEAPU8.subarray(livePicture, livePicture + picture.length) : picture;
+  }
+  function loadSource() {
+    pictureImage.data.set(pictureBytes());
+    sourceContext.putImageData(pictureImage, 0, 0);
+  }
 
   // Draws the picture sharp into a width x height context at 4:3: the
   // rows first .. end - 1 of it (the whole picture when not given).
@@ -100,9 +115,10 @@
     redraw();
   }
 
-  function redraw(first = 0, end = HEIGHT) {
+  function redraw() {
     if (showingPicture) {
-      drawSharp(screenContext, screen.width, screen.height, first, end);
+      loadSource();
+      drawSharp(screenContext, screen.width, screen.height);
     } else {
       screenContext.fillStyle = '#000';
       screenContext.fillRect(0, 0, screen.width, screen.height);
@@ -165,6 +181,7 @@
     const shot = document.createElement('canvas');
     shot.width = 1280;
     shot.height = 960;
+    loadSource();
     drawSharp(shot.getContext('2d'), shot.width, shot.height);
     const now = new Date();
     const name =
@@ -204,22 +221,40 @@
         keyBuffer = module._malloc(bufferBytes);
       }
     },
-    // The rows first .. end - 1 of the picture changed.
-    present(rgba, first, end) {
-      const from = first * WIDTH * 4;
-      picture.set(module.HEAPU8.subarray(rgba + from, rgba + end * WIDTH * 4), from);
-      sourceContext.putImageData(pictureImage, 0, 0, 0, first, WIDTH, end - first);
-      if (!showingPicture) {
-        showingPicture = true;
-        first = 0;
-        end = HEIGHT;
+    screenWidth: () => screen.width,
+    screenHeight: () => screen.height,
+    // The rows first .. end - 1 of the picture scaled to the canvas
+    // (width x height RGBA at screenPixels) changed.
+    present(pictureAt, screenPixels, width, height, first, end) {
+      livePicture = pictureAt;
+      showingPicture = true;
+      // Scaled for a size the canvas no longer has: the next frame fits.
+      if (width !== screen.width || height !== screen.height) return;
+      const heap = module.HEAPU8.buffer;
+      if (
+        !screenImage ||
+        screenImage.data.buffer !== heap ||
+        screenImage.data.byteOffset !== screenPixels ||
+        screenImage.width !== width ||
+        screenImage.height !== height
+      ) {
+        screenImage = new ImageData(
+          new Uint8ClampedArray(heap, screenPixels, width * height * 4),
+          width,
+          height,
+        );
       }
-      redraw(first, end);
+      screenContext.putImageData(screenImage, 0, 0, 0, first, width, end - first);
     },
     textMode(rgba) {
-      picture.set(module.HEAPU8.subarray(rgba, rgba + picture.length));
+      livePicture = rgba;
       showingPicture = false;
       redraw();
+    },
+    pictureKept(rgba) {
+      picture.set(module.HEAPU8.subarray(rgba, rgba + picture.length));
+      livePicture = 0;
+      screenImage = null;
     },
     bell: ringBell,
     speed(text) {
@@ -421,6 +456,8 @@
     endPanel.hidden = true;
     delete window.vortenixExitStatus;
     showingPicture = false;
+    livePicture = 0;
+    screenImage = null;
     redraw();
     // The object handed in becomes the module itself, so that the calls
     // from main (which runs before the promise settles) find its memory.
@@ -435,7 +472,7 @@
     start();
   });
 
-  window.vortenixPicture = () => picture.slice();
+  window.vortenixPicture = () => new Uint8ClampedArray(pictureBytes());
   // The frames the running program has drawn, for the benchmarks.
   window.vortenixFramesDrawn = () => (session ? module._vortenix_frames_drawn(session) : 0);
 

@@ -12,9 +12,13 @@ namespace {
 #pragma clang diagnostic ignored "-Wc++98-compat-extra-semi"
 // clang-format off
 EM_JS(void, js_started, (void* session), { Module.page.started(session); });
-EM_JS(void, js_present, (const void* rgba, int first_row, int end_row), {
-  Module.page.present(rgba, first_row, end_row);
+EM_JS(int, js_screen_width, (), { return Module.page.screenWidth(); });
+EM_JS(int, js_screen_height, (), { return Module.page.screenHeight(); });
+EM_JS(void, js_present, (const void* picture, const void* screen, int width, int height,
+                         int first_row, int end_row), {
+  Module.page.present(picture, screen, width, height, first_row, end_row);
 })
+EM_JS(void, js_picture_kept, (const void* rgba), { Module.page.pictureKept(rgba); });
 EM_JS(void, js_text_mode, (const void* rgba), { Module.page.textMode(rgba); });
 EM_JS(void, js_bell, (), { Module.page.bell(); });
 EM_JS(void, js_speed, (const char* text), { Module.page.speed(UTF8ToString(text)); });
@@ -37,8 +41,15 @@ namespace vtx::page {
 void started(void* session) {
   js_started(session);
 }
-void present(const std::uint8_t* rgba, int first_row, int end_row) {
-  js_present(rgba, first_row, end_row);
+ScreenSize screen_size() {
+  return ScreenSize{js_screen_width(), js_screen_height()};
+}
+void present(const std::uint8_t* picture, const std::uint8_t* screen, int width, int height,
+             int first_row, int end_row) {
+  js_present(picture, screen, width, height, first_row, end_row);
+}
+void picture_kept(const std::uint8_t* rgba) {
+  js_picture_kept(rgba);
 }
 void text_mode(const std::uint8_t* rgba) {
   js_text_mode(rgba);

@@ -8,11 +8,22 @@ namespace vtx::page {
 
 // The run starts; session is handed back with every key event.
 void started(void* session);
-// Shows the rows first_row .. end_row - 1 of the 640 x 350 picture, RGBA
-// bytes (rgba is the whole picture's).
-void present(const std::uint8_t* rgba, int first_row, int end_row);
+// The size of the page's canvas in its own pixels.
+struct ScreenSize {
+  int width = 0;
+  int height = 0;
+};
+ScreenSize screen_size();
+// Shows the rows first_row .. end_row - 1 of screen, the picture scaled to
+// the canvas (width x height RGBA bytes); picture is the 640 x 350 picture
+// itself in RGBA, which the page reads when it needs it.
+void present(const std::uint8_t* picture, const std::uint8_t* screen, int width, int height,
+             int first_row, int end_row);
 // The display is back in text mode; rgba is the picture as it ended.
 void text_mode(const std::uint8_t* rgba);
+// The display ends: the page copies the picture (640 x 350 RGBA) it
+// showed last, for its tests and screenshots.
+void picture_kept(const std::uint8_t* rgba);
 void bell();
 // The frame speed, as the page shows it ("60 frames/s", "max").
 void speed(const char* text);
