@@ -1,6 +1,9 @@
 // The page's display.
 #include "platform/web/browser/web_display.hpp"
 
+#include <cstring>
+
+#include "gfx/canvas.hpp"
 #include "gfx/palette.hpp"
 #include "platform/common/presentation_layout.hpp"
 #include "platform/web/browser/page_bridge.hpp"
@@ -48,6 +51,7 @@ WebDisplay::ScreenChange WebDisplay::follow_screen_size() {
   screen_width_ = size.width;
   screen_height_ = size.height;
   screen_.assign(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height), 0);
+  across_.assign(static_cast<std::size_t>(size.width) * screen_height_px, 0);
   const PixelRect target{0, 0, size.width, size.height};
   scaler_.layout(target, ScaleMode::Sharp, sharp_prescale(target, most_prescale));
   return ScreenChange::Resized;
@@ -63,12 +67,40 @@ void WebDisplay::present() {
   if (change == ScreenChange::Resized) rows = ChangedRows::all(screen_height_px);
   if (rows.empty()) return;
   const ChangedRows out = scaler_.output_rows(rows);
-  scaler_.scale(pixels_, palette_, out.first, out.end,
-                reinterpret_cast<std::uint8_t*>(screen_.data()),
-                screen_width_ * static_cast<int>(sizeof(std::uint32_t)));
+  scale(rows, out);
   page::present(reinterpret_cast<const std::uint8_t*>(rgba_.data()),
                 reinterpret_cast<const std::uint8_t*>(screen_.data()), screen_width_,
                 screen_height_, out.first, out.end);
+}
+
+void WebDisplay::scale(ChangedRows rows, ChangedRows out) {
+  const auto width = static_cast<std::size_t>(screen_width_);
+  const auto& columns = scaler_.column_taps();
+  for (int y = rows.first; y < rows.end; ++y) {
+    const std::uint8_t* const source = pixels_ + pixel_offset(0, y);
+    std::uint32_t* pixel = across_.data() + static_cast<std::size_t>(y) * width;
+    for (const PictureScaler::Tap& column : columns) {
+      std::uint32_t colour = palette_[source[column.a] & 15u];
+      if (column.weight != 0) {
+        colour = blend_pixels(colour, palette_[source[column.b] & 15u], column.weight);
+      }
+      *pixel++ = colour;
+    }
+  }
+  const auto& taps = scaler_.row_taps();
+  for (int y = out.first; y < out.end; ++y) {
+    const PictureScaler::Tap& row = taps[static_cast<std::size_t>(y)];
+    const std::uint32_t* const upper = across_.data() + row.a * width;
+    std::uint32_t* const target = screen_.data() + static_cast<std::size_t>(y) * width;
+    if (row.weight == 0) {
+      std::memcpy(target, upper, width * sizeof(std::uint32_t));
+      continue;
+    }
+    const std::uint32_t* const lower = across_.data() + row.b * width;
+    for (std::size_t x = 0; x < width; ++x) {
+      target[x] = blend_pixels(upper[x], lower[x], row.weight);
+    }
+  }
 }
 
 void WebDisplay::show_text_mode() {

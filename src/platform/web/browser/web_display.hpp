@@ -46,6 +46,10 @@ class WebDisplay final : public PictureSink {
   // picture's own record.
   ChangedRows take_changed_rows() { return changes_ ? changes_->take() : ChangedRows{}; }
   void convert(ChangedRows rows);
+  // Scales the changed picture rows in two passes: across into rows of the
+  // canvas's width (each picture row once), then down, where most canvas
+  // rows are a copy of one such row and the rest blend two.
+  void scale(ChangedRows rows, ChangedRows out);
   enum class ScreenChange : unsigned char { Same, Resized, NoPixels };
   // Lays the scaled picture out anew when the canvas's size changed.
   ScreenChange follow_screen_size();
@@ -56,6 +60,7 @@ class WebDisplay final : public PictureSink {
   std::array<std::uint32_t, screen_pixel_count> rgba_{};
   PictureScaler scaler_;
   std::vector<std::uint32_t> screen_;  // the canvas's pixels, RGBA
+  std::vector<std::uint32_t> across_;  // each picture row at the canvas's width
   int screen_width_ = 0;
   int screen_height_ = 0;
   std::string report_;
