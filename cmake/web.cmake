@@ -33,11 +33,12 @@ ExternalProject_Add(native_tools
 # C++ exceptions carry every program end; the JavaScript form of them works
 # with the asyncify step that lets the blocking main flow wait for the page.
 # Bulk memory makes the drawing's fills and copies (memset, memcpy) single
-# WebAssembly instructions instead of loops: the page's frames at full speed
-# run about a tenth faster.
-add_compile_options(-fexceptions -mbulk-memory
+# WebAssembly instructions instead of loops, and link-time optimization
+# inlines across the libraries: together the page's frames at full speed
+# run about a third faster.
+add_compile_options(-fexceptions -mbulk-memory -flto
   "SHELL:-include ${PROJECT_SOURCE_DIR}/src/platform/web/browser/compat/library_gaps.hpp")
-add_link_options(-fexceptions -mbulk-memory)
+add_link_options(-fexceptions -mbulk-memory -flto)
 
 # The core, and the page's host with the parts it shares with the native
 # hosts: the headless host and the scripted runs (the test parameter), the
