@@ -63,35 +63,19 @@
     sourceContext.putImageData(pictureImage, 0, 0);
   }
 
-  // Draws the picture sharp into a width x height context at 4:3: the
-  // rows first .. end - 1 of it (the whole picture when not given).
-  function drawSharp(context, width, height, first = 0, end = HEIGHT) {
+  // Draws the picture sharp into a width x height context at 4:3.
+  function drawSharp(context, width, height) {
     const fx = Math.max(1, Math.ceil(width / WIDTH));
     const fy = Math.max(1, Math.ceil(height / HEIGHT));
     if (prescaled.width !== WIDTH * fx || prescaled.height !== HEIGHT * fy) {
       prescaled.width = WIDTH * fx;
       prescaled.height = HEIGHT * fy;
-      first = 0;
-      end = HEIGHT;
     }
     prescaledContext.imageSmoothingEnabled = false;
-    prescaledContext.drawImage(source, 0, first, WIDTH, end - first, 0, first * fy, prescaled.width, (end - first) * fy);
+    prescaledContext.drawImage(source, 0, 0, prescaled.width, prescaled.height);
     context.imageSmoothingEnabled = true;
     context.imageSmoothingQuality = 'low';
-    if (first === 0 && end === HEIGHT) {
-      context.drawImage(prescaled, 0, 0, width, height);
-      return;
-    }
-    // The screen's rows that the changed rows reach, with the one beyond
-    // each edge that the smoothing mixes in.
-    const top = Math.max(0, Math.floor(((first - 1) * height) / HEIGHT));
-    const bottom = Math.min(height, Math.ceil(((end + 1) * height) / HEIGHT));
-    context.save();
-    context.beginPath();
-    context.rect(0, top, width, bottom - top);
-    context.clip();
     context.drawImage(prescaled, 0, 0, width, height);
-    context.restore();
   }
 
   // The largest 4:3 rectangle in the stage, in real pixels.
