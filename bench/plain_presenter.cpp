@@ -20,8 +20,8 @@
 
 #include "app/variant_profile.hpp"
 #include "gfx/palette.hpp"
-#include "platform/headless/headless_host.hpp"
 #include "platform/common/presentation_layout.hpp"
+#include "platform/headless/headless_host.hpp"
 #include "run/run_program.hpp"
 
 namespace {
