@@ -30,6 +30,8 @@ class WebDisplay final : public PictureSink {
   // loop shows the picture only after the program has run (a frame, a
   // key, the start), so until the picture keeps its own record these are
   // all rows.
+  // A member, as it is once the picture keeps its own record.
+  // NOLINTNEXTLINE(readability-convert-member-functions-to-static)
   ChangedRows take_changed_rows() const { return ChangedRows::all(screen_height_px); }
   void convert(ChangedRows rows);
 
