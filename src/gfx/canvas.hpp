@@ -120,7 +120,7 @@ class Canvas {
   RowBand band(int first_row, int last_row) {
     assert(first_row >= 0 && first_row <= last_row && last_row < screen_height_px);
     changed_.mark_rows(first_row, last_row);
-    return RowBand(pixels.data(), first_row, last_row);
+    return {pixels.data(), first_row, last_row};
   }
 
   // --- the primitives; the caller has clipped to the picture ---

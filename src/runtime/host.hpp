@@ -64,8 +64,8 @@ class PictureSink {
   // the rows it names. The first copy after this call takes every row.
   virtual void show_graphics(const std::uint8_t* pixels, ChangedRowsRecord& changes) = 0;
   // The frame boundary: a frame has been drawn (or a prompt drawn again
-  // while it waits for its key), and the picture stands as the next one
-  // should be shown. A host that paces the frames waits here until the
+  // while it waits for its key), and the picture stands as the frame left
+  // it, ready to be shown. A host that paces the frames waits here until the
   // next frame may begin, and returns at once when a key waits or the host
   // asks the program to stop. Called only while the picture is shown.
   virtual void end_frame() = 0;

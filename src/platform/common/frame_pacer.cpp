@@ -80,7 +80,7 @@ FrameSpeed FramePacer::slower(FrameSpeed speed, std::optional<double> measured_r
 
 FrameSpeed FramePacer::faster(FrameSpeed speed) {
   if (speed.unpaced()) return speed;
-  const auto above =
+  const auto* const above =
       std::upper_bound(speed_steps.begin(), speed_steps.end(), speed.frames_per_second);
   return FrameSpeed{above == speed_steps.end() ? 0 : *above};
 }

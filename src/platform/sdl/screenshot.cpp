@@ -61,10 +61,11 @@ std::vector<std::uint8_t> screenshot_rgb(const Picture& picture, const std::arra
   return image;
 }
 
-std::string screenshot_file_name(std::string_view program, const std::tm& t) {
+std::string screenshot_file_name(std::string_view program, const std::tm& local_time) {
   char time[80];
-  std::snprintf(time, sizeof time, "-%04d%02d%02d-%02d%02d%02d.png", t.tm_year + 1900, t.tm_mon + 1,
-                t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+  std::snprintf(time, sizeof time, "-%04d%02d%02d-%02d%02d%02d.png", local_time.tm_year + 1900,
+                local_time.tm_mon + 1, local_time.tm_mday, local_time.tm_hour, local_time.tm_min,
+                local_time.tm_sec);
   return std::string(program) + time;
 }
 

@@ -41,7 +41,7 @@ void append_base64(const std::uint8_t* data, std::size_t size, std::string& out)
 // A chunk's header, built without allocating.
 class HeaderText {
  public:
-  explicit HeaderText(std::string_view start) { length_ = start.copy(text_, sizeof text_); }
+  explicit HeaderText(std::string_view start) : length_(start.copy(text_, sizeof text_)) {}
   void number(int value, std::string_view after) {
     length_ = static_cast<std::size_t>(
         std::to_chars(text_ + length_, text_ + sizeof text_, value).ptr - text_);

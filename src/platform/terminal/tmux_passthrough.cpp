@@ -104,7 +104,8 @@ std::optional<OutsideCell> pane_origin(int fd, int timeout_ms, std::string& type
   const Steady::time_point end = Steady::now() + std::chrono::milliseconds(timeout_ms);
   std::string bytes;
   if (!write_all(fd, corner_and_status)) return std::nullopt;
-  read_until(fd, end, bytes, [](const std::string& b) { return b.find(status_answer) != b.npos; });
+  read_until(fd, end, bytes,
+             [](const std::string& b) { return b.find(status_answer) != std::string::npos; });
   if (bytes.find(status_answer) == std::string::npos || !write_all(fd, position_query)) {
     typed += bytes;
     return std::nullopt;

@@ -213,6 +213,7 @@ TEST(ProgramArguments, TheHackTakesEveryArgumentOfItsSettingsPanel) {
     std::istringstream split(arguments);
     for (std::string word; split >> word;) words.push_back(word);
     std::vector<const char*> argv;
+    argv.reserve(words.size());
     for (const std::string& word : words) argv.push_back(word.c_str());
     const auto result = read(argv, nullptr, ArgumentsOf::Hack);
     EXPECT_TRUE(std::holds_alternative<ProgramArguments>(result)) << arguments;

@@ -1,8 +1,8 @@
 // The window's choice of how to show the picture: its own surface unless
 // SDL_RENDER_DRIVER names a renderer other than the software one.
-#include <gtest/gtest.h>
-
 #include "platform/sdl/renderer_choice.hpp"
+
+#include <gtest/gtest.h>
 
 namespace vtx {
 namespace {

@@ -105,7 +105,7 @@ class XScreenSaverEndToEnd : public ::testing::Test {
     if (!dir_.empty()) fs::remove_all(dir_);
   }
 
-  int run(std::vector<std::string> args, std::chrono::milliseconds limit = 10s) {
+  int run(const std::vector<std::string>& args, std::chrono::milliseconds limit = 10s) {
     ChildProcess child;
     if (!child.start(args, {"PATH=/usr/bin:/bin", "DISPLAY=" + display_},
                      dir_.empty() ? "/dev/null" : dir_ + "/tool.log")) {
