@@ -1,144 +1,28 @@
-// The screen's mode switch, clearing, point slots, pixel primitives and
-// colour resolution.
+// The screen's point slots, pixel primitives and colour resolution.
 #include "gfx/graphics_screen.hpp"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <functional>
-#include <initializer_list>
 #include <memory>
 
 #include "console/console.hpp"
 #include "console/screen_mode.hpp"
 #include "runtime/error.hpp"
-#include "runtime/message_table.hpp"
 #include "support/picture_fixture.hpp"
 #include "support/program_end.hpp"
 
 namespace vtx {
 namespace {
 
-bool rows_are(const GraphicsScreen& screen, int first_row, int end_row, Colour colour) {
-  const auto* const begin = screen.canvas.pixels.begin();
-  return std::all_of(begin + static_cast<std::ptrdiff_t>(pixel_offset(0, first_row)),
-                     begin + static_cast<std::ptrdiff_t>(pixel_offset(0, end_row)),
-                     [colour](std::uint8_t c) { return c == colour; });
-}
-
+// A screen in text mode, as at the program's start, with its console for
+// the mode switch.
 class GraphicsScreenTest : public ::testing::Test {
  protected:
   GraphicsScreen& screen() { return picture_.screen(); }
 
-  // Leaves marks everywhere a reset could undo.
-  void scribble() {
-    screen().canvas.pixels.fill(7);
-    screen().state.pen = Point16{-3, 999};
-    screen().state.drawing_colour = 4;
-    screen().state.pen_commands.scale = 12;
-    screen().state.pen_commands.no_draw = true;
-    screen().state.palette.values[3] = 60;
-    screen().state.set_first_point(11, 12);
-    screen().state.set_second_point(13, 14);
-    console_.cursor_row = 9;
-    console_.cursor_column = 30;
-  }
-
   test::PictureFixture picture_{test::ScreenStart::TextMode};
   Console& console_ = picture_.console();
 };
-
-TEST_F(GraphicsScreenTest, ModeSwitchSetsUpThePictureOnceAndASecondSwitchKeepsIt) {
-  EXPECT_EQ(screen().state.mode, 0);
-  screen().canvas.pixels.fill(9);
-  screen().state.pen = Point16{1, 2};
-  screen().state.drawing_colour = 3;
-  screen().state.pen_commands.no_move = true;
-  console_.cursor_row = 5;
-  set_screen_mode(screen(), console_, 9);
-  EXPECT_EQ(screen().state.mode, 9);
-  EXPECT_TRUE(rows_are(screen(), 0, screen_height_px, 0));
-  EXPECT_EQ(screen().state.palette.values, default_palette().values);
-  EXPECT_EQ(screen().state.palette.border, 0);
-  EXPECT_EQ(screen().state.pen, (Point16{320, 175}));
-  EXPECT_EQ(screen().state.viewport_centre(), (Point16{320, 175}));
-  EXPECT_EQ(screen().state.drawing_colour, 15);
-  EXPECT_EQ(screen().state.circle_aspect, 187);
-  EXPECT_FALSE(screen().state.pen_commands.no_move);
-  EXPECT_EQ(console_.cursor_row, 1);
-  EXPECT_EQ(console_.cursor_column, 1);
-
-  scribble();
-  set_screen_mode(screen(), console_, 9);
-  EXPECT_TRUE(rows_are(screen(), 0, screen_height_px, 7));
-  EXPECT_EQ(screen().state.pen, (Point16{-3, 999}));
-  EXPECT_EQ(screen().state.drawing_colour, 4);
-  EXPECT_EQ(screen().state.pen_commands.scale, 12);
-  EXPECT_EQ(screen().state.palette.values[3], 60);
-  EXPECT_EQ(console_.cursor_row, 9);
-  EXPECT_EQ(console_.cursor_column, 30);
-}
-
-TEST_F(GraphicsScreenTest, ModesOtherThanNineAreIllegal) {
-  for (const std::int16_t mode :
-       std::initializer_list<std::int16_t>{0, 1, 2, 7, 8, 10, 12, 13, 255, 256, -1, -32768}) {
-    EXPECT_EQ(test::error_of([&] { set_screen_mode(screen(), console_, mode); }),
-              ErrorCode::IllegalFunctionCall)
-        << mode;
-    EXPECT_EQ(screen().state.mode, 0) << mode;
-  }
-  set_screen_mode(screen(), console_, 9);
-  screen().canvas.pixels.fill(2);
-  EXPECT_EQ(test::error_of([&] { set_screen_mode(screen(), console_, 0); }),
-            ErrorCode::IllegalFunctionCall);
-  EXPECT_EQ(screen().state.mode, 9);
-  EXPECT_TRUE(rows_are(screen(), 0, screen_height_px, 2));
-}
-
-TEST_F(GraphicsScreenTest, ClearingTheWholePictureResetsPenColourAndPenCommands) {
-  set_screen_mode(screen(), console_, 9);
-  for (const std::int16_t which : std::initializer_list<std::int16_t>{-1, 0, 1}) {
-    scribble();
-    clear_screen(screen(), console_, which);
-    EXPECT_TRUE(rows_are(screen(), 0, screen_height_px, 0)) << which;
-    EXPECT_EQ(screen().state.pen, (Point16{320, 175})) << which;
-    EXPECT_EQ(screen().state.drawing_colour, 15) << which;
-    EXPECT_EQ(screen().state.pen_commands.scale, 0) << which;
-    EXPECT_FALSE(screen().state.pen_commands.no_draw) << which;
-    EXPECT_EQ(console_.cursor_row, 1) << which;
-    EXPECT_EQ(console_.cursor_column, 1) << which;
-    // Palette and slots stay.
-    EXPECT_EQ(screen().state.palette.values[3], 60) << which;
-    EXPECT_EQ(screen().state.first_slot, (Point16{11, 12})) << which;
-    EXPECT_EQ(screen().state.second_slot, (Point16{13, 14})) << which;
-  }
-}
-
-TEST_F(GraphicsScreenTest, ClearingTheScrollRegionKeepsRow25AndThePen) {
-  set_screen_mode(screen(), console_, 9);
-  scribble();
-  clear_screen(screen(), console_, 2);
-  EXPECT_TRUE(rows_are(screen(), 0, 336, 0));
-  EXPECT_TRUE(rows_are(screen(), 336, screen_height_px, 7));
-  EXPECT_EQ(screen().state.pen, (Point16{-3, 999}));
-  EXPECT_EQ(screen().state.drawing_colour, 4);
-  EXPECT_EQ(screen().state.pen_commands.scale, 12);
-  EXPECT_EQ(console_.cursor_row, 1);
-  EXPECT_EQ(console_.cursor_column, 1);
-}
-
-TEST_F(GraphicsScreenTest, OtherClearArgumentsAreIllegalAndChangeNothing) {
-  set_screen_mode(screen(), console_, 9);
-  for (const std::int16_t which :
-       std::initializer_list<std::int16_t>{3, -2, 4, 255, -32768, 32767}) {
-    scribble();
-    const ErrorCode code = test::error_of([&] { clear_screen(screen(), console_, which); });
-    EXPECT_EQ(code, ErrorCode::IllegalFunctionCall) << which;
-    EXPECT_EQ(error_message(code), "Illegal function call");
-    EXPECT_TRUE(rows_are(screen(), 0, screen_height_px, 7)) << which;
-    EXPECT_EQ(screen().state.pen, (Point16{-3, 999})) << which;
-  }
-}
 
 TEST_F(GraphicsScreenTest, TakingAPointMovesThePenAndTellsWhetherItIsInside) {
   set_screen_mode(screen(), console_, 9);
@@ -195,7 +79,7 @@ TEST_F(GraphicsScreenTest, PixelPrimitivesReplaceColours) {
   screen().canvas.fill_span(10, 349, 3, 6);
   screen().canvas.fill_span(20, 349, 0, 7);
   screen().canvas.plot_pixel(11, 349, 1);
-  EXPECT_TRUE(rows_are(screen(), 0, 349, 0));
+  EXPECT_TRUE(test::rows_are(screen(), 0, 349, 0));
   const std::uint8_t* row = screen().canvas.row(349);
   for (int x = 0; x < 640; ++x) {
     const Colour expected = x == 11 ? 1 : (x >= 10 && x <= 12) ? 6 : 5;

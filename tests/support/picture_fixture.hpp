@@ -4,6 +4,8 @@
 // that writes on it.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -58,6 +60,14 @@ inline std::unique_ptr<GraphicsScreen> screen_showing(const Picture& picture) {
   auto screen = new_screen();
   screen->canvas.pixels = picture;
   return screen;
+}
+
+// Whether every pixel of rows first_row .. end_row - 1 has the colour.
+inline bool rows_are(const GraphicsScreen& screen, int first_row, int end_row, Colour colour) {
+  const auto* const begin = screen.canvas.pixels.begin();
+  return std::all_of(begin + static_cast<std::ptrdiff_t>(pixel_offset(0, first_row)),
+                     begin + static_cast<std::ptrdiff_t>(pixel_offset(0, end_row)),
+                     [colour](std::uint8_t c) { return c == colour; });
 }
 
 }  // namespace vtx::test
