@@ -16,11 +16,12 @@ namespace vtx {
 
 class FigureRun {
  public:
+  // The owner ends the run with finish(). A figure that can fail stores
+  // what the run holds back before it draws, so that after a failure the
+  // picture is what drawing every figure at once would have left. (No
+  // destructor does it: with one, every call of the run's owner would be
+  // a guarded call, which the web build makes through the page's script.)
   explicit FigureRun(GraphicsScreen& screen) : screen_(screen) {}
-  // Stores what the run still holds back, also when a failure unwinds
-  // through the run's owner: the picture is then what drawing every figure
-  // at once would have left, before the failure is reported.
-  ~FigureRun() { finish(); }
   FigureRun(const FigureRun&) = delete;
   FigureRun& operator=(const FigureRun&) = delete;
 
