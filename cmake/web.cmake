@@ -32,6 +32,9 @@ ExternalProject_Add(native_tools
 
 # C++ exceptions carry every program end; the JavaScript form of them works
 # with the asyncify step that lets the blocking main flow wait for the page.
+# In that form a call inside a handler, or past a destructor that must run,
+# goes out through a JavaScript wrapper and back: the frame loop has none
+# (the main flow's one handler, src/app/call_site.hpp).
 # Bulk memory makes the drawing's fills and copies (memset, memcpy) single
 # WebAssembly instructions instead of loops, and link-time optimization
 # inlines across the libraries: together the page's frames at full speed

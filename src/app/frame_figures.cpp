@@ -24,7 +24,7 @@ void pick_frame_colour(AnimationState& state, RandomGenerator& random, Clock& cl
 }
 
 void draw_frame_figures(GraphicsScreen& screen, const AnimationState& state,
-                        std::span<const BoxEntry> box_list) {
+                        std::span<const BoxEntry> box_list, CallSites& sites) {
   const auto colour = static_cast<std::int16_t>(state.frame_colour - 1);
   const auto& p = state.points;
   // All in one colour, so the run may skip and merge what would store
@@ -40,10 +40,10 @@ void draw_frame_figures(GraphicsScreen& screen, const AnimationState& state,
   });
   if (outlines_only) {
     // Only the first box can fail, so the call is at the place of the first.
-    at_call_site(site, [&] { run.draw_boxes(box_list, corners_of, colour); });
+    sites.at(site, [&] { run.draw_boxes(box_list, corners_of, colour); });
   } else {
     for (const BoxEntry& box : box_list) {
-      at_call_site(site++, [&] {
+      sites.at(site++, [&] {
         const FigureRun::BoxCorners corners = corners_of(box);
         run.draw_line_between(corners.first, corners.second, colour, solid_style, box.shape);
       });
@@ -51,7 +51,7 @@ void draw_frame_figures(GraphicsScreen& screen, const AnimationState& state,
   }
   site = call_site::frame_figure;
   for (const std::size_t i : {0u, 1u, 2u, 3u, 0u}) {
-    at_call_site(site++, [&] {
+    sites.at(site++, [&] {
       run.draw_line_to(Point16{p[i].x, p[i].y}, colour, solid_style, LineShape::Segment);
     });
   }

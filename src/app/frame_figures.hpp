@@ -4,6 +4,7 @@
 #include <span>
 
 #include "app/animation_state.hpp"
+#include "app/call_site.hpp"
 #include "app/variant_profile.hpp"
 #include "gfx/graphics_screen.hpp"
 #include "runtime/host.hpp"
@@ -18,9 +19,9 @@ std::int16_t frame_colour_of(float r);
 void pick_frame_colour(AnimationState& state, RandomGenerator& random, Clock& clock);
 
 // Draws the box list, then the closed figure P1 P2 P3 P4 P1, in C - 1;
-// each box and segment is a call site of its own (outline boxes taken
-// together can fail only at the first, whose site the call has).
+// each box and segment is a call site of its own in sites (outline boxes
+// taken together can fail only at the first, whose site the call has).
 void draw_frame_figures(GraphicsScreen& screen, const AnimationState& state,
-                        std::span<const BoxEntry> box_list);
+                        std::span<const BoxEntry> box_list, CallSites& sites);
 
 }  // namespace vtx

@@ -10,7 +10,8 @@ namespace vtx {
 std::array<MovingPoint, 4> initial_points();
 
 // Start-up, the frame loop and the ending. Never returns normally: it ends
-// through end_program or a fatal error.
-[[noreturn]] void run_main_flow(ProgramParts& context, const VariantProfile& profile);
+// through end_program or a fatal error, which leave its one handler with
+// the location of the service call they came from (CallSites).
+void run_main_flow(ProgramParts& context, const VariantProfile& profile);
 
 }  // namespace vtx

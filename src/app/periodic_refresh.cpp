@@ -22,11 +22,12 @@ LocateArguments last_row_start() {
 void pause_until_key(ProgramParts& context) {
   const TextString& prompt = context.animation.texts.pause_prompt;
   for (;;) {
-    at_call_site(call_site::pause_locate, [&] { context.console.locate_text(last_row_start()); });
-    at_call_site(call_site::pause_print,
-                 [&] { context.console.print_text(prompt, PrintSeparator::None); });
-    const bool got_key =
-        at_call_site(call_site::pause_poll, [&] { return !context.keyboard.poll_key().empty(); });
+    context.call_sites.at(call_site::pause_locate,
+                          [&] { context.console.locate_text(last_row_start()); });
+    context.call_sites.at(call_site::pause_print,
+                          [&] { context.console.print_text(prompt, PrintSeparator::None); });
+    const bool got_key = context.call_sites.at(
+        call_site::pause_poll, [&] { return !context.keyboard.poll_key().empty(); });
     if (got_key) return;
     // Each pass of the prompt is a frame: shown and paced as one.
     context.platform.display.end_frame();
@@ -35,14 +36,16 @@ void pause_until_key(ProgramParts& context) {
 
 void refresh(ProgramParts& context) {
   GraphicsScreen& screen = context.screen;
-  at_call_site(call_site::refresh_clear, [&] { clear_screen(screen, context.console, -1); });
-  at_call_site(call_site::refresh_border, [&] {
+  context.call_sites.at(call_site::refresh_clear,
+                        [&] { clear_screen(screen, context.console, -1); });
+  context.call_sites.at(call_site::refresh_border, [&] {
     screen.state.set_first_point(10, 10);
     screen.state.set_second_point(630, 340);
     draw_line(screen, context.animation.frame_colour, solid_style, LineShape::Box);
   });
-  at_call_site(call_site::refresh_pen_move,
-               [&] { run_draw_commands(screen, context.animation.texts.refresh_pen_move); });
+  context.call_sites.at(call_site::refresh_pen_move, [&] {
+    run_draw_commands(screen, context.animation.texts.refresh_pen_move);
+  });
 }
 
 }  // namespace
@@ -54,7 +57,7 @@ bool period_test(std::int16_t n, float period_frames) {
 }
 
 void periodic_step(ProgramParts& context, const VariantProfile& profile) {
-  const bool holds = at_call_site(call_site::period_test, [&] {
+  const bool holds = context.call_sites.at(call_site::period_test, [&] {
     return period_test(context.animation.frame_counter, profile.refresh_period_frames);
   });
   if (!holds) return;
@@ -66,12 +69,13 @@ void end_animation(ProgramParts& context, const VariantProfile& profile) {
   if (profile.shows_exit_prompt) {
     const TextString& prompt = context.animation.texts.exit_prompt;
     for (;;) {
-      const bool got_key =
-          at_call_site(call_site::exit_poll, [&] { return !context.keyboard.poll_key().empty(); });
+      const bool got_key = context.call_sites.at(
+          call_site::exit_poll, [&] { return !context.keyboard.poll_key().empty(); });
       if (got_key) break;
-      at_call_site(call_site::exit_locate, [&] { context.console.locate_text(last_row_start()); });
-      at_call_site(call_site::exit_print,
-                   [&] { context.console.print_text(prompt, PrintSeparator::None); });
+      context.call_sites.at(call_site::exit_locate,
+                            [&] { context.console.locate_text(last_row_start()); });
+      context.call_sites.at(call_site::exit_print,
+                            [&] { context.console.print_text(prompt, PrintSeparator::None); });
       context.platform.display.end_frame();
     }
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/animation_state.hpp"
+#include "app/call_site.hpp"
 #include "app/run_observer.hpp"
 #include "console/console.hpp"
 #include "console/keyboard.hpp"
@@ -23,6 +24,7 @@ struct ProgramParts {
   Keyboard keyboard;
   RandomGenerator random;
   AnimationState animation;
+  CallSites call_sites;
   RunObserver* observer = nullptr;
 };
 

@@ -45,11 +45,19 @@ void FigureRun::draw_figure(LineFigure figure, std::uint16_t style, LineShape sh
   Canvas& canvas = screen_.canvas;
   const Viewport& viewport = screen_.state.viewport;
   const bool solid = style == solid_style;
+  const bool inside = viewport.contains(p.x, p.y) && viewport.contains(q.x, q.y);
+  // What the run holds back is stored before a figure that can still fail:
+  // one of no known shape, or a segment or patterned box with an end
+  // outside the viewport (its clipping may overflow).
+  const bool known_shape =
+      shape == LineShape::Segment || shape == LineShape::Box || shape == LineShape::FilledBox;
+  const bool clipped = shape == LineShape::Segment || (shape == LineShape::Box && !solid);
+  if (!known_shape || (clipped && !inside)) finish();
   const auto segment = [&] {
     if (covered(p, q)) return;
     // A solid segment with both ends visible sets the same pixels whichever
     // end it starts from, so drawing it again changes nothing.
-    if (solid && viewport.contains(p.x, p.y) && viewport.contains(q.x, q.y)) {
+    if (solid && inside) {
       if (drawn_before(p, q)) return;
       if (segment_count_ < segment_capacity) segments_[segment_count_++] = DrawnSegment{p, q};
     }

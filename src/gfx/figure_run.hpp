@@ -16,17 +16,19 @@ namespace vtx {
 
 class FigureRun {
  public:
+  // The owner ends the run with finish(). A figure that can fail stores
+  // what the run holds back before it draws, so that after a failure the
+  // picture is what drawing every figure at once would have left. (No
+  // destructor does it: with one, every call of the run's owner would be
+  // a guarded call, which the web build makes through the page's script.)
   explicit FigureRun(GraphicsScreen& screen) : screen_(screen) {}
-  // Stores what the run still holds back, also when a failure unwinds
-  // through the run's owner: the picture is then what drawing every figure
-  // at once would have left, before the failure is reported.
-  ~FigureRun() { finish(); }
+  ~FigureRun() = default;
   FigureRun(const FigureRun&) = delete;
   FigureRun& operator=(const FigureRun&) = delete;
 
   // One figure, as draw_line: the same points taken, the same drawing
-  // colour, the same errors (what the run held back is stored when it
-  // ends, see above).
+  // colour, the same errors (what the run held back is in the picture by
+  // then, see above).
   void draw_line(std::int16_t colour, std::uint16_t style, LineShape shape);
   // The same after set_first_point(first) and set_second_point(second).
   void draw_line_between(Point16 first, Point16 second, std::int16_t colour, std::uint16_t style,

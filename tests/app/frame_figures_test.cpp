@@ -44,7 +44,8 @@ TEST(FrameFigures, PenEndsAtP1AndEverythingIsInTheFigureColour) {
        {&vortenix_profile(), &vortenix_auto_profile(), &vortenix_fill_profile()}) {
     const auto screen = test::new_screen();
     const AnimationState s = frame_one_state();
-    draw_frame_figures(*screen, s, profile->box_list);
+    CallSites sites;
+    draw_frame_figures(*screen, s, profile->box_list, sites);
     EXPECT_EQ(screen->state.pen, (Point16{21, 29})) << profile->name;
     EXPECT_EQ(screen->state.drawing_colour, 2) << profile->name;
     EXPECT_FALSE(screen->state.first_slot.has_value());
@@ -66,8 +67,10 @@ TEST(FrameFigures, AFailingDrawingCallCarriesItsLocation) {
     // Still in text mode: taking a point fails.
     const auto screen = test::new_screen(test::ScreenStart::TextMode);
     const AnimationState s = frame_one_state();
+    CallSites sites;
     const std::optional<ProgramEnd> end = test::expect_program_end(
-        ErrorCode::IllegalFunctionCall, [&] { draw_frame_figures(*screen, s, c.box_list); });
+        ErrorCode::IllegalFunctionCall,
+        [&] { sites.guard([&] { draw_frame_figures(*screen, s, c.box_list, sites); }); });
     ASSERT_TRUE(end && end->has_location());
     EXPECT_EQ(end->location().segment, main_flow_segment);
     EXPECT_EQ(end->location().offset, c.offset);

@@ -121,6 +121,7 @@ TEST(FigureRunTest, ManyBoxesTakenTogetherDrawWhatEachBoxDraws) {
     run.draw_line_between(Point16{100, 100}, Point16{400, 250}, 5, solid_style,
                           LineShape::FilledBox);
     run.draw_boxes(boxes, 5);
+    run.finish();
   }
   plain->state.set_first_point(100, 100);
   plain->state.set_second_point(400, 250);

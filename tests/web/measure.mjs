@@ -4,11 +4,14 @@
 // difference of a long and a short run, so that loading does not count.
 //
 //   node tests/web/measure.mjs --site build/web/site [--frames 200000] [--sim vortenix-sim]
+//                              [--port 8177]
 //
-// (The page's address holds vortenix's keys for its pauses: keep --frames
+// Chromium runs with a fresh profile of its own under /tmp, removed at the
+// end. (The page's address holds vortenix's keys for its pauses: keep --frames
 // to a few hundred thousand.)
 import { spawn, spawnSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
 import puppeteer from 'puppeteer-core';
@@ -35,9 +38,11 @@ const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '1
   stdio: 'ignore',
 });
 await new Promise((resolve) => setTimeout(resolve, 500));
+const profileDir = mkdtempSync(path.join(os.tmpdir(), 'vortenix-measure-'));
 const browser = await puppeteer.launch({
   executablePath: '/usr/bin/chromium',
   headless: true,
+  userDataDir: profileDir,
   args: ['--no-sandbox', '--headless=new'],
 });
 // vortenix pauses where its frame counter, which wraps after 32766, is a
@@ -82,4 +87,5 @@ try {
 } finally {
   await browser.close();
   server.kill();
+  rmSync(profileDir, { recursive: true, force: true });
 }

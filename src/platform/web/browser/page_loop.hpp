@@ -26,9 +26,10 @@ class PageLoop final : public RunObserver {
   void key_wait_empty();
 
   // An unpaced run reads the browser's clock at every this many frames and
-  // polls: a read is a call out to the page's script, which would cost as
-  // much as a frame, and a slice may end that much later.
-  static constexpr int clock_stride = 32;
+  // polls: a read is a call out to the page's script, which costs about a
+  // tenth of a frame, and a slice may end that much later (at full speed,
+  // well under a millisecond).
+  static constexpr int clock_stride = 128;
 
  private:
   void take(PageStep step);
