@@ -191,7 +191,14 @@ void PixelPresenter::send_sixel(PixelRect rect, std::string& out) {
   sent_ = rect;
 }
 
-void PixelPresenter::send_kitty(const PixelRect& rect, bool whole, std::string& out) {
+void PixelPresenter::send_kitty(PixelRect rect, bool whole, std::string& out) {
+  // The terminal stores the whole image again for every edit, and an edit
+  // must fit one chunk (a large one goes as several): a change of more
+  // than a quarter of the image is sent as the whole image instead.
+  if (!whole && rect.width * rect.height * 4 > image_width_ * image_height_) {
+    whole = true;
+    rect = PixelRect{0, 0, image_width_, image_height_};
+  }
   const auto& palette = default_palette_rgb();
   std::uint8_t* rgb = rgb_.data();
   for (int y = rect.y; y < rect.y + rect.height; ++y) {

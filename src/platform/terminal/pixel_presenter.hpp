@@ -67,7 +67,7 @@ class PixelPresenter {
   PixelRect scale(const Picture& picture, const ChangedRows& changed);
   void scale_row(const Picture& picture, std::size_t image_row);
   void send_sixel(PixelRect rect, std::string& out);
-  void send_kitty(const PixelRect& rect, bool whole, std::string& out);
+  void send_kitty(PixelRect rect, bool whole, std::string& out);
   void move_to_cell(int column, int row, std::string& out) const;
 
   PixelProtocol protocol_;
