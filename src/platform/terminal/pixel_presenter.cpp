@@ -232,6 +232,8 @@ void PixelPresenter::render(const Picture& picture, const ChangedRows& changed, 
     rect = PixelRect{0, 0, image_width_, image_height_};
     full_ = false;
   }
+  if (resend_) rect = PixelRect{0, 0, image_width_, image_height_};
+  resend_ = false;
   if (rect.empty()) return;
   std::string& image = pane_ ? wrapped_ : out;
   if (pane_) wrapped_.clear();

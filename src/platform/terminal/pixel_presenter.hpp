@@ -47,6 +47,13 @@ class PixelPresenter {
   void resize(int columns, int rows, CellPixels cell);
   // The next frame is drawn whole (after the terminal was disturbed).
   void invalidate() { full_ = true; }
+  // Inside tmux: the next frame sends the whole image again, with nothing
+  // cleared first, since tmux may have drawn the pane over it (after a
+  // resize of another pane, a refresh of its client). Whether it will.
+  bool refresh_still() {
+    resend_ = pane_.has_value() && layout_.width_px > 0;
+    return resend_;
+  }
   const PixelLayout& layout() const { return layout_; }
 
   // Appends to out what brings the terminal's image up to picture, whose
@@ -78,6 +85,7 @@ class PixelPresenter {
   int image_width_ = 0;
   int image_height_ = 0;
   bool full_ = true;
+  bool resend_ = false;  // the next frame sends the whole image again
   // The picture columns and rows that each image column and row stands for.
   struct Span {
     int first = 0;

@@ -233,6 +233,30 @@ TEST_F(PixelPresenterTest, KittyImageIsPlacedOnceThenEditedInPlace) {
   EXPECT_EQ(part.rgb[0], 0xAA);  // red AA0000
 }
 
+// tmux draws the pane over an image passed through it when it redraws the
+// pane: a still picture goes out whole again, nothing cleared before it.
+TEST_F(PixelPresenterTest, InsideTmuxAStillPictureIsSentAgainWhenAskedTo) {
+  (*picture)[pixel_offset(0, 0)] = 15;
+  PixelPresenter alone(PixelProtocol::Sixel);
+  alone.resize(120, 42, {6, 13});
+  render(alone);
+  EXPECT_FALSE(alone.refresh_still());
+  EXPECT_EQ(render(alone, ChangedRows{}), "");
+
+  PixelPresenter in_tmux(PixelProtocol::Sixel);
+  in_tmux.resize(120, 42, {6, 13});
+  in_tmux.reach_through_tmux(OutsideCell{3, 2});
+  const std::string first = render(in_tmux);
+  EXPECT_EQ(render(in_tmux, ChangedRows{}), "");
+  ASSERT_TRUE(in_tmux.refresh_still());
+  const std::string again = render(in_tmux, ChangedRows{});
+  EXPECT_EQ(again.find("\x1b[2J"), std::string::npos);
+  // The same image at the same place outside, through the passthrough.
+  EXPECT_EQ(again, first.substr(first.find("\x1bPtmux;")));
+  EXPECT_EQ(in_tmux.last_sent(), (PixelRect{0, 0, 704, 528}));
+  EXPECT_EQ(render(in_tmux, ChangedRows{}), "");
+}
+
 TEST_F(PixelPresenterTest, ASmallerImageKeepsLinesOnePixelThin) {
   // A yellow line one pixel high; the image is about half the picture's
   // height, so nearest-pixel sampling would lose it.
