@@ -271,7 +271,8 @@ void CellRenderer::render(const Picture& picture, const ChangedRows& changed_row
     for (int r = first_text_row; r < end_text_row; ++r) {
       for (int c = 0; c < text_columns; ++c) {
         if (!full && same_cell(picture, previous_, c, r)) continue;
-        std::uint8_t& symbols = symbols_[static_cast<std::size_t>(r * text_columns + c)];
+        std::uint8_t& symbols =
+            symbols_[(static_cast<std::size_t>(r) * text_columns) + static_cast<std::size_t>(c)];
         const bool had_symbols = symbols != 0 && !full;
         symbols = analyse_text_cell(picture, c, r) ? 1 : 0;
         if (symbols == 0) continue;

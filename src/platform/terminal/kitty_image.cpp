@@ -58,8 +58,8 @@ class HeaderText {
 
 struct KittyImage::Compressor {
   z_stream stream{};
-  bool ready = false;
-  Compressor() { ready = deflateInit(&stream, Z_BEST_SPEED) == Z_OK; }
+  bool ready;
+  Compressor() : ready(deflateInit(&stream, Z_BEST_SPEED) == Z_OK) {}
   ~Compressor() {
     if (ready) deflateEnd(&stream);
   }
