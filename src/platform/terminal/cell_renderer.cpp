@@ -132,6 +132,21 @@ void CellRenderer::resize(int columns, int rows) {
   };
   spans(screen_width_px, layout_.width * symbol_cell_px, source_columns_);
   spans(screen_height_px, layout_.height * symbol_cell_px, source_rows_);
+  const auto extents = [](const std::vector<Span>& spans, std::vector<Extent>& out) {
+    out.resize(spans.size() / symbol_cell_px);
+    for (std::size_t cell = 0; cell < out.size(); ++cell) {
+      Extent extent{spans[cell * symbol_cell_px].first, 0};
+      for (std::size_t i = cell * symbol_cell_px; i < (cell + 1) * symbol_cell_px; ++i) {
+        extent.first = std::min({extent.first, spans[i].first, spans[i].wide_first});
+        extent.end = std::max({extent.end, spans[i].first + spans[i].count,
+                               spans[i].wide_first + spans[i].wide_count});
+      }
+      out[cell] = extent;
+    }
+  };
+  extents(source_columns_, cell_columns_);
+  extents(source_rows_, cell_rows_);
+  symbols_.assign(static_cast<std::size_t>(text_columns) * text_rows, 0);
   note_ = layout_.scale == 0 && layout_.rows > 1 ? small_terminal_note(columns, rows) : "";
   full_ = true;
 }
@@ -211,6 +226,17 @@ TerminalCell CellRenderer::symbol_cell(const Picture& picture, int column, int r
   return TerminalCell{choice.symbol, colour_of(choice.foreground), colour_of(choice.background)};
 }
 
+bool CellRenderer::same_pixels(const Picture& picture, int column, int row) const {
+  const Extent& columns = cell_columns_[static_cast<std::size_t>(column)];
+  const Extent& rows = cell_rows_[static_cast<std::size_t>(row)];
+  const auto width = static_cast<std::size_t>(columns.end - columns.first);
+  for (int y = rows.first; y < rows.end; ++y) {
+    const std::size_t at = pixel_offset(columns.first, y);
+    if (std::memcmp(picture.data() + at, previous_.data() + at, width) != 0) return false;
+  }
+  return true;
+}
+
 void CellRenderer::render(const Picture& picture, const ChangedRows& changed_rows,
                           std::string& out) {
   const bool full = full_;
@@ -245,9 +271,14 @@ void CellRenderer::render(const Picture& picture, const ChangedRows& changed_row
     for (int r = first_text_row; r < end_text_row; ++r) {
       for (int c = 0; c < text_columns; ++c) {
         if (!full && same_cell(picture, previous_, c, r)) continue;
-        if (!analyse_text_cell(picture, c, r)) continue;
+        std::uint8_t& symbols =
+            symbols_[(static_cast<std::size_t>(r) * text_columns) + static_cast<std::size_t>(c)];
+        const bool had_symbols = symbols != 0 && !full;
+        symbols = analyse_text_cell(picture, c, r) ? 1 : 0;
+        if (symbols == 0) continue;
         for (int j = 0; j < k; ++j) {
           for (int i = 0; i < k; ++i) {
+            if (had_symbols && same_pixels(picture, c * k + i, r * k + j)) continue;
             next_at(layout_.left + c * k + i, layout_.top + r * k + j) =
                 symbol_cell(picture, c * k + i, r * k + j);
           }

@@ -3,7 +3,8 @@
 // cursor in reversed colours), a cell of one colour as a coloured space,
 // and every other area as block symbols in two colours. Only the text
 // cells in the picture rows that changed, and that differ from the picture
-// as last sent, are looked at again; each frame is the difference from the
+// as last sent, are looked at again (of a cell shown as block symbols, the
+// terminal cells whose own pixels changed); each frame is the difference from the
 // cells last sent, as one buffer of terminal output.
 #pragma once
 
@@ -79,6 +80,8 @@ class CellRenderer {
   bool analyse_text_cell(const Picture& picture, int text_column, int text_row);
   // The symbol for the terminal cell (column, row) of the picture's area.
   TerminalCell symbol_cell(const Picture& picture, int column, int row);
+  // Whether the pixels of that terminal cell are as in the last frame.
+  bool same_pixels(const Picture& picture, int column, int row) const;
   // The place of a terminal cell in shown_ and next_.
   std::size_t cell_index(int column, int row) const {
     return static_cast<std::size_t>(row) * static_cast<std::size_t>(layout_.columns) +
@@ -108,6 +111,17 @@ class CellRenderer {
   };
   std::vector<Span> source_columns_;
   std::vector<Span> source_rows_;
+  // The picture pixels each terminal cell's symbol is made of, per column
+  // and per row of the picture's area.
+  struct Extent {
+    int first = 0;
+    int end = 0;
+  };
+  std::vector<Extent> cell_columns_;
+  std::vector<Extent> cell_rows_;
+  // Whether the text cell showed as block symbols in the last frame: then
+  // only its terminal cells whose own pixels changed are chosen again.
+  std::vector<std::uint8_t> symbols_;
   std::string note_;  // the last row's note (squeezed layout)
 };
 

@@ -56,6 +56,34 @@ class HeaderText {
 
 }  // namespace
 
+struct KittyImage::Compressor {
+  z_stream stream{};
+  bool ready;
+  Compressor() : ready(deflateInit(&stream, Z_BEST_SPEED) == Z_OK) {}
+  ~Compressor() {
+    if (ready) deflateEnd(&stream);
+  }
+  Compressor(const Compressor&) = delete;
+  Compressor& operator=(const Compressor&) = delete;
+};
+
+KittyImage::KittyImage() : compressor_(std::make_unique<Compressor>()) {}
+KittyImage::~KittyImage() = default;
+
+std::size_t KittyImage::compress(const std::uint8_t* data, std::size_t size) {
+  z_stream& stream = compressor_->stream;
+  if (!compressor_->ready || deflateReset(&stream) != Z_OK) return 0;
+  const uLong bound = deflateBound(&stream, size);
+  if (compressed_.size() < bound) compressed_.resize(bound);
+  // zlib reads through a pointer to non-const bytes but does not write them.
+  stream.next_in = const_cast<Bytef*>(data);  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+  stream.avail_in = static_cast<uInt>(size);
+  stream.next_out = compressed_.data();
+  stream.avail_out = static_cast<uInt>(compressed_.size());
+  if (deflate(&stream, Z_FINISH) != Z_STREAM_END) return 0;
+  return compressed_.size() - stream.avail_out;
+}
+
 void KittyImage::reserve(int width, int height) {
   const auto raw =
       static_cast<uLong>(std::max(width, 1)) * static_cast<uLong>(std::max(height, 1)) * 3;
@@ -65,9 +93,8 @@ void KittyImage::reserve(int width, int height) {
 
 void KittyImage::append_chunks(std::string_view header, const std::uint8_t* rgb, std::size_t size,
                                std::string& out) {
-  if (compressed_.size() < compressBound(size)) compressed_.resize(compressBound(size));
-  uLongf length = compressed_.size();
-  if (compress2(compressed_.data(), &length, rgb, size, Z_BEST_SPEED) != Z_OK) return;
+  const std::size_t length = compress(rgb, size);
+  if (length == 0) return;
   const std::uint8_t* data = compressed_.data();
   std::size_t left = length;
   bool first = true;
@@ -88,11 +115,15 @@ void KittyImage::append_chunks(std::string_view header, const std::uint8_t* rgb,
   } while (left > 0);
 }
 
-void KittyImage::transmit(const std::uint8_t* rgb, int width, int height, std::string& out) {
-  // a=T: transmit and place; q=2: no answers; C=1: the cursor stays.
+void KittyImage::transmit(const std::uint8_t* rgb, int width, int height, int columns, int rows,
+                          std::string& out) {
+  // a=T: transmit and place; q=2: no answers; C=1: the cursor stays; c
+  // and r: the cells the image is scaled to.
   HeaderText header("a=T,i=1,p=1,q=2,C=1,f=24,o=z,s=");
   header.number(width, ",v=");
-  header.number(height, "");
+  header.number(height, ",c=");
+  header.number(columns, ",r=");
+  header.number(rows, "");
   append_chunks(header.text(), rgb,
                 static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3, out);
 }
@@ -116,9 +147,8 @@ void KittyImage::replace_part(const std::uint8_t* rgb, int stride, const PixelRe
                           3,
                 width * 3);
   }
-  if (compressed_.size() < compressBound(size)) compressed_.resize(compressBound(size));
-  uLongf length = compressed_.size();
-  if (compress2(compressed_.data(), &length, packed_.data(), size, Z_BEST_SPEED) != Z_OK) return;
+  const std::size_t length = compress(packed_.data(), size);
+  if (length == 0) return;
   if (length > chunk_input && (part.height > 1 || part.width > 1)) {
     PixelRect first = part;
     PixelRect second = part;

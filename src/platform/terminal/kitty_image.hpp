@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ struct PixelRect {
 
 class KittyImage {
  public:
+  KittyImage();
+  ~KittyImage();
+  KittyImage(const KittyImage&) = delete;
+  KittyImage& operator=(const KittyImage&) = delete;
+
   // The image id used for the picture.
   static constexpr int image_id = 1;
 
@@ -31,8 +37,10 @@ class KittyImage {
   void reserve(int width, int height);
 
   // Appends what transmits rgb (width x height, 3 bytes a pixel) and
-  // places it at the cursor, replacing an earlier image of the same id.
-  void transmit(const std::uint8_t* rgb, int width, int height, std::string& out);
+  // places it at the cursor, scaled to columns x rows cells, replacing an
+  // earlier image of the same id.
+  void transmit(const std::uint8_t* rgb, int width, int height, int columns, int rows,
+                std::string& out);
   // Appends what replaces the rectangle of the shown image with rgb
   // (rect.width x rect.height, 3 bytes a pixel).
   void replace(const std::uint8_t* rgb, const PixelRect& rect, std::string& out);
@@ -48,6 +56,14 @@ class KittyImage {
   // pixels a row, each in one chunk.
   void replace_part(const std::uint8_t* rgb, int stride, const PixelRect& part, std::string& out);
 
+  // Compresses size bytes of data into compressed_; their length, 0 when
+  // that failed.
+  std::size_t compress(const std::uint8_t* data, std::size_t size);
+
+  // The compressor's state, made once: a compression of its own each
+  // frame would allocate it anew.
+  struct Compressor;
+  std::unique_ptr<Compressor> compressor_;
   std::vector<std::uint8_t> compressed_;
   std::vector<std::uint8_t> packed_;  // a part's rows, one after another
   PixelRect origin_;                  // where the rectangle being replaced lies

@@ -27,6 +27,9 @@ class PictureOutput {
   }
   void resize(int columns, int rows);
   void invalidate();
+  // Whether the still picture is sent again at the next render (images
+  // passed through tmux, which draws over them when it redraws the pane).
+  bool refresh_still() { return pixels_ && pixels_->refresh_still(); }
   // Appends to out what brings the terminal from the last frame to
   // picture, whose rows outside changed are as they were at the last call.
   void render(const Picture& picture, const ChangedRows& changed, std::string& out);

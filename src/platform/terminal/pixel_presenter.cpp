@@ -27,14 +27,36 @@ void append_number(std::string& out, int n) {
 
 }  // namespace
 
+namespace {
+
+// The kitty image's place: whole cells (the terminal scales the image to
+// them), as many rows as fit with the columns nearest to 4:3.
+PixelLayout kitty_layout_for(int columns, int rows, CellPixels cell) {
+  PixelLayout layout;
+  for (int r = rows; r > 0; --r) {
+    const int height = r * cell.height_px;
+    const int c = (height * 4 + cell.width_px * 3 / 2) / (cell.width_px * 3);
+    if (c < 1 || c > columns) continue;
+    layout.width_px = c * cell.width_px;
+    layout.height_px = height;
+    layout.left = (columns - c) / 2;
+    layout.top = (rows - r) / 2;
+    return layout;
+  }
+  return layout;
+}
+
+}  // namespace
+
 PixelLayout pixel_layout_for(PixelProtocol protocol, int columns, int rows, CellPixels cell) {
   PixelLayout layout;
   if (!cell.known() || columns <= 0 || rows <= 1) return layout;
-  const int usable_rows = protocol == PixelProtocol::Sixel ? rows - 1 : rows;
+  if (protocol == PixelProtocol::Kitty) return kitty_layout_for(columns, rows, cell);
+  const int usable_rows = rows - 1;
   const int area_width = columns * cell.width_px;
   const int area_height = usable_rows * cell.height_px;
   int height = std::min({area_height, area_width * 3 / 4, max_height_px});
-  if (protocol == PixelProtocol::Sixel) height -= height % sixel_band_px;
+  height -= height % sixel_band_px;
   const int width = std::min(height * 4 / 3, max_width_px);
   if (width <= 0 || height <= 0) return layout;
   layout.width_px = width;
@@ -52,8 +74,16 @@ void PixelPresenter::resize(int columns, int rows, CellPixels cell) {
   cell_ = cell;
   full_ = true;
   if (layout_.width_px == 0) return;
-  const auto width = static_cast<std::size_t>(layout_.width_px);
-  const auto height = static_cast<std::size_t>(layout_.height_px);
+  // A kitty image larger than the picture is the picture itself: the
+  // terminal scales it to its cells.
+  image_width_ = layout_.width_px;
+  image_height_ = layout_.height_px;
+  if (protocol_ == PixelProtocol::Kitty) {
+    image_width_ = std::min(image_width_, screen_width_px);
+    image_height_ = std::min(image_height_, screen_height_px);
+  }
+  const auto width = static_cast<std::size_t>(image_width_);
+  const auto height = static_cast<std::size_t>(image_height_);
   // The picture pixels each image pixel stands for: one when the image is
   // larger (nearest pixel), several when it is smaller.
   const auto spans = [](int source, std::size_t target, std::vector<Span>& out) {
@@ -72,7 +102,7 @@ void PixelPresenter::resize(int columns, int rows, CellPixels cell) {
   row_.assign(width, 0);
   if (protocol_ == PixelProtocol::Kitty) {
     rgb_.resize(width * height * 3);
-    kitty_.reserve(layout_.width_px, layout_.height_px);
+    kitty_.reserve(image_width_, image_height_);
   }
 }
 
@@ -101,9 +131,9 @@ void PixelPresenter::scale_row(const Picture& picture, std::size_t image_row) {
 
 PixelRect PixelPresenter::scale(const Picture& picture, const ChangedRows& changed) {
   const std::size_t width = columns_.size();
-  int first_x = layout_.width_px;
+  int first_x = image_width_;
   int end_x = 0;
-  int first_y = layout_.height_px;
+  int first_y = image_height_;
   int end_y = 0;
   const Span* last_rows = nullptr;
   for (std::size_t y = 0; y < rows_.size(); ++y) {
@@ -161,7 +191,14 @@ void PixelPresenter::send_sixel(PixelRect rect, std::string& out) {
   sent_ = rect;
 }
 
-void PixelPresenter::send_kitty(const PixelRect& rect, bool whole, std::string& out) {
+void PixelPresenter::send_kitty(PixelRect rect, bool whole, std::string& out) {
+  // The terminal stores the whole image again for every edit, and an edit
+  // must fit one chunk (a large one goes as several): a change of more
+  // than a quarter of the image is sent as the whole image instead.
+  if (!whole && rect.width * rect.height * 4 > image_width_ * image_height_) {
+    whole = true;
+    rect = PixelRect{0, 0, image_width_, image_height_};
+  }
   const auto& palette = default_palette_rgb();
   std::uint8_t* rgb = rgb_.data();
   for (int y = rect.y; y < rect.y + rect.height; ++y) {
@@ -177,7 +214,8 @@ void PixelPresenter::send_kitty(const PixelRect& rect, bool whole, std::string& 
   }
   if (whole) {
     move_to_cell(layout_.left, layout_.top, out);
-    kitty_.transmit(rgb_.data(), rect.width, rect.height, out);
+    kitty_.transmit(rgb_.data(), rect.width, rect.height, layout_.width_px / cell_.width_px,
+                    layout_.height_px / cell_.height_px, out);
   } else {
     kitty_.replace(rgb_.data(), rect, out);
   }
@@ -191,9 +229,11 @@ void PixelPresenter::render(const Picture& picture, const ChangedRows& changed, 
   PixelRect rect = scale(picture, whole ? ChangedRows::all(screen_height_px) : changed);
   if (whole) {
     out += "\x1b[0m\x1b[2J";
-    rect = PixelRect{0, 0, layout_.width_px, layout_.height_px};
+    rect = PixelRect{0, 0, image_width_, image_height_};
     full_ = false;
   }
+  if (resend_) rect = PixelRect{0, 0, image_width_, image_height_};
+  resend_ = false;
   if (rect.empty()) return;
   std::string& image = pane_ ? wrapped_ : out;
   if (pane_) wrapped_.clear();

@@ -1,6 +1,8 @@
 // Shows the 640 x 350 picture as real pixels on a terminal that takes
 // images (sixel or the kitty graphics protocol): scaled to 4:3 in the
-// terminal's pixel area, centred. The scaled image is kept; each frame
+// terminal's pixel area, centred. A kitty terminal gets an image of at
+// most the picture's size and scales it to the cells it is placed on
+// (its own pixels for every frame edit stay few). The scaled image is kept; each frame
 // rescales only the picture rows that changed and sends only the
 // rectangle of image pixels that differ from what the terminal shows: a
 // sixel image of those whole cell rows and columns, or an edit of that
@@ -33,7 +35,8 @@ struct PixelLayout {
 };
 
 // The largest 4:3 image that fits the terminal; a sixel image keeps off
-// the last row, since an image that reaches it scrolls the screen.
+// the last row, since an image that reaches it scrolls the screen; a
+// kitty image covers whole cells, its 4:3 to the nearest column.
 PixelLayout pixel_layout_for(PixelProtocol protocol, int columns, int rows, CellPixels cell);
 
 class PixelPresenter {
@@ -44,6 +47,13 @@ class PixelPresenter {
   void resize(int columns, int rows, CellPixels cell);
   // The next frame is drawn whole (after the terminal was disturbed).
   void invalidate() { full_ = true; }
+  // Inside tmux: the next frame sends the whole image again, with nothing
+  // cleared first, since tmux may have drawn the pane over it (after a
+  // resize of another pane, a refresh of its client). Whether it will.
+  bool refresh_still() {
+    resend_ = pane_.has_value() && layout_.width_px > 0;
+    return resend_;
+  }
   const PixelLayout& layout() const { return layout_; }
 
   // Appends to out what brings the terminal's image up to picture, whose
@@ -64,13 +74,18 @@ class PixelPresenter {
   PixelRect scale(const Picture& picture, const ChangedRows& changed);
   void scale_row(const Picture& picture, std::size_t image_row);
   void send_sixel(PixelRect rect, std::string& out);
-  void send_kitty(const PixelRect& rect, bool whole, std::string& out);
+  void send_kitty(PixelRect rect, bool whole, std::string& out);
   void move_to_cell(int column, int row, std::string& out) const;
 
   PixelProtocol protocol_;
   PixelLayout layout_;
   CellPixels cell_;
+  // The image's own size: the layout's, but a kitty image is at most the
+  // picture's (the terminal scales it up to the layout).
+  int image_width_ = 0;
+  int image_height_ = 0;
   bool full_ = true;
+  bool resend_ = false;  // the next frame sends the whole image again
   // The picture columns and rows that each image column and row stands for.
   struct Span {
     int first = 0;

@@ -124,7 +124,13 @@ void TerminalLoop::draw_frame(Steady::time_point now) {
   }
   handover_.request();
   out_.clear();
+  if (have_picture_ && !render_again_ && unchanged_frames_ >= idle_after_frames &&
+      now - last_render_ >= still_refresh_interval) {
+    render_again_ = renderer_.refresh_still();
+    if (!render_again_) last_render_ = now;  // asked again an interval later
+  }
   if (have_picture_ && render_again_) {
+    last_render_ = now;
     renderer_.render(*picture_, changed_, out_);
     changed_ = ChangedRows{};
     ++drawn_;

@@ -54,6 +54,10 @@ class TerminalRenderer {
   virtual void resize(int columns, int rows) = 0;
   // The next frame is drawn whole.
   virtual void invalidate() = 0;
+  // The picture has stayed the same for a while: whether it is to be sent
+  // again at the next render (where something else may have drawn over
+  // it, as tmux over an image passed through it).
+  virtual bool refresh_still() { return false; }
   // Appends to out what brings the terminal from the last frame to
   // picture, whose rows outside changed are as they were at the last call.
   virtual void render(const Picture& picture, const ChangedRows& changed, std::string& out) = 0;
@@ -86,6 +90,9 @@ class TerminalLoop {
   // terminal sends bytes: the loop then sleeps in its wait for input.
   static constexpr int idle_after_frames = 15;
   static constexpr auto idle_interval = std::chrono::milliseconds(250);
+  // How often a picture that stays the same is offered to the renderer to
+  // be sent again (refresh_still).
+  static constexpr auto still_refresh_interval = std::chrono::milliseconds(1000);
   // How long the program may take for its orderly end after a stop request
   // before the process ends without it.
   static constexpr auto stop_grace = std::chrono::milliseconds(1500);
@@ -139,7 +146,8 @@ class TerminalLoop {
   Steady::time_point stop_time_{};
   Steady::time_point next_frame_ = start_;
   std::uint64_t drawn_ = 0;
-  int unchanged_frames_ = 0;  // frames in a row that brought no new picture
+  Steady::time_point last_render_{};  // when the picture was last rendered
+  int unchanged_frames_ = 0;          // frames in a row that brought no new picture
   RunObserver* observer_ = nullptr;
 };
 

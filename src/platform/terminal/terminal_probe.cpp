@@ -169,31 +169,52 @@ CellPixels cell_pixels(const TerminalReport& report, int columns, int rows, int 
   return {};
 }
 
+namespace {
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
 TerminalReport probe_terminal(int fd, int timeout_ms, std::string& typed, bool inside_tmux) {
   TerminalAnswerReader reader;
-  if (inside_tmux) reader.set_inside_tmux();
-  std::string_view queries = inside_tmux ? tmux_queries : terminal_queries;
-  while (!queries.empty()) {
-    const ssize_t n = ::write(fd, queries.data(), queries.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return {};
-    queries.remove_prefix(static_cast<std::size_t>(n));
+  if (inside_tmux) {
+    reader.set_inside_tmux();
+    if (!write_all(fd, tmux_outside_queries) || !write_all(fd, tmux_own_query)) return {};
+  } else if (!write_all(fd, terminal_queries)) {
+    return {};
   }
   using Steady = std::chrono::steady_clock;
   Steady::time_point end = Steady::now() + std::chrono::milliseconds(timeout_ms);
   bool shortened = false;
+  int retries = passthrough_retries;
   while (!reader.complete()) {
     if (inside_tmux && reader.report().answered && !shortened) {
       // tmux answered: the terminal outside answers soon or not at all.
       end = std::min(end, Steady::now() + std::chrono::milliseconds(passthrough_wait_ms));
       shortened = true;
     }
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Steady::now()).count();
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Steady::now()).count();
+    if (left <= 0 && shortened && retries > 0) {
+      // tmux may have kept the answer from outside for itself: ask again.
+      --retries;
+      if (!write_all(fd, tmux_outside_queries)) break;
+      end = Steady::now() + std::chrono::milliseconds(passthrough_wait_ms);
+      left = passthrough_wait_ms;
+    }
     if (left <= 0) break;
     pollfd entry{fd, POLLIN, 0};
     const int ready = ::poll(&entry, 1, static_cast<int>(left));
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) break;
+    if (ready < 0) break;
+    if (ready == 0) continue;  // the deadline decides: asked again or given up
     char bytes[512];
     const ssize_t n = ::read(fd, bytes, sizeof bytes);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;

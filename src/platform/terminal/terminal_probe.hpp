@@ -37,16 +37,22 @@ inline constexpr std::string_view terminal_queries =
 // Inside tmux, which takes a kitty query for the pane's title and passes
 // none of these on by itself: the queries for the terminal outside, each
 // wrapped for tmux's passthrough (answered only where tmux allows it),
-// then tmux's own device attributes. tmux answers at once, the terminal
-// outside a moment later.
-inline constexpr std::string_view tmux_queries =
+// then tmux's own device attributes (tmux_own_query). tmux answers at
+// once, the terminal outside a moment later.
+inline constexpr std::string_view tmux_outside_queries =
     "\x1bPtmux;\x1b\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\x1b\\\x1b\\"
     "\x1bPtmux;\x1b\x1b[16t\x1b\\"
     "\x1bPtmux;\x1b\x1b[14t\x1b\\"
-    "\x1bPtmux;\x1b\x1b[c\x1b\\"
-    "\x1b[c";
+    "\x1bPtmux;\x1b\x1b[c\x1b\\";
+inline constexpr std::string_view tmux_own_query = "\x1b[c";
 // How long the terminal outside tmux is waited for after tmux answered.
 inline constexpr int passthrough_wait_ms = 150;
+// A tmux client that has just started asks the terminal outside for its
+// device attributes and takes the first such answer for its own, even
+// when it answers a query passed through from the pane: an answer from
+// outside that is not there after passthrough_wait_ms is asked for again,
+// this many times.
+inline constexpr int passthrough_retries = 3;
 
 // Reads the terminal's answers out of the bytes that arrive after the
 // queries. Bytes that belong to no answer (keys typed meanwhile) are kept
@@ -96,9 +102,10 @@ struct CellPixels {
 CellPixels cell_pixels(const TerminalReport& report, int columns, int rows, int window_width_px,
                        int window_height_px);
 
-// Sends the queries to the terminal on fd (in raw mode), tmux_queries
-// when inside_tmux, and reads the answers for at most timeout_ms. Appends
-// the bytes typed meanwhile to typed.
+// Sends the queries to the terminal on fd (in raw mode), inside_tmux the
+// wrapped ones and tmux's own, and reads the answers for at most
+// timeout_ms (inside tmux: then asks outside again while tmux alone
+// answered). Appends the bytes typed meanwhile to typed.
 TerminalReport probe_terminal(int fd, int timeout_ms, std::string& typed, bool inside_tmux = false);
 
 }  // namespace vtx

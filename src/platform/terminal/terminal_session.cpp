@@ -45,6 +45,7 @@ class PictureRendering final : public TerminalRenderer {
       : output_(kind, colours, report, fd) {}
   void resize(int columns, int rows) override { output_.resize(columns, rows); }
   void invalidate() override { output_.invalidate(); }
+  bool refresh_still() override { return output_.refresh_still(); }
   void reach_through_tmux(OutsideCell pane) { output_.reach_through_tmux(pane); }
   void render(const Picture& picture, const ChangedRows& changed, std::string& out) override {
     output_.render(picture, changed, out);

@@ -30,12 +30,16 @@ TEST(PixelLayout, TheLargest4By3ImageThatFitsCentred) {
       // 120 x 42 cells of 6 x 13: 720 x 533 above the last row; 528 rows
       // of sixels (a multiple of 6), 704 wide.
       {"xterm, sixel", PixelProtocol::Sixel, 120, 42, {6, 13}, {1, 0, 704, 528}},
-      // The kitty image may use the last row too: 546 high is 728 wide.
-      {"xterm size, kitty", PixelProtocol::Kitty, 120, 42, {6, 13}, {0, 0, 720, 540}},
+      // A kitty image covers whole cells and may use the last row too:
+      // 42 rows, 546 high, would be 121 columns wide; 41 rows are 533
+      // high, 118 columns (708) the nearest to 4:3.
+      {"xterm size, kitty", PixelProtocol::Kitty, 120, 42, {6, 13}, {1, 0, 708, 533}},
       // A wide terminal: the height decides (576 of 580), centred across.
       {"wide", PixelProtocol::Sixel, 200, 30, {10, 20}, {61, 0, 768, 576}},
-      // A large one: at most 1280 x 960.
-      {"large", PixelProtocol::Kitty, 300, 80, {10, 20}, {86, 16, 1280, 960}},
+      // A large one: a sixel image at most 1280 x 960; the kitty terminal
+      // scales its image to any size.
+      {"large, sixel", PixelProtocol::Sixel, 300, 80, {10, 20}, {86, 15, 1280, 960}},
+      {"large, kitty", PixelProtocol::Kitty, 300, 80, {10, 20}, {43, 0, 2130, 1600}},
       {"cell size unknown", PixelProtocol::Sixel, 80, 25, {0, 0}, {0, 0, 0, 0}},
   };
   for (const auto& c : cases) {
@@ -200,16 +204,18 @@ TEST_F(PixelPresenterTest, KittyImageIsPlacedOnceThenEditedInPlace) {
   (*picture)[pixel_offset(639, 349)] = 15;
   const std::string out = render(presenter);
   // The header and the first chunk of pixels in one sequence: nothing
-  // between the sequences lands on the screen as text.
-  EXPECT_EQ(
-      out.rfind("\x1b[0m\x1b[2J\x1b[1;1H\x1b_Ga=T,i=1,p=1,q=2,C=1,f=24,o=z,s=720,v=540,m=1;", 0),
-      0u)
+  // between the sequences lands on the screen as text. The image is the
+  // picture's 640 x 350 pixels, scaled by the terminal to 118 x 41 cells.
+  EXPECT_EQ(out.rfind("\x1b[0m\x1b[2J\x1b[1;2H\x1b_Ga=T,i=1,p=1,q=2,C=1,f=24,o=z,s=640,v=350,"
+                      "c=118,r=41,m=",
+                      0),
+            0u)
       << out.substr(0, 80);
   EXPECT_TRUE(out.ends_with("\x1b\\"));
   const std::regex between("\x1b\\\\[^\x1b]");
   EXPECT_FALSE(std::regex_search(out, between));
   const KittyPixels whole = read_kitty(out);
-  ASSERT_EQ(whole.rgb.size(), 720u * 540 * 3);
+  ASSERT_EQ(whole.rgb.size(), 640u * 350 * 3);
   EXPECT_EQ(whole.rgb[0], 0);
   EXPECT_EQ(whole.rgb[whole.rgb.size() - 1], 0xFF);  // white at the bottom right
   EXPECT_EQ(render(presenter), "");
@@ -225,6 +231,30 @@ TEST_F(PixelPresenterTest, KittyImageIsPlacedOnceThenEditedInPlace) {
   EXPECT_LE(rect.width * rect.height, 4);
   ASSERT_EQ(part.rgb.size(), static_cast<std::size_t>(rect.width * rect.height * 3));
   EXPECT_EQ(part.rgb[0], 0xAA);  // red AA0000
+}
+
+// tmux draws the pane over an image passed through it when it redraws the
+// pane: a still picture goes out whole again, nothing cleared before it.
+TEST_F(PixelPresenterTest, InsideTmuxAStillPictureIsSentAgainWhenAskedTo) {
+  (*picture)[pixel_offset(0, 0)] = 15;
+  PixelPresenter alone(PixelProtocol::Sixel);
+  alone.resize(120, 42, {6, 13});
+  render(alone);
+  EXPECT_FALSE(alone.refresh_still());
+  EXPECT_EQ(render(alone, ChangedRows{}), "");
+
+  PixelPresenter in_tmux(PixelProtocol::Sixel);
+  in_tmux.resize(120, 42, {6, 13});
+  in_tmux.reach_through_tmux(OutsideCell{3, 2});
+  const std::string first = render(in_tmux);
+  EXPECT_EQ(render(in_tmux, ChangedRows{}), "");
+  ASSERT_TRUE(in_tmux.refresh_still());
+  const std::string again = render(in_tmux, ChangedRows{});
+  EXPECT_EQ(again.find("\x1b[2J"), std::string::npos);
+  // The same image at the same place outside, through the passthrough.
+  EXPECT_EQ(again, first.substr(first.find("\x1bPtmux;")));
+  EXPECT_EQ(in_tmux.last_sent(), (PixelRect{0, 0, 704, 528}));
+  EXPECT_EQ(render(in_tmux, ChangedRows{}), "");
 }
 
 TEST_F(PixelPresenterTest, ASmallerImageKeepsLinesOnePixelThin) {

@@ -78,6 +78,10 @@ class KeptPicture final : public TerminalRenderer {
  public:
   void resize(int columns, int rows) override { sizes.emplace_back(columns, rows); }
   void invalidate() override { ++invalidated; }
+  bool refresh_still() override {
+    ++still_asked;
+    return send_still_again;
+  }
   void render(const Picture& p, const ChangedRows& changed, std::string& out) override {
     rows = changed;
     *picture = p;
@@ -86,7 +90,9 @@ class KeptPicture final : public TerminalRenderer {
 
   std::vector<std::pair<int, int>> sizes;
   int invalidated = 0;
-  ChangedRows rows;  // the changed rows of the last frame
+  int still_asked = 0;            // refresh_still calls
+  bool send_still_again = false;  // what refresh_still answers
+  ChangedRows rows;               // the changed rows of the last frame
   std::unique_ptr<Picture> picture = std::make_unique<Picture>();
 };
 
@@ -186,6 +192,24 @@ TEST_F(TerminalLoopTest, DrawsOnlyWhenThePictureChanged) {
   port_.redraw = true;
   ASSERT_TRUE(turn_until([&] { return loop().drawn_frames() == 4; }));
   EXPECT_EQ(renderer_.invalidated, 1);
+}
+
+// A renderer whose picture something else may draw over (images through
+// tmux) is asked, once the picture has stayed the same for a while,
+// whether to send it again.
+TEST_F(TerminalLoopTest, AStillPictureIsOfferedToBeSentAgain) {
+  renderer_.send_still_again = true;
+  auto pixels = std::make_unique<Canvas>();
+  loop();
+  handover_.attach(pixels->pixels.data(), &pixels->changed_rows());
+  ASSERT_TRUE(turn_until([&] { return loop().drawn_frames() == 1; }));
+  turn_for(TerminalLoop::still_refresh_interval / 2);
+  EXPECT_EQ(renderer_.still_asked, 0);
+  EXPECT_EQ(loop().drawn_frames(), 1u);
+  turn_for(TerminalLoop::still_refresh_interval * 3 / 4);
+  EXPECT_EQ(renderer_.still_asked, 1);
+  EXPECT_EQ(loop().drawn_frames(), 2u);
+  EXPECT_TRUE(renderer_.rows.empty());  // drawn again with no rows changed
 }
 
 TEST_F(TerminalLoopTest, AFrameWaitsUntilTheTerminalHasTakenTheLastOne) {

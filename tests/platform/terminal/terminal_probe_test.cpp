@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -193,6 +194,54 @@ TEST_F(ProbedTerminal, ATerminalThatSaysNothingIsLeftAfterTheTimeout) {
   EXPECT_FALSE(report.answered);
   EXPECT_EQ(read_queries(), terminal_queries);
   EXPECT_EQ(typed, "");
+}
+
+// A tmux client just started keeps the first answer from outside for
+// itself: the query passed through is answered only when asked again.
+TEST_F(ProbedTerminal, InsideTmuxAnAnswerKeptByTmuxIsAskedForAgain) {
+  std::thread tmux([&] {
+    const auto read_exactly = [&](std::size_t size) {
+      std::string bytes;
+      char buffer[256];
+      while (bytes.size() < size) {
+        const ssize_t n = ::read(fds_[1], buffer, std::min(sizeof buffer, size - bytes.size()));
+        if (n <= 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+      }
+      return bytes;
+    };
+    EXPECT_EQ(read_exactly(tmux_outside_queries.size() + tmux_own_query.size()),
+              std::string(tmux_outside_queries) + std::string(tmux_own_query));
+    const std::string_view own = "\x1b[?1;2c";
+    ::write(fds_[1], own.data(), own.size());
+    EXPECT_EQ(read_exactly(tmux_outside_queries.size()), tmux_outside_queries);
+    const std::string_view outside = "\x1b[?63;1;2;4;6c";
+    ::write(fds_[1], outside.data(), outside.size());
+  });
+  std::string typed;
+  const TerminalReport report = probe_terminal(fds_[0], 5000, typed, true);
+  tmux.join();
+  EXPECT_TRUE(report.passthrough);
+  EXPECT_TRUE(report.sixel);
+  EXPECT_EQ(typed, "");
+}
+
+TEST_F(ProbedTerminal, InsideTmuxWithoutPassthroughTheQueriesEndInTime) {
+  std::thread tmux([&] {
+    char buffer[256];
+    EXPECT_GT(::read(fds_[1], buffer, sizeof buffer), 0);
+    const std::string_view own = "\x1b[?1;2c";
+    ::write(fds_[1], own.data(), own.size());
+  });
+  std::string typed;
+  const auto start = std::chrono::steady_clock::now();
+  const TerminalReport report = probe_terminal(fds_[0], 5000, typed, true);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  tmux.join();
+  EXPECT_TRUE(report.answered);
+  EXPECT_FALSE(report.passthrough);
+  EXPECT_GE(waited, std::chrono::milliseconds(passthrough_wait_ms * (passthrough_retries + 1)));
+  EXPECT_LT(waited, std::chrono::seconds(3));
 }
 
 }  // namespace
