@@ -2,7 +2,9 @@
 #include "platform/sdl/picture_window.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -43,6 +45,25 @@ SDL_Surface* usable_surface(SDL_Window* window) {
     return nullptr;
   }
   return surface;
+}
+
+// A chunk's pixels to scale again, first << 4 | last: all of them.
+constexpr std::uint8_t whole_chunk_span = column_chunk_px - 1;
+static_assert(column_chunk_px == 16, "a span keeps a chunk's pixel in four bits");
+
+// The pixels in which the chunks a and b differ, as a span; none: nullopt.
+std::optional<std::uint8_t> differing_span(const std::uint8_t* a, const std::uint8_t* b) {
+  int first = 0;
+  while (first < column_chunk_px && a[first] == b[first]) ++first;
+  if (first == column_chunk_px) return std::nullopt;
+  int last = column_chunk_px - 1;
+  while (a[last] == b[last]) --last;
+  return static_cast<std::uint8_t>(first << 4 | last);
+}
+
+// The span that takes in the spans a and b.
+std::uint8_t joined_spans(std::uint8_t a, std::uint8_t b) {
+  return static_cast<std::uint8_t>(std::min(a >> 4, b >> 4) << 4 | std::max(a & 15, b & 15));
 }
 
 // The window's way of showing the picture, decided before anything is
@@ -130,12 +151,34 @@ bool PictureWindow::make_texture(const WholeFactors& factors) {
   return true;
 }
 
-void PictureWindow::mark_rows(int first, int last, const ChangedColumns* columns) {
+void PictureWindow::mark_rows(int first, int last, const ChangedColumns* columns,
+                              const Picture* picture) {
   first_stale_ = std::min(first_stale_, first);
   last_stale_ = std::max(last_stale_, last);
+  // The surface shows a picture, of which surface_picture_ holds what it
+  // shows: the chunks named are narrowed to their pixels that differ.
+  const bool narrowed = columns && picture && picture_ && !renderer_;
   for (int y = first; y <= last; ++y) {
-    stale_chunks_[static_cast<std::size_t>(y)] |=
+    ColumnChunks& stale = stale_chunks_[static_cast<std::size_t>(y)];
+    auto& spans = stale_spans_[static_cast<std::size_t>(y)];
+    const ColumnChunks named =
         columns ? columns->rows[static_cast<std::size_t>(y)] : all_column_chunks;
+    for (ColumnChunks bits = named; bits != 0; bits &= bits - 1) {
+      const int c = std::countr_zero(bits);
+      const auto at = static_cast<std::size_t>(c);
+      const bool was_stale = (stale >> c & 1u) != 0;
+      if (!narrowed) {
+        spans[at] = whole_chunk_span;
+      } else {
+        if (was_stale && spans[at] == whole_chunk_span) continue;
+        const std::size_t offset = pixel_offset(c * column_chunk_px, y);
+        const std::optional<std::uint8_t> span =
+            differing_span(picture->data() + offset, surface_picture_.data() + offset);
+        if (!span) continue;
+        spans[at] = was_stale ? joined_spans(spans[at], *span) : *span;
+      }
+      stale |= ColumnChunks{1} << c;
+    }
   }
 }
 
@@ -176,7 +219,7 @@ void PictureWindow::set_picture(const Picture* picture, ChangedRows changed,
     // Shown or gone: every row changes.
     if (picture || picture_) mark_rows(0, screen_height_px - 1);
   } else if (!changed.empty()) {
-    mark_rows(changed.first, changed.end - 1, columns);
+    mark_rows(changed.first, changed.end - 1, columns, picture);
   }
   picture_ = picture;
 }
@@ -269,6 +312,9 @@ void PictureWindow::render_into_surface() {
       chunk_columns_[static_cast<std::size_t>(c)] =
           scaler_.output_columns(c * column_chunk_px, (c + 1) * column_chunk_px);
     }
+    for (int x = 0; x < screen_width_px; ++x) {
+      pixel_columns_[static_cast<std::size_t>(x)] = scaler_.output_columns(x, x + 1);
+    }
     const std::array<Rgb, 16>& rgb = default_palette_rgb();
     for (std::size_t i = 0; i < surface_colours_.size(); ++i) {
       surface_colours_[i] = SDL_MapRGB(surface->format, rgb[i].r, rgb[i].g, rgb[i].b);
@@ -283,7 +329,15 @@ void PictureWindow::render_into_surface() {
     scale_stale_chunks(surface, rows);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   }
-  for (int y = first_stale_; y <= last_stale_; ++y) stale_chunks_[static_cast<std::size_t>(y)] = 0;
+  for (int y = first_stale_; y <= last_stale_; ++y) {
+    ColumnChunks& stale = stale_chunks_[static_cast<std::size_t>(y)];
+    // What the surface shows now, to compare the next changes with.
+    for (ColumnChunks bits = picture_ ? stale : 0; bits != 0; bits &= bits - 1) {
+      const std::size_t offset = pixel_offset(std::countr_zero(bits) * column_chunk_px, y);
+      std::memcpy(surface_picture_.data() + offset, picture_->data() + offset, column_chunk_px);
+    }
+    stale = 0;
+  }
   first_stale_ = screen_height_px;
   last_stale_ = -1;
 }
@@ -319,17 +373,12 @@ void PictureWindow::scale_stale_chunks(SDL_Surface* surface, ChangedRows rows) {
     const bool repeats =
         previous && previous->a == tap.a && previous->b == tap.b && previous->weight == tap.weight;
     previous = &tap;
-    const ColumnChunks chunks =
-        stale_chunks_[tap.a] | (tap.weight != 0 ? stale_chunks_[tap.b] : ColumnChunks{0});
-    std::size_t run_count = 0;
-    for (int c = 0; c < column_chunks; ++c) {
-      if ((chunks >> c & 1u) == 0) continue;
-      // A run of neighbouring chunks is scaled in one pass.
-      int last = c;
-      while (last + 1 < column_chunks && (chunks >> (last + 1) & 1u) != 0) ++last;
-      row_runs[run_count++] = Piece{c, last, y};
-      const int x0 = chunk_columns_[static_cast<std::size_t>(c)].first;
-      const int x1 = chunk_columns_[static_cast<std::size_t>(last)].end;
+    const ColumnChunks upper = stale_chunks_[tap.a];
+    const ColumnChunks lower = tap.weight != 0 ? stale_chunks_[tap.b] : ColumnChunks{0};
+    const ColumnChunks chunks = upper | lower;
+    // The output columns x0 .. x1 - 1 of this row drawn again.
+    const auto draw = [&](int x0, int x1) {
+      if (x0 >= x1) return;
       if (repeats) {
         std::uint8_t* const row = out + static_cast<std::ptrdiff_t>(y) * surface->pitch +
                                   4 * static_cast<std::ptrdiff_t>(x0);
@@ -340,7 +389,42 @@ void PictureWindow::scale_stale_chunks(SDL_Surface* surface, ChangedRows rows) {
         const SDL_Rect black{x0, y, x1 - x0, 1};
         SDL_FillRect(surface, &black, surface_colours_[0]);
       }
-      c = last;
+    };
+    // Only the stale pixels of each chunk, the pieces of neighbouring
+    // chunks that meet drawn in one pass.
+    const auto& upper_spans = stale_spans_[tap.a];
+    const auto& lower_spans = stale_spans_[tap.b];
+    int draw_x0 = 0;
+    int draw_x1 = 0;
+    for (ColumnChunks bits = chunks; bits != 0; bits &= bits - 1) {
+      const int c = std::countr_zero(bits);
+      const auto at = static_cast<std::size_t>(c);
+      const bool in_upper = (upper >> c & 1u) != 0;
+      const bool in_lower = (lower >> c & 1u) != 0;
+      const std::uint8_t span = in_upper && in_lower
+                                    ? joined_spans(upper_spans[at], lower_spans[at])
+                                : in_upper ? upper_spans[at]
+                                           : lower_spans[at];
+      const int x0 =
+          pixel_columns_[static_cast<std::size_t>(c * column_chunk_px + (span >> 4))].first;
+      const int x1 =
+          pixel_columns_[static_cast<std::size_t>(c * column_chunk_px + (span & 15))].end;
+      if (x0 <= draw_x1 && draw_x0 < draw_x1) {
+        draw_x1 = std::max(draw_x1, x1);
+      } else {
+        draw(draw_x0, draw_x1);
+        draw_x0 = x0;
+        draw_x1 = x1;
+      }
+    }
+    draw(draw_x0, draw_x1);
+    // The pieces to push: runs of neighbouring chunks.
+    std::size_t run_count = 0;
+    for (ColumnChunks bits = chunks; bits != 0;) {
+      const int c = std::countr_zero(bits);
+      const int last = c + std::countr_one(bits >> c) - 1;
+      row_runs[run_count++] = Piece{c, last, y};
+      bits &= last + 1 < 64 ? ~((ColumnChunks{1} << (last + 1)) - 1) : ColumnChunks{0};
     }
     // Pieces whose run goes on grow; the others end here; new runs open.
     std::size_t kept = 0;

@@ -92,8 +92,11 @@ class PictureWindow {
   // The texture for the picture enlarged by factors, all its rows stale.
   bool make_texture(const WholeFactors& factors);
   // Rows first to last of the picture (those chunks of them columns names,
-  // else all) must be shown again.
-  void mark_rows(int first, int last, const ChangedColumns* columns = nullptr);
+  // else all) must be shown again. With columns, picture is the one to be
+  // shown: through the surface, each chunk named is compared with what the
+  // surface shows of it, and only the pixels that differ are scaled again.
+  void mark_rows(int first, int last, const ChangedColumns* columns = nullptr,
+                 const Picture* picture = nullptr);
   // Scales the stale chunks of output rows rows into surface, noting the
   // rectangles to push.
   void scale_stale_chunks(SDL_Surface* surface, ChangedRows rows);
@@ -123,10 +126,18 @@ class PictureWindow {
   std::array<std::uint32_t, 16> surface_colours_{};
   ChangedRows pushed_rows_;  // output rows drawn again, not yet pushed
   bool push_whole_ = false;
-  // The stale chunks of each picture row.
+  // The stale chunks of each picture row, and of each stale chunk the
+  // pixels in it to scale again: the first in the high four bits, the last
+  // in the low four.
   std::array<ColumnChunks, screen_height_px> stale_chunks_{};
-  // The output columns that show each chunk of the picture's columns.
+  std::array<std::array<std::uint8_t, column_chunks>, screen_height_px> stale_spans_{};
+  // The picture as the surface shows it, where it shows one (what the
+  // stale chunks are compared with).
+  Picture surface_picture_{};
+  // The output columns that show each chunk of the picture's columns, and
+  // each of its columns.
   std::array<ChangedRows, column_chunks> chunk_columns_{};
+  std::array<ChangedRows, screen_width_px> pixel_columns_{};
   // The pieces of the window drawn again, to push; more than fit: a band.
   std::array<SDL_Rect, 256> push_rects_{};
   std::size_t rect_count_ = 0;
