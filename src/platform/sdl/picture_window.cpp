@@ -66,6 +66,40 @@ std::uint8_t joined_spans(std::uint8_t a, std::uint8_t b) {
   return static_cast<std::uint8_t>(std::min(a >> 4, b >> 4) << 4 | std::max(a & 15, b & 15));
 }
 
+using ChunkSpans = std::array<std::uint8_t, column_chunks>;
+
+// Calls draw(x0, x1) for the output columns x0 .. x1 - 1 that show the
+// stale pixels of the chunks upper of a picture row and, when an output row
+// blends two, those of lower of the next; pieces that meet in one call.
+template <typename Draw>
+void for_each_stale_piece(ColumnChunks upper, const ChunkSpans& upper_spans, ColumnChunks lower,
+                          const ChunkSpans& lower_spans,
+                          const std::array<ChangedRows, screen_width_px>& pixel_columns,
+                          Draw draw) {
+  int x0 = 0;
+  int x1 = 0;
+  for (ColumnChunks bits = upper | lower; bits != 0; bits &= bits - 1) {
+    const int c = std::countr_zero(bits);
+    const auto at = static_cast<std::size_t>(c);
+    const bool in_upper = (upper >> c & 1u) != 0;
+    const bool in_lower = (lower >> c & 1u) != 0;
+    const std::uint8_t span = in_upper && in_lower ? joined_spans(upper_spans[at], lower_spans[at])
+                              : in_upper           ? upper_spans[at]
+                                                   : lower_spans[at];
+    const int first =
+        pixel_columns[static_cast<std::size_t>(c * column_chunk_px + (span >> 4))].first;
+    const int end = pixel_columns[static_cast<std::size_t>(c * column_chunk_px + (span & 15))].end;
+    if (first <= x1 && x0 < x1) {
+      x1 = std::max(x1, end);
+    } else {
+      if (x0 < x1) draw(x0, x1);
+      x0 = first;
+      x1 = end;
+    }
+  }
+  if (x0 < x1) draw(x0, x1);
+}
+
 // The window's way of showing the picture, decided before anything is
 // made for it: a renderer only when one is asked for by name.
 SDL_Renderer* renderer_for(SDL_Window* window) {
@@ -315,6 +349,7 @@ void PictureWindow::render_into_surface() {
     for (int x = 0; x < screen_width_px; ++x) {
       pixel_columns_[static_cast<std::size_t>(x)] = scaler_.output_columns(x, x + 1);
     }
+    across_.assign(static_cast<std::size_t>(screen_height_px) * static_cast<std::size_t>(r.w), 0);
     const std::array<Rgb, 16>& rgb = default_palette_rgb();
     for (std::size_t i = 0; i < surface_colours_.size(); ++i) {
       surface_colours_[i] = SDL_MapRGB(surface->format, rgb[i].r, rgb[i].g, rgb[i].b);
@@ -326,6 +361,17 @@ void PictureWindow::render_into_surface() {
   if (first_stale_ > last_stale_) return;
   const ChangedRows rows = scaler_.output_rows(ChangedRows{first_stale_, last_stale_ + 1});
   if (!rows.empty() && (!SDL_MUSTLOCK(surface) || SDL_LockSurface(surface) == 0)) {
+    // The stale pixels of each row scaled across first, once.
+    for (int y = first_stale_; y <= last_stale_ && picture_; ++y) {
+      const auto at = static_cast<std::size_t>(y);
+      std::uint32_t* const across = across_row(y);
+      const int left = scaler_.target().x;
+      for_each_stale_piece(stale_chunks_[at], stale_spans_[at], 0, stale_spans_[at], pixel_columns_,
+                           [&](int x0, int x1) {
+                             scaler_.scale_across(picture_->data(), surface_colours_, y, x0, x1,
+                                                  across + (x0 - left));
+                           });
+    }
     scale_stale_chunks(surface, rows);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   }
@@ -376,48 +422,28 @@ void PictureWindow::scale_stale_chunks(SDL_Surface* surface, ChangedRows rows) {
     const ColumnChunks upper = stale_chunks_[tap.a];
     const ColumnChunks lower = tap.weight != 0 ? stale_chunks_[tap.b] : ColumnChunks{0};
     const ColumnChunks chunks = upper | lower;
-    // The output columns x0 .. x1 - 1 of this row drawn again.
-    const auto draw = [&](int x0, int x1) {
-      if (x0 >= x1) return;
-      if (repeats) {
-        std::uint8_t* const row = out + static_cast<std::ptrdiff_t>(y) * surface->pitch +
-                                  4 * static_cast<std::ptrdiff_t>(x0);
-        std::memcpy(row, row - surface->pitch, static_cast<std::size_t>(x1 - x0) * 4);
-      } else if (picture_) {
-        scaler_.scale_part(picture_->data(), surface_colours_, y, x0, x1, out, surface->pitch);
-      } else {
-        const SDL_Rect black{x0, y, x1 - x0, 1};
-        SDL_FillRect(surface, &black, surface_colours_[0]);
-      }
-    };
-    // Only the stale pixels of each chunk, the pieces of neighbouring
-    // chunks that meet drawn in one pass.
-    const auto& upper_spans = stale_spans_[tap.a];
-    const auto& lower_spans = stale_spans_[tap.b];
-    int draw_x0 = 0;
-    int draw_x1 = 0;
-    for (ColumnChunks bits = chunks; bits != 0; bits &= bits - 1) {
-      const int c = std::countr_zero(bits);
-      const auto at = static_cast<std::size_t>(c);
-      const bool in_upper = (upper >> c & 1u) != 0;
-      const bool in_lower = (lower >> c & 1u) != 0;
-      const std::uint8_t span = in_upper && in_lower
-                                    ? joined_spans(upper_spans[at], lower_spans[at])
-                                : in_upper ? upper_spans[at]
-                                           : lower_spans[at];
-      const int x0 =
-          pixel_columns_[static_cast<std::size_t>(c * column_chunk_px + (span >> 4))].first;
-      const int x1 =
-          pixel_columns_[static_cast<std::size_t>(c * column_chunk_px + (span & 15))].end;
-      if (x0 <= draw_x1 && draw_x0 < draw_x1) {
-        draw_x1 = std::max(draw_x1, x1);
-      } else {
-        draw(draw_x0, draw_x1);
-        draw_x0 = x0;
-        draw_x1 = x1;
-      }
-    }
-    draw(draw_x0, draw_x1);
+    // Only the output columns that show stale pixels are drawn again: from
+    // the row above when this one repeats it, else from the rows scaled
+    // across, copied or blended.
+    std::uint8_t* const row = out + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+    const std::uint32_t* const upper_across = across_row(tap.a);
+    const std::uint32_t* const lower_across = across_row(tap.b);
+    for_each_stale_piece(
+        upper, stale_spans_[tap.a], lower, stale_spans_[tap.b], pixel_columns_,
+        [&](int x0, int x1) {
+          const auto count = static_cast<std::size_t>(x1 - x0);
+          auto* const to = reinterpret_cast<std::uint32_t*>(row) + x0;
+          const std::ptrdiff_t from = x0 - target.x;
+          if (repeats) {
+            std::memcpy(to, reinterpret_cast<std::uint32_t*>(row - surface->pitch) + x0, count * 4);
+          } else if (!picture_) {
+            std::fill_n(to, count, surface_colours_[0]);
+          } else if (tap.weight == 0) {
+            std::memcpy(to, upper_across + from, count * 4);
+          } else {
+            blend_rows(upper_across + from, lower_across + from, tap.weight, to, x1 - x0);
+          }
+        });
     // The pieces to push: runs of neighbouring chunks.
     std::size_t run_count = 0;
     for (ColumnChunks bits = chunks; bits != 0;) {

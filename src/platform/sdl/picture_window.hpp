@@ -100,6 +100,10 @@ class PictureWindow {
   // Scales the stale chunks of output rows rows into surface, noting the
   // rectangles to push.
   void scale_stale_chunks(SDL_Surface* surface, ChangedRows rows);
+  // Row y of across_, at the target's first column.
+  std::uint32_t* across_row(int y) {
+    return across_.data() + static_cast<std::ptrdiff_t>(y) * scaler_.target().w;
+  }
   void upload_stale_rows();
 
   SDL_Window* window_;
@@ -123,6 +127,10 @@ class PictureWindow {
   SDL_Surface* surface_ = nullptr;
   WindowSize surface_size_{0, 0};
   PictureScaler scaler_;
+  // Each row of the picture scaled across (the target's width a row), of
+  // which only the stale pixels are scaled again: the output rows that
+  // show it copy or blend them.
+  std::vector<std::uint32_t> across_;
   std::array<std::uint32_t, 16> surface_colours_{};
   ChangedRows pushed_rows_;  // output rows drawn again, not yet pushed
   bool push_whole_ = false;
