@@ -52,7 +52,22 @@ constexpr std::uint8_t whole_chunk_span = column_chunk_px - 1;
 static_assert(column_chunk_px == 16, "a span keeps a chunk's pixel in four bits");
 
 // The pixels in which the chunks a and b differ, as a span; none: nullopt.
+// Eight pixels at a time: the lowest differing byte of the first half (on
+// a little-endian machine byte i is bits 8i .. 8i + 7) is the first pixel,
+// the highest of the second half the last.
 std::optional<std::uint8_t> differing_span(const std::uint8_t* a, const std::uint8_t* b) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::array<std::uint64_t, 2> wa{};
+    std::array<std::uint64_t, 2> wb{};
+    std::memcpy(wa.data(), a, column_chunk_px);
+    std::memcpy(wb.data(), b, column_chunk_px);
+    const std::uint64_t low = wa[0] ^ wb[0];
+    const std::uint64_t high = wa[1] ^ wb[1];
+    if ((low | high) == 0) return std::nullopt;
+    const int first = low != 0 ? std::countr_zero(low) / 8 : 8 + std::countr_zero(high) / 8;
+    const int last = high != 0 ? 15 - std::countl_zero(high) / 8 : 7 - std::countl_zero(low) / 8;
+    return static_cast<std::uint8_t>(first << 4 | last);
+  }
   int first = 0;
   while (first < column_chunk_px && a[first] == b[first]) ++first;
   if (first == column_chunk_px) return std::nullopt;
