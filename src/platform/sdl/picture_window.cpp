@@ -101,9 +101,9 @@ void for_each_stale_piece(ColumnChunks upper, const ChunkSpans& upper_spans, Col
     const std::uint8_t span = in_upper && in_lower ? joined_spans(upper_spans[at], lower_spans[at])
                               : in_upper           ? upper_spans[at]
                                                    : lower_spans[at];
-    const int first =
-        pixel_columns[static_cast<std::size_t>(c * column_chunk_px + (span >> 4))].first;
-    const int end = pixel_columns[static_cast<std::size_t>(c * column_chunk_px + (span & 15))].end;
+    const int chunk_x = c * column_chunk_px;
+    const int first = pixel_columns[static_cast<std::size_t>(chunk_x + (span >> 4))].first;
+    const int end = pixel_columns[static_cast<std::size_t>(chunk_x + (span & 15))].end;
     if (first <= x1 && x0 < x1) {
       x1 = std::max(x1, end);
     } else {

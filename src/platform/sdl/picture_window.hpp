@@ -1,8 +1,8 @@
 // The window that shows the picture, in one of two ways decided before
 // anything is made for it (renderer_choice.hpp):
-// - through the window's own surface (the default): the rows of the
+// - through the window's own surface (the default): the pixels of the
 //   picture that changed are scaled by the project's own scaler into the
-//   surface, and only that band of the window is pushed to the display;
+//   surface, and only those pieces of the window are pushed to the display;
 // - through an SDL renderer named by SDL_RENDER_DRIVER: one persistent
 //   streaming texture holding the picture enlarged by whole factors
 //   (nearest), of which only the changed rows are filled and uploaded
