@@ -102,8 +102,10 @@ void for_each_stale_piece(ColumnChunks upper, const ChunkSpans& upper_spans, Col
                               : in_upper           ? upper_spans[at]
                                                    : lower_spans[at];
     const int chunk_x = c * column_chunk_px;
-    const int first = pixel_columns[static_cast<std::size_t>(chunk_x + (span >> 4))].first;
-    const int end = pixel_columns[static_cast<std::size_t>(chunk_x + (span & 15))].end;
+    const int first_px = chunk_x + (span >> 4);
+    const int last_px = chunk_x + (span & 15);
+    const int first = pixel_columns[static_cast<std::size_t>(first_px)].first;
+    const int end = pixel_columns[static_cast<std::size_t>(last_px)].end;
     if (first <= x1 && x0 < x1) {
       x1 = std::max(x1, end);
     } else {
