@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -480,6 +481,43 @@ TEST_F(SdlWindowLoopInteger, IntegerScalingShowsWholePixels) {
   EXPECT_EQ(frame[66 * w + 2], blue);
   EXPECT_EQ(frame[414 * w + w - 1], light_red);
   EXPECT_EQ(frame[415 * w + w - 1], black);
+}
+
+// The loop asks at every pass whether its window is still there (a given
+// window may go away): once it is not, nothing more is presented, however
+// the picture changes, and the loop still ends with the program.
+TEST_F(SdlWindowLoop, AWindowThatIsGoneIsNoLongerPresentedInto) {
+  std::atomic<bool> finished{false};
+  auto pixels = std::make_unique<Canvas>();
+  handover_.attach(pixels->pixels.data(), &pixels->changed_rows());
+  std::atomic<bool> there{true};
+  int passes = 0;
+  std::optional<std::uint64_t> presented_when_gone;
+  std::thread program([&] {
+    for (std::uint8_t n = 0; !finished.load(); ++n) {
+      pixels->store_pixel(n, n);
+      handover_.service();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  std::thread ender([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    there.store(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    finished.store(true);
+  });
+  loop_->run(finished, [&] {
+    ++passes;
+    const bool still_there = there.load();
+    if (!still_there && !presented_when_gone) presented_when_gone = loop_->presented_frames();
+    return still_there;
+  });
+  ender.join();
+  program.join();
+  ASSERT_TRUE(presented_when_gone);
+  EXPECT_GE(*presented_when_gone, 3u);
+  EXPECT_EQ(loop_->presented_frames(), *presented_when_gone);
+  EXPECT_GE(passes, 10);
 }
 
 // Changes drawn piece by piece into the window's surface (only the pixels
