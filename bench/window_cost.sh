@@ -9,11 +9,17 @@
 # and scaled, nearest, by the window library's software renderer). CPU is
 # utime + stime from /proc/PID/stat of each process over the same seconds;
 # each figure is the median of the runs with the lowest and the highest.
+# A run whose window never shows (a machine too busy to start it within
+# 10 s) is tried again, twice at most; a figure left with fewer runs says
+# how many it has.
 #
 # Prints markdown rows of the cost table (see bench/run.sh for the columns):
 #   bench/window_cost.sh [BUILD_DIR]
 # Settings: COST_RUNS (3), COST_SECONDS (6; twice that at a prompt),
-# COST_DISPLAY (a free X display number, 99 unless given).
+# COST_DISPLAY (a free X display number, 99 unless given), COST_CORES
+# ("all 0,1": the core settings to measure), COST_ONLY (an extended regular
+# expression: only the rows whose host label and state it matches, as
+# "window, its own surface animating").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build/release}"
@@ -27,7 +33,8 @@ for tool in Xvfb xdotool taskset; do
   fi
 done
 tick=$(getconf CLK_TCK)
-two_cores="0,1"
+core_settings="${COST_CORES:-all 0,1}"
+only="${COST_ONLY:-}"
 
 ticks_of() {  # utime + stime of a process, in clock ticks
   awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0
@@ -84,13 +91,17 @@ measure() {
     -v peak="$peak" 'BEGIN { s = ns / 1e9; printf "%.4f %.4f %s\n", p / t / s, x / t / s, peak }'
 }
 
-# median (lowest-highest) of the numbers given, three decimals.
+# median (lowest-highest) of the numbers given, three decimals; what is no
+# number (a failed run's "nan") is left out, and the runs left are counted
+# when there are fewer than asked for.
 summary() {
-  printf '%s\n' "$@" | sort -g | awk '
+  printf '%s\n' "$@" | awk '$1 ~ /^[0-9.]+$/' | sort -g | awk -v asked="$#" '
     { v[NR] = $1 }
     END {
+      if (NR == 0) { printf "no run"; exit }
       m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
       printf "%.3f (%.3f-%.3f)", m, v[1], v[NR]
+      if (NR < asked) printf ", %d of %d runs", NR, asked
     }'
 }
 
@@ -103,21 +114,30 @@ configs=(
   "plain presenter (whole picture a frame)|plain presenter|animating|SDL_RENDER_DRIVER=software|$build/bench/vortenix-plain-presenter"
   "plain presenter (whole picture a frame)|plain presenter|still|SDL_RENDER_DRIVER=software|$build/bench/vortenix-plain-presenter --still"
 )
-for cores in all "$two_cores"; do
+for cores in $core_settings; do
   for config in "${configs[@]}"; do
     IFS='|' read -r label name state env_var command <<<"$config"
+    if [ -n "$only" ] && ! [[ "$label $state" =~ $only ]]; then continue; fi
     program_runs=(); display_runs=(); together_runs=(); peaks=()
     for _ in $(seq "$runs"); do
-      # shellcheck disable=SC2086
-      read -r p x peak < <(measure "$cores" "$state" "$name" "$env_var" -- $command)
+      for _ in 1 2 3; do
+        # shellcheck disable=SC2086
+        read -r p x peak < <(measure "$cores" "$state" "$name" "$env_var" -- $command)
+        [ "$p" != nan ] && break
+      done
       program_runs+=("$p"); display_runs+=("$x")
-      together_runs+=("$(awk -v a="$p" -v b="$x" 'BEGIN { printf "%.4f", a + b }')")
+      if [ "$p" = nan ] || [ "$x" = nan ]; then
+        together_runs+=(nan)
+      else
+        together_runs+=("$(awk -v a="$p" -v b="$x" 'BEGIN { printf "%.4f", a + b }')")
+      fi
       peaks+=("$peak")
     done
     shown_state="$state"
     [ "$state" = still ] && shown_state="prompt (same picture)"
     [ "$state" = prompt ] && shown_state="pause prompt"
-    peak_mib=$(printf '%s\n' "${peaks[@]}" | sort -g | tail -1 | awk '{ printf "%.1f", $1 / 1024 }')
+    peak_mib=$(printf '%s\n' "${peaks[@]}" | awk '$1 ~ /^[0-9]+$/' | sort -g | tail -1 |
+      awk '{ printf "%.1f", $1 / 1024 } END { if (NR == 0) printf "nan" }')
     echo "| $label | $cores | $shown_state | $(summary "${program_runs[@]}") |" \
       "X server $(summary "${display_runs[@]}") | $(summary "${together_runs[@]}") |" \
       "$runs, peak $peak_mib MiB |"

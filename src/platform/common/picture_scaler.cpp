@@ -138,4 +138,26 @@ void PictureScaler::scale_part(const std::uint8_t* picture,
   }
 }
 
+void PictureScaler::scale_across(const std::uint8_t* picture,
+                                 const std::array<std::uint32_t, 16>& palette, int row, int x0,
+                                 int x1, std::uint32_t* out) const {
+  assert(row >= 0 && row < screen_height_px);
+  assert(x0 >= target_.x && x1 <= target_.x + target_.w);
+  const std::uint8_t* const in = picture + pixel_offset(0, row);
+  const auto first = columns_.begin() + (x0 - target_.x);
+  const auto end = columns_.begin() + (x1 - target_.x);
+  for (auto column = first; column != end; ++column) {
+    std::uint32_t colour = palette[in[column->a] & 15u];
+    if (column->weight != 0) {
+      colour = blend_pixels(colour, palette[in[column->b] & 15u], column->weight);
+    }
+    *out++ = colour;
+  }
+}
+
+void blend_rows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t weight,
+                std::uint32_t* out, int count) {
+  for (int i = 0; i < count; ++i) out[i] = blend_pixels(upper[i], lower[i], weight);
+}
+
 }  // namespace vtx

@@ -43,6 +43,13 @@ class PictureScaler {
   void scale_part(const std::uint8_t* picture, const std::array<std::uint32_t, 16>& palette, int y,
                   int x0, int x1, std::uint8_t* out, int pitch) const;
 
+  // The two passes of scale_part apart, so that a row of the picture is
+  // scaled across once however many output rows show it: writes output
+  // columns x0 .. x1 - 1 (absolute, inside the target) of picture row row
+  // scaled across only, to out, which is the output column x0.
+  void scale_across(const std::uint8_t* picture, const std::array<std::uint32_t, 16>& palette,
+                    int row, int x0, int x1, std::uint32_t* out) const;
+
   // What one output column or row reads: picture column (or row) a, and b
   // with weight (of 256) when it blends two.
   struct Tap {
@@ -70,5 +77,10 @@ inline std::uint32_t blend_pixels(std::uint32_t a, std::uint32_t b, std::uint32_
       ((((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * weight)) & 0xFF00FF00u;
   return even | odd;
 }
+
+// The second pass: count pixels of out, each upper's blended with lower's
+// by weight (of 256), as an output row that blends two rows scaled across.
+void blend_rows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t weight,
+                std::uint32_t* out, int count);
 
 }  // namespace vtx

@@ -40,6 +40,7 @@ constexpr int no_window_status = 1;
 // How long the orderly end may take after a stop signal before the
 // process ends without it.
 constexpr auto stop_grace = std::chrono::milliseconds(150);
+constexpr auto given_window_rest_check = std::chrono::milliseconds(50);
 
 void say(const VariantProfile& profile, const std::string& text) {
   const std::string line = std::string(profile.name) + ": " + text + "\n";
@@ -90,36 +91,6 @@ class StopGuard {
   bool over_ = false;
   std::thread thread_;
 };
-
-// The window loop's run, with the given window watched too.
-void run_loop(WindowLoop& loop, GivenWindowWatch& watch, KeyBuffer& keys,
-              const std::atomic<bool>& finished, int refresh_hz, bool& window_gone) {
-  using clock = std::chrono::steady_clock;
-  const auto period = std::chrono::nanoseconds(1'000'000'000 / refresh_hz);
-  auto next_tick = clock::now();
-  while (!finished.load(std::memory_order_acquire)) {
-    loop.pump_events();
-    if (!window_gone && (!watch.still_there() || GivenWindowWatch::window_refused())) {
-      window_gone = true;
-      keys.request_stop(no_window_status);
-    }
-    const auto now = clock::now();
-    if (now >= next_tick) {
-      if (!window_gone) loop.tick();
-      if (const int signal_number = pending_stop_signal()) keys.request_stop(128 + signal_number);
-      const auto after = clock::now();
-      next_tick += period;
-      if (next_tick < after) next_tick = after + period / 2;
-      continue;
-    }
-    const auto wait_ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(next_tick - now).count();
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms < 1 ? 1 : wait_ms)) != 0) {
-      loop.handle_event(event);
-    }
-  }
-}
 
 }  // namespace
 
@@ -182,7 +153,25 @@ int run_in_given_window(const VariantProfile& profile, const HostSettings& setti
     {
       const StopGuard guard(host.keys());
       const DisplayLossWatch loss(profile.name, host.keys(), host.finished(), host.status());
-      run_loop(loop, *watch, host.keys(), host.finished(), window->refresh_hz(), window_gone);
+      KeyBuffer& keys = host.keys();
+      // Resting at a prompt, the loop looks often enough that the orderly
+      // end after a stop signal comes within the guard's grace.
+      loop.set_rest_check(given_window_rest_check);
+      // The window loop, the given window watched at every pass: once it
+      // is gone the program is asked to end, and stop signals, which the
+      // loop's ticks pass on, are passed on here.
+      loop.run(host.finished(), [&] {
+        if (!window_gone && (!watch->still_there() || GivenWindowWatch::window_refused())) {
+          window_gone = true;
+          keys.request_stop(no_window_status);
+        }
+        if (window_gone) {
+          if (const int signal_number = pending_stop_signal()) {
+            keys.request_stop(128 + signal_number);
+          }
+        }
+        return !window_gone;
+      });
     }
     status = host.join();
   }

@@ -1,8 +1,8 @@
 // The window that shows the picture, in one of two ways decided before
 // anything is made for it (renderer_choice.hpp):
-// - through the window's own surface (the default): the rows of the
+// - through the window's own surface (the default): the pixels of the
 //   picture that changed are scaled by the project's own scaler into the
-//   surface, and only that band of the window is pushed to the display;
+//   surface, and only those pieces of the window are pushed to the display;
 // - through an SDL renderer named by SDL_RENDER_DRIVER: one persistent
 //   streaming texture holding the picture enlarged by whole factors
 //   (nearest), of which only the changed rows are filled and uploaded
@@ -92,11 +92,18 @@ class PictureWindow {
   // The texture for the picture enlarged by factors, all its rows stale.
   bool make_texture(const WholeFactors& factors);
   // Rows first to last of the picture (those chunks of them columns names,
-  // else all) must be shown again.
-  void mark_rows(int first, int last, const ChangedColumns* columns = nullptr);
+  // else all) must be shown again. With columns, picture is the one to be
+  // shown: through the surface, each chunk named is compared with what the
+  // surface shows of it, and only the pixels that differ are scaled again.
+  void mark_rows(int first, int last, const ChangedColumns* columns = nullptr,
+                 const Picture* picture = nullptr);
   // Scales the stale chunks of output rows rows into surface, noting the
   // rectangles to push.
   void scale_stale_chunks(SDL_Surface* surface, ChangedRows rows);
+  // Row y of across_, at the target's first column.
+  std::uint32_t* across_row(int y) {
+    return across_.data() + static_cast<std::ptrdiff_t>(y) * scaler_.target().w;
+  }
   void upload_stale_rows();
 
   SDL_Window* window_;
@@ -120,13 +127,25 @@ class PictureWindow {
   SDL_Surface* surface_ = nullptr;
   WindowSize surface_size_{0, 0};
   PictureScaler scaler_;
+  // Each row of the picture scaled across (the target's width a row), of
+  // which only the stale pixels are scaled again: the output rows that
+  // show it copy or blend them.
+  std::vector<std::uint32_t> across_;
   std::array<std::uint32_t, 16> surface_colours_{};
   ChangedRows pushed_rows_;  // output rows drawn again, not yet pushed
   bool push_whole_ = false;
-  // The stale chunks of each picture row.
+  // The stale chunks of each picture row, and of each stale chunk the
+  // pixels in it to scale again: the first in the high four bits, the last
+  // in the low four.
   std::array<ColumnChunks, screen_height_px> stale_chunks_{};
-  // The output columns that show each chunk of the picture's columns.
+  std::array<std::array<std::uint8_t, column_chunks>, screen_height_px> stale_spans_{};
+  // The picture as the surface shows it, where it shows one (what the
+  // stale chunks are compared with).
+  Picture surface_picture_{};
+  // The output columns that show each chunk of the picture's columns, and
+  // each of its columns.
   std::array<ChangedRows, column_chunks> chunk_columns_{};
+  std::array<ChangedRows, screen_width_px> pixel_columns_{};
   // The pieces of the window drawn again, to push; more than fit: a band.
   std::array<SDL_Rect, 256> push_rects_{};
   std::size_t rect_count_ = 0;

@@ -206,18 +206,16 @@ void WindowLoop::present_frame() {
   window_.present();
 }
 
-void WindowLoop::run(const std::atomic<bool>& finished) {
+void WindowLoop::run(const std::atomic<bool>& finished, const std::function<bool()>& showing) {
   using clock = std::chrono::steady_clock;
   const auto period = std::chrono::nanoseconds(1'000'000'000 / window_.refresh_hz());
   auto next_tick = clock::now();
   int idle_ticks = 0;
   while (!finished.load(std::memory_order_acquire)) {
-    // Every event that came meanwhile, after every tick too: a slow
-    // presentation must not keep the keys from the program.
-    if (pump_events()) idle_ticks = 0;
+    const bool shown = !showing || showing();
     const auto now = clock::now();
     if (now >= next_tick) {
-      idle_ticks = tick() ? 0 : idle_ticks + 1;
+      idle_ticks = shown && tick() ? 0 : idle_ticks + 1;
       const auto after = clock::now();
       next_tick += period;
       // A tick slower than the display's frame (software rendering on a
@@ -228,14 +226,20 @@ void WindowLoop::run(const std::atomic<bool>& finished) {
       if (next_tick < after) next_tick = after + period / 2;
       continue;
     }
-    // Resting, the loop wakes for an event or to look again now and then.
+    // Until the next tick, or resting, until an event or to look again now
+    // and then. Waiting takes every event that came meanwhile first, so
+    // each tick, however slow, is followed by the events; the wait is
+    // rounded up to whole milliseconds, so that the loop wakes once a tick
+    // rather than once early and again for the rest.
     const bool resting = idle_ticks >= rest_after_idle_ticks;
     const auto wait_ms =
-        resting ? rest_check_ms
-                : std::chrono::duration_cast<std::chrono::milliseconds>(next_tick - now).count();
+        resting ? rest_check_.count()
+                : std::chrono::ceil<std::chrono::milliseconds>(next_tick - now).count();
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms < 1 ? 1 : wait_ms)) != 0) {
       handle_event(event);
+      // The rest of a burst of events at once.
+      pump_events();
       idle_ticks = 0;
     }
   }

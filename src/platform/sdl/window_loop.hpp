@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,9 +34,11 @@ class WindowLoop {
   // While nothing changes (a prompt waiting for its key) the loop rests:
   // after this many ticks with no new picture and no event, it sleeps until
   // an event comes (a key ends the rest at once), looking for a new
-  // picture, a stop signal or the program's end every rest_check_ms.
+  // picture, a stop signal or the program's end every rest_check_ms (or
+  // as set_rest_check says).
   static constexpr int rest_after_idle_ticks = 30;
   static constexpr int rest_check_ms = 200;
+  void set_rest_check(std::chrono::milliseconds every) { rest_check_ = every; }
 
   // program names the files saved and begins every note on standard error
   // ("vortenix-auto: screenshot saved as ...").
@@ -58,8 +61,11 @@ class WindowLoop {
   // taken while a picture is shown.
   bool tick();
   // Until finished becomes true: events as they come, a tick per frame of
-  // the display.
-  void run(const std::atomic<bool>& finished);
+  // the display, and the rest while nothing changes. showing, when given,
+  // is asked at every pass of the loop whether the window is still there to
+  // show the picture in (a window of another program may go away); once it
+  // says no, the loop presents nothing more and only waits for the end.
+  void run(const std::atomic<bool>& finished, const std::function<bool()>& showing = {});
 
   // The display is gone: a recording going on is finished and saved,
   // without a word to the window, its outcome on standard error.
@@ -100,6 +106,7 @@ class WindowLoop {
   const HostSettings& settings_;
   std::string_view program_;
   std::chrono::milliseconds title_note_time_ = default_title_note_time;
+  std::chrono::milliseconds rest_check_{rest_check_ms};
   std::optional<std::chrono::steady_clock::time_point> title_note_ends_;
   KeyTranslator translator_;
   Picture shown_{};

@@ -104,6 +104,44 @@ TEST(PictureScaler, ChangedRowsAndColumnsReachTheOutputThatShowsThem) {
   EXPECT_LE(one.count(), 4);
 }
 
+// Scaling each picture row across once and then copying or blending the
+// rows scaled across gives every output pixel that scaling whole gives.
+TEST(PictureScaler, RowsScaledAcrossAndThenBlendedAreTheWholeScaling) {
+  const auto picture = checkered();
+  const auto palette = test_palette();
+  struct Case {
+    ScaleMode mode;
+    PixelRect target;
+    WholeFactors prescale;
+  };
+  for (const Case& c : {Case{ScaleMode::Sharp, {16, 32, 1352, 1014}, {3, 3}},
+                        Case{ScaleMode::Smooth, {0, 0, 1000, 750}, {1, 1}},
+                        Case{ScaleMode::Integer, {5, 2, 1280, 1050}, {2, 3}},
+                        Case{ScaleMode::Sharp, {0, 0, 500, 375}, {1, 2}}}) {
+    PictureScaler scaler;
+    scaler.layout(c.target, c.mode, c.prescale);
+    const int w = c.target.x + c.target.w;
+    const Output whole = scaled(*picture, scaler, w, c.target.y + c.target.h);
+    std::vector<std::uint32_t> across(static_cast<std::size_t>(screen_height_px) * c.target.w);
+    const auto row = [&](int y) {
+      return across.data() + static_cast<std::ptrdiff_t>(y) * c.target.w;
+    };
+    for (int y = 0; y < screen_height_px; ++y) {
+      scaler.scale_across(picture->data(), palette, y, c.target.x, w, row(y));
+    }
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(c.target.w));
+    int differing = 0;
+    for (int y = c.target.y; y < c.target.y + c.target.h; ++y) {
+      const auto& tap = scaler.row_taps()[static_cast<std::size_t>(y - c.target.y)];
+      blend_rows(row(tap.a), row(tap.b), tap.weight, out.data(), c.target.w);
+      for (int x = 0; x < c.target.w; ++x) {
+        differing += out[static_cast<std::size_t>(x)] != whole.at(c.target.x + x, y);
+      }
+    }
+    EXPECT_EQ(differing, 0) << c.target.w << " x " << c.target.h;
+  }
+}
+
 TEST(PictureScaler, BlendingMixesEachChannelByItsWeight) {
   EXPECT_EQ(blend_pixels(0x00000000u, 0xFFFFFFFFu, 0), 0x00000000u);
   EXPECT_EQ(blend_pixels(0x00000000u, 0xFFFFFFFFu, 128), 0x7F7F7F7Fu);

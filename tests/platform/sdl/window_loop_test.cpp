@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -480,6 +481,107 @@ TEST_F(SdlWindowLoopInteger, IntegerScalingShowsWholePixels) {
   EXPECT_EQ(frame[66 * w + 2], blue);
   EXPECT_EQ(frame[414 * w + w - 1], light_red);
   EXPECT_EQ(frame[415 * w + w - 1], black);
+}
+
+// The loop asks at every pass whether its window is still there (a given
+// window may go away): once it is not, nothing more is presented, however
+// the picture changes, and the loop still ends with the program.
+TEST_F(SdlWindowLoop, AWindowThatIsGoneIsNoLongerPresentedInto) {
+  std::atomic<bool> finished{false};
+  auto pixels = std::make_unique<Canvas>();
+  handover_.attach(pixels->pixels.data(), &pixels->changed_rows());
+  std::atomic<bool> there{true};
+  int passes = 0;
+  std::optional<std::uint64_t> presented_when_gone;
+  std::thread program([&] {
+    for (std::uint8_t n = 0; !finished.load(); ++n) {
+      pixels->store_pixel(n, n);
+      handover_.service();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  std::thread ender([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    there.store(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    finished.store(true);
+  });
+  loop_->run(finished, [&] {
+    ++passes;
+    const bool still_there = there.load();
+    if (!still_there && !presented_when_gone) presented_when_gone = loop_->presented_frames();
+    return still_there;
+  });
+  ender.join();
+  program.join();
+  ASSERT_TRUE(presented_when_gone);
+  EXPECT_GE(*presented_when_gone, 3u);
+  EXPECT_EQ(loop_->presented_frames(), *presented_when_gone);
+  EXPECT_GE(passes, 10);
+}
+
+// Changes drawn piece by piece into the window's surface (only the pixels
+// that differ within each chunk named as changed) show what the whole
+// picture drawn at once shows, at sizes that blend and at whole factors,
+// with several changes handed over before one frame is drawn.
+TEST_F(SdlWindowLoop, PiecewiseChangesShowWhatTheWholePictureShows) {
+  auto picture = std::make_unique<Picture>();
+  for (int y = 0; y < screen_height_px; ++y) {
+    for (int x = 0; x < screen_width_px; ++x) {
+      (*picture)[pixel_offset(x, y)] = static_cast<std::uint8_t>((x / 3 + y / 2) % 16);
+    }
+  }
+  // One change: pixel (x, y) becomes colour, its chunk named as changed.
+  struct Change {
+    int x, y;
+    std::uint8_t colour;
+  };
+  const auto apply = [&](std::initializer_list<Change> changes, ChangedColumns& columns,
+                         ChangedRows& rows) {
+    for (const Change& c : changes) {
+      (*picture)[pixel_offset(c.x, c.y)] = c.colour;
+      columns.rows[static_cast<std::size_t>(c.y)] |= ColumnChunks{1} << (c.x / column_chunk_px);
+      rows.widen(c.y, c.y + 1);
+    }
+  };
+  for (const auto& [w, h] : {std::pair{640, 480}, {1352, 1014}, {1280, 1050}, {1000, 700}}) {
+    SDL_SetWindowSize(window_->window(), w, h);
+    loop_->pump_events();
+    window_->set_picture(picture.get(), ChangedRows::all(screen_height_px));
+    int fw = 0;
+    int fh = 0;
+    read_frame(fw, fh);
+    ASSERT_EQ(fw, w);
+
+    // First hand-over: single pixels at a chunk's first, last and middle
+    // pixels, two far apart in one chunk, both sides of a chunk boundary,
+    // a vertical and a horizontal line, and a chunk named but unchanged.
+    ChangedColumns columns;
+    ChangedRows rows;
+    apply({{0, 0, 15}, {15, 10, 14}, {16, 10, 13}, {40, 20, 12}, {33, 30, 11}, {46, 30, 10}},
+          columns, rows);
+    for (int y = 100; y < 200; ++y) apply({{301, y, 9}}, columns, rows);
+    for (int x = 200; x < 520; ++x) apply({{x, 250, 8}}, columns, rows);
+    apply({{639, 349, 7}}, columns, rows);
+    columns.rows[60] |= ColumnChunks{1} << 5;
+    rows.widen(60, 61);
+    window_->set_picture(picture.get(), rows, &columns);
+    // Second hand-over before the frame is drawn: some pixels change back,
+    // others change again.
+    ChangedColumns more;
+    ChangedRows more_rows;
+    apply({{15, 10, static_cast<std::uint8_t>((15 / 3 + 10 / 2) % 16)}, {301, 150, 3}, {2, 0, 1}},
+          more, more_rows);
+    window_->set_picture(picture.get(), more_rows, &more);
+    const std::vector<std::uint32_t> piecewise = read_frame(fw, fh);
+    // Drawn whole again, as after losing the surface.
+    window_->targets_lost();
+    const std::vector<std::uint32_t> whole = read_frame(fw, fh);
+    ASSERT_EQ(piecewise.size(), whole.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < whole.size(); ++i) differing += piecewise[i] != whole[i];
+    EXPECT_EQ(differing, 0u) << w << " x " << h;
+  }
 }
 
 }  // namespace
