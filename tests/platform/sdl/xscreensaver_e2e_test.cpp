@@ -2,8 +2,8 @@
 // the hack in its settings, xscreensaver-command -activate shows the mesh
 // on the screen and -deactivate leaves no hack process. XScreenSaver
 // launches no hack as root, so it runs as a user of its own (made here
-// when missing, which needs root). Skipped when XScreenSaver, useradd,
-// runuser or the X tools are not installed, or the test is not root.
+// when missing, which needs root, and removed again at the end). Skipped when XScreenSaver,
+// useradd, runuser or the X tools are not installed, or the test is not root.
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/wait.h>
@@ -60,9 +60,11 @@ class XScreenSaverEndToEnd : public ::testing::Test {
       }
       tools_.push_back(*path);
     }
-    if (!::getpwnam(hack_user) &&
-        run({tools_[5], "--no-create-home", "--shell", "/usr/sbin/nologin", hack_user}) != 0) {
-      GTEST_SKIP() << "the user " << hack_user << " cannot be made";
+    if (!::getpwnam(hack_user)) {
+      if (run({tools_[5], "--no-create-home", "--shell", "/usr/sbin/nologin", hack_user}) != 0) {
+        GTEST_SKIP() << "the user " << hack_user << " cannot be made";
+      }
+      user_made_ = true;
     }
     const passwd* user = ::getpwnam(hack_user);
     ASSERT_NE(user, nullptr);
@@ -102,6 +104,12 @@ class XScreenSaverEndToEnd : public ::testing::Test {
     if (!display_.empty()) command("-exit");
     daemon_.kill_group();
     xvfb_.kill_group();
+    // The machine keeps no user of the test's own.
+    if (user_made_) {
+      std::optional<std::string> userdel = find_in_path("userdel");
+      if (!userdel) userdel = "/usr/sbin/userdel";
+      EXPECT_EQ(run({*userdel, hack_user}), 0) << "the user " << hack_user << " stays";
+    }
     if (!dir_.empty()) fs::remove_all(dir_);
   }
 
@@ -130,6 +138,7 @@ class XScreenSaverEndToEnd : public ::testing::Test {
     return text.str();
   }
 
+  bool user_made_ = false;          // the test made hack_user, and removes it
   std::vector<std::string> tools_;  // Xvfb, import, xscreensaver, its command, runuser, useradd
   std::string dir_;
   std::string hack_;
