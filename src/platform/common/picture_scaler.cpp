@@ -157,7 +157,19 @@ void PictureScaler::scale_across(const std::uint8_t* picture,
 
 void blend_rows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t weight,
                 std::uint32_t* out, int count) {
-  for (int i = 0; i < count; ++i) out[i] = blend_pixels(upper[i], lower[i], weight);
+  // Channel by channel, as blend_pixels does it (each channel's sum stays
+  // below 65 536): a loop over bytes with 16-bit sums, which the compiler
+  // does sixteen bytes at a time.
+  const auto keep = static_cast<std::uint16_t>(256 - weight);
+  const auto with = static_cast<std::uint16_t>(weight);
+  const auto* const a = reinterpret_cast<const std::uint8_t*>(upper);
+  const auto* const b = reinterpret_cast<const std::uint8_t*>(lower);
+  auto* const to = reinterpret_cast<std::uint8_t*>(out);
+  const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(std::uint32_t);
+  for (std::size_t i = 0; i < bytes; ++i) {
+    const auto sum = static_cast<std::uint16_t>(a[i] * keep + b[i] * with);
+    to[i] = static_cast<std::uint8_t>(sum >> 8);
+  }
 }
 
 }  // namespace vtx
