@@ -2,7 +2,6 @@
 #include "platform/common/part_scaler.hpp"
 
 #include <bit>
-#include <cstring>
 
 #include "gfx/canvas.hpp"
 
@@ -16,19 +15,18 @@ namespace {
 constexpr int most_chunks_added = 2;
 constexpr int most_box_rows = 64;
 
-// Calls visit(first, end) for each run of neighbouring chunks, in picture
-// columns.
+}  // namespace
+
 template <typename Visit>
-void for_each_run(ColumnChunks chunks, Visit visit) {
+void PartScaler::for_each_run(ColumnChunks chunks, Visit visit) const {
   while (chunks != 0) {
     const int first = std::countr_zero(chunks);
     const int count = std::countr_one(chunks >> first);
-    visit(first * column_chunk_px, (first + count) * column_chunk_px);
+    visit(chunk_columns_[static_cast<std::size_t>(first)].first,
+          chunk_columns_[static_cast<std::size_t>(first + count - 1)].end);
     chunks &= ~(((ColumnChunks{1} << count) - 1) << first);
   }
 }
-
-}  // namespace
 
 void PartScaler::layout(int width, int height, ScaleMode mode, WholeFactors prescale) {
   width_ = width;
@@ -40,6 +38,10 @@ void PartScaler::layout(int width, int height, ScaleMode mode, WholeFactors pres
   boxes_.assign(static_cast<std::size_t>(height) * (column_chunks / 2 + 1), Box{});
   box_count_ = 0;
   scaler_.layout(PixelRect{0, 0, width, height}, mode, prescale);
+  for (int c = 0; c < column_chunks; ++c) {
+    chunk_columns_[static_cast<std::size_t>(c)] =
+        scaler_.output_columns(c * column_chunk_px, (c + 1) * column_chunk_px);
+  }
 }
 
 void PartScaler::scale(const std::uint8_t* picture, const std::array<std::uint32_t, 16>& palette,
@@ -53,14 +55,12 @@ void PartScaler::scale(const std::uint8_t* picture, const std::array<std::uint32
     const std::uint8_t* const source = picture + pixel_offset(0, y);
     std::uint32_t* const across = across_.data() + static_cast<std::size_t>(y) * width;
     for_each_run(chunks.rows[static_cast<std::size_t>(y)], [&](int first, int end) {
-      const ChangedRows shown = scaler_.output_columns(first, end);
-      for (int x = shown.first; x < shown.end; ++x) {
+      for (int x = first; x < end; ++x) {
         const PictureScaler::Tap& column = columns[static_cast<std::size_t>(x)];
-        std::uint32_t colour = palette[source[column.a] & 15u];
-        if (column.weight != 0) {
-          colour = blend_pixels(colour, palette[source[column.b] & 15u], column.weight);
-        }
-        across[x] = colour;
+        // Most pixels have a neighbour of their own colour: nothing to blend.
+        const unsigned a = source[column.a] & 15u;
+        const unsigned b = source[column.b] & 15u;
+        across[x] = a == b ? palette[a] : blend_pixels(palette[a], palette[b], column.weight);
       }
     });
   }
@@ -87,15 +87,16 @@ void PartScaler::scale(const std::uint8_t* picture, const std::array<std::uint32
     const std::uint32_t* const lower = across_.data() + row.b * width;
     std::uint32_t* const target = output_.data() + static_cast<std::size_t>(y) * width;
     for_each_run(changed, [&](int first, int end) {
-      const ChangedRows shown = scaler_.output_columns(first, end);
-      const auto x0 = static_cast<std::size_t>(shown.first);
-      const auto x1 = static_cast<std::size_t>(shown.end);
+      const auto x0 = static_cast<std::size_t>(first);
+      const auto x1 = static_cast<std::size_t>(end);
+      // The runs are short: a plain loop, where a call to copy memory
+      // costs more than the copy in the browser.
       if (row.weight == 0) {
-        std::memcpy(target + x0, upper + x0, (x1 - x0) * sizeof(std::uint32_t));
+        for (std::size_t x = x0; x < x1; ++x) target[x] = upper[x];
         return;
       }
       for (std::size_t x = x0; x < x1; ++x) {
-        target[x] = blend_pixels(upper[x], lower[x], row.weight);
+        target[x] = upper[x] == lower[x] ? upper[x] : blend_pixels(upper[x], lower[x], row.weight);
       }
     });
   }
@@ -104,8 +105,7 @@ void PartScaler::scale(const std::uint8_t* picture, const std::array<std::uint32
 
 void PartScaler::add_boxes(ColumnChunks chunks, int first, int end) {
   for_each_run(chunks, [&](int first_column, int end_column) {
-    const ChangedRows shown = scaler_.output_columns(first_column, end_column);
-    boxes_[box_count_++] = Box{shown.first, first, shown.end - shown.first, end - first};
+    boxes_[box_count_++] = Box{first_column, first, end_column - first_column, end - first};
   });
 }
 

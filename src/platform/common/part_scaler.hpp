@@ -45,8 +45,14 @@ class PartScaler {
  private:
   // Adds the rectangles of the chunks over output rows first .. end - 1.
   void add_boxes(ColumnChunks chunks, int first, int end);
+  // Calls visit(first, end) with the output columns that show each run of
+  // neighbouring chunks.
+  template <typename Visit>
+  void for_each_run(ColumnChunks chunks, Visit visit) const;
 
   PictureScaler scaler_;
+  // The output columns that show each chunk: first, one past the last.
+  std::array<ChangedRows, column_chunks> chunk_columns_{};
   int width_ = 0;
   int height_ = 0;
   std::vector<std::uint32_t> output_;
