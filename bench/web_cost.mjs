@@ -4,6 +4,7 @@
 //
 //   node bench/web_cost.mjs [--site build/web/site] [--sim build/release/vortenix-sim]
 //                           [--runs 3] [--seconds 8] [--only cpu|speed] [--scenarios N]
+//                           [--against OTHER-SITE]
 //
 // CPU: the utime + stime (from /proc) of every process under the Chromium
 // it starts (browser, renderer, GPU process, utilities), over the same
@@ -11,6 +12,8 @@
 // start prompt, at vortenix's first pause prompt, and animating in a
 // hidden tab (--scenarios N: the first N of these only). A fresh browser
 // for every run; medians and the spread (lowest-highest) of the runs.
+// With --against, every run is made on the other site too, right after,
+// so that both rows share the machine's load (the load average is printed).
 //
 // Speed: frames a second of vortenix-auto at ?speed=max (the page's count
 // of frames drawn over some seconds), alternated with vortenix-sim
@@ -19,6 +22,7 @@ import { spawn, spawnSync } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import net from 'node:net';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -35,6 +39,7 @@ const sim = path.resolve(option('--sim', path.join(root, 'build/release/vortenix
 const runs = Number(option('--runs', '3'));
 const seconds = Number(option('--seconds', '8'));
 const only = option('--only', '');
+const against = option('--against', '');
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const ticksPerSecond = Number(spawnSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).stdout) || 100;
@@ -111,14 +116,23 @@ function freePort() {
   });
 }
 
-const port = await freePort();
-const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1'], {
-  cwd: site,
-  stdio: 'ignore',
-});
-process.on('exit', () => server.kill());
+// Serves a site on a port of its own; its address.
+const servers = [];
+async function serve(dir) {
+  const port = await freePort();
+  servers.push(
+    spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1'], {
+      cwd: dir,
+      stdio: 'ignore',
+    }),
+  );
+  return `http://127.0.0.1:${port}/`;
+}
+process.on('exit', () => servers.forEach((s) => s.kill()));
+const base = await serve(site);
+const sites = [{ name: '', base }];
+if (against) sites.push({ name: ` (${against})`, base: await serve(path.resolve(against)) });
 await sleep(600);
-const base = `http://127.0.0.1:${port}/`;
 
 async function launch() {
   return puppeteer.launch({
@@ -157,7 +171,7 @@ async function waitFor(what, condition, timeoutMs = 20000) {
   }
 }
 
-async function openProgram(browser, program) {
+async function openProgram(browser, base, program) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1000, height: 800 });
   await page.goto(`${base}${program}.html`, { waitUntil: 'networkidle0' });
@@ -170,8 +184,8 @@ async function openProgram(browser, program) {
 const scenarios = [
   {
     name: 'animating at 60 frames/s (vortenix-auto)',
-    async setUp(browser) {
-      const page = await openProgram(browser, 'vortenix-auto');
+    async setUp(browser, base) {
+      const page = await openProgram(browser, base, 'vortenix-auto');
       await page.keyboard.press('Enter');
       await sleep(1500);
       return page;
@@ -179,16 +193,16 @@ const scenarios = [
   },
   {
     name: 'at the start prompt (vortenix-auto)',
-    async setUp(browser) {
-      const page = await openProgram(browser, 'vortenix-auto');
+    async setUp(browser, base) {
+      const page = await openProgram(browser, base, 'vortenix-auto');
       await sleep(1000);
       return page;
     },
   },
   {
     name: "at vortenix's first pause prompt",
-    async setUp(browser) {
-      const page = await openProgram(browser, 'vortenix');
+    async setUp(browser, base) {
+      const page = await openProgram(browser, base, 'vortenix');
       await page.keyboard.press('Enter');
       await waitFor('the pause', async () => (await litIn(page, 0, 341, 29 * 8, 350)) > 100);
       await sleep(1000);
@@ -197,8 +211,8 @@ const scenarios = [
   },
   {
     name: 'hidden tab, animating (vortenix-auto)',
-    async setUp(browser) {
-      const page = await openProgram(browser, 'vortenix-auto');
+    async setUp(browser, base) {
+      const page = await openProgram(browser, base, 'vortenix-auto');
       await page.keyboard.press('Enter');
       await sleep(500);
       // Another tab in front hides this one.
@@ -224,32 +238,43 @@ async function measureCpu() {
     `| web page, headless Chromium | all browser processes (cores) | spread | renderer | GPU process | others |`,
   );
   console.log('|---|---|---|---|---|---|');
+  const loads = [];
   for (const scenario of scenarios.slice(0, Number(option('--scenarios', '4')))) {
-    const samples = [];
+    const samples = sites.map(() => []);
     for (let run = 0; run < runs; ++run) {
-      const browser = await launch();
-      try {
-        await scenario.setUp(browser);
-        const rootPid = browser.process().pid;
-        const before = treeTicks(rootPid);
-        const started = performance.now();
-        await sleep(seconds * 1000);
-        samples.push(coresBetween(before, treeTicks(rootPid), performance.now() - started));
-      } finally {
-        await browser.close();
+      for (const [i, { base }] of sites.entries()) {
+        const browser = await launch();
+        try {
+          await scenario.setUp(browser, base);
+          const rootPid = browser.process().pid;
+          const before = treeTicks(rootPid);
+          const started = performance.now();
+          await sleep(seconds * 1000);
+          samples[i].push(coresBetween(before, treeTicks(rootPid), performance.now() - started));
+          loads.push(os.loadavg()[0]);
+        } finally {
+          await browser.close();
+        }
       }
     }
-    const all = samples.map((s) => s.all);
-    const kind = (k) => median(samples.map((s) => s[k])).toFixed(3);
-    console.log(
-      `| ${scenario.name} | ${median(all).toFixed(3)} | ${spread(all)} | ${kind('renderer')} | ` +
-        `${kind('gpu-process')} | ${kind('other')} |`,
-    );
+    for (const [i, { name }] of sites.entries()) {
+      const all = samples[i].map((s) => s.all);
+      const kind = (k) => median(samples[i].map((s) => s[k])).toFixed(3);
+      console.log(
+        `| ${scenario.name}${name} | ${median(all).toFixed(3)} | ${spread(all)} | ` +
+          `${kind('renderer')} | ${kind('gpu-process')} | ${kind('other')} |`,
+      );
+    }
   }
+  console.log(
+    `\nLoad average (1 minute) over the runs: ${spread(loads).replace('–', ' to ')}, ` +
+      `median ${median(loads).toFixed(2)}.`,
+  );
 }
 
 // The page's frames a second at max, by its own count.
 async function webMaxRate(browser) {
+  const { base } = sites[0];
   const page = await browser.newPage();
   await page.setViewport({ width: 1000, height: 800 });
   await page.goto(`${base}vortenix-auto.html?speed=max`, { waitUntil: 'networkidle0' });
@@ -322,5 +347,5 @@ try {
   if (only !== 'speed') await measureCpu();
   if (only !== 'cpu') await measureSpeed();
 } finally {
-  server.kill();
+  servers.forEach((s) => s.kill());
 }

@@ -37,8 +37,8 @@
   document.body.classList.toggle('touch', touch);
 
   // The program scales the picture to the canvas itself (sharp at 4:3)
-  // and hands over the rows that changed, which go into the canvas as they
-  // are. The page draws it itself only when the program cannot (a new size
+  // and hands over rectangles around what changed, which go into the
+  // canvas as they are. The page draws it itself only when the program cannot (a new size
   // at a pause, after the end, the screenshot): from the picture at its
   // own size, enlarged by whole factors (nearest), then drawn smoothly at
   // 4:3. The picture at its own size is the program's while it runs
@@ -207,9 +207,10 @@
     },
     screenWidth: () => screen.width,
     screenHeight: () => screen.height,
-    // The rows first .. end - 1 of the picture scaled to the canvas
-    // (width x height RGBA at screenPixels) changed.
-    present(pictureAt, screenPixels, width, height, first, end) {
+    // Rectangles of the picture scaled to the canvas (width x height RGBA
+    // at screenPixels) changed: count of them, each x, y, width, height
+    // (32-bit) at boxes.
+    present(pictureAt, screenPixels, width, height, boxes, count) {
       livePicture = pictureAt;
       showingPicture = true;
       // Scaled for a size the canvas no longer has: the next frame fits.
@@ -228,7 +229,10 @@
           height,
         );
       }
-      screenContext.putImageData(screenImage, 0, 0, 0, first, width, end - first);
+      const box = module.HEAP32;
+      for (let i = boxes >> 2, end = i + count * 4; i < end; i += 4) {
+        screenContext.putImageData(screenImage, 0, 0, box[i], box[i + 1], box[i + 2], box[i + 3]);
+      }
     },
     textMode(rgba) {
       livePicture = rgba;

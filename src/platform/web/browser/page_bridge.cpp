@@ -15,8 +15,8 @@ EM_JS(void, js_started, (void* session), { Module.page.started(session); });
 EM_JS(int, js_screen_width, (), { return Module.page.screenWidth(); });
 EM_JS(int, js_screen_height, (), { return Module.page.screenHeight(); });
 EM_JS(void, js_present, (const void* picture, const void* screen, int width, int height,
-                         int first_row, int end_row), {
-  Module.page.present(picture, screen, width, height, first_row, end_row);
+                         const void* boxes, int box_count), {
+  Module.page.present(picture, screen, width, height, boxes, box_count);
 })
 EM_JS(void, js_picture_kept, (const void* rgba), { Module.page.pictureKept(rgba); });
 EM_JS(void, js_text_mode, (const void* rgba), { Module.page.textMode(rgba); });
@@ -45,8 +45,8 @@ ScreenSize screen_size() {
   return ScreenSize{js_screen_width(), js_screen_height()};
 }
 void present(const std::uint8_t* picture, const std::uint8_t* screen, int width, int height,
-             int first_row, int end_row) {
-  js_present(picture, screen, width, height, first_row, end_row);
+             const std::int32_t* boxes, int box_count) {
+  js_present(picture, screen, width, height, boxes, box_count);
 }
 void picture_kept(const std::uint8_t* rgba) {
   js_picture_kept(rgba);

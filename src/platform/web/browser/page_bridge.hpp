@@ -14,11 +14,12 @@ struct ScreenSize {
   int height = 0;
 };
 ScreenSize screen_size();
-// Shows the rows first_row .. end_row - 1 of screen, the picture scaled to
-// the canvas (width x height RGBA bytes); picture is the 640 x 350 picture
-// itself in RGBA, which the page reads when it needs it.
+// Shows box_count rectangles of screen, the picture scaled to the canvas
+// (width x height RGBA bytes), each four numbers at boxes: x, y, width,
+// height; picture is the 640 x 350 picture itself in RGBA, which the page
+// reads when it needs it.
 void present(const std::uint8_t* picture, const std::uint8_t* screen, int width, int height,
-             int first_row, int end_row);
+             const std::int32_t* boxes, int box_count);
 // The display is back in text mode; rgba is the picture as it ended.
 void text_mode(const std::uint8_t* rgba);
 // The display ends: the page copies the picture (640 x 350 RGBA) it

@@ -28,9 +28,25 @@ std::array<std::uint32_t, 16> rgba_palette() {
 // screens' canvases.
 constexpr int most_prescale = 16;
 
+// Whether the 16 colours at a and b are the same.
+bool same_chunk(const std::uint8_t* a, const std::uint8_t* b) {
+  static_assert(column_chunk_px == 16);
+  std::uint64_t a0 = 0;
+  std::uint64_t a1 = 0;
+  std::uint64_t b0 = 0;
+  std::uint64_t b1 = 0;
+  std::memcpy(&a0, a, 8);
+  std::memcpy(&a1, a + 8, 8);
+  std::memcpy(&b0, b, 8);
+  std::memcpy(&b1, b + 8, 8);
+  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
 }  // namespace
 
-WebDisplay::WebDisplay() : palette_(rgba_palette()) {}
+WebDisplay::WebDisplay() : palette_(rgba_palette()) {
+  rgba_.fill(palette_[0]);
+}
 
 // The page keeps the last picture shown once this display is gone.
 WebDisplay::~WebDisplay() {
@@ -38,22 +54,25 @@ WebDisplay::~WebDisplay() {
 }
 
 void WebDisplay::convert(ChangedRows rows) {
-  const auto end = static_cast<std::size_t>(rows.end) * screen_width_px;
-  for (std::size_t i = static_cast<std::size_t>(rows.first) * screen_width_px; i < end; ++i) {
-    rgba_[i] = palette_[pixels_[i] & 15u];
+  for (int y = rows.first; y < rows.end; ++y) {
+    ColumnChunks changed = 0;
+    for (int c = 0; c < column_chunks; ++c) {
+      const std::size_t at = pixel_offset(c * column_chunk_px, y);
+      if (same_chunk(converted_.data() + at, pixels_ + at)) continue;
+      changed |= ColumnChunks{1} << c;
+      std::memcpy(converted_.data() + at, pixels_ + at, column_chunk_px);
+      for (std::size_t i = at; i < at + column_chunk_px; ++i) rgba_[i] = palette_[pixels_[i] & 15u];
+    }
+    chunks_.rows[static_cast<std::size_t>(y)] = changed;
   }
 }
 
 WebDisplay::ScreenChange WebDisplay::follow_screen_size() {
   const page::ScreenSize size = page::screen_size();
   if (size.width <= 0 || size.height <= 0) return ScreenChange::NoPixels;
-  if (size.width == screen_width_ && size.height == screen_height_) return ScreenChange::Same;
-  screen_width_ = size.width;
-  screen_height_ = size.height;
-  screen_.assign(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height), 0);
-  across_.assign(static_cast<std::size_t>(size.width) * screen_height_px, 0);
-  const PixelRect target{0, 0, size.width, size.height};
-  scaler_.layout(target, ScaleMode::Sharp, sharp_prescale(target, most_prescale));
+  if (size.width == screen_.width() && size.height == screen_.height()) return ScreenChange::Same;
+  screen_.layout(size.width, size.height, ScaleMode::Sharp,
+                 sharp_prescale(PixelRect{0, 0, size.width, size.height}, most_prescale));
   return ScreenChange::Resized;
 }
 
@@ -62,49 +81,38 @@ void WebDisplay::present() {
   ChangedRows rows = take_changed_rows();
   convert(rows);
   const ScreenChange change = follow_screen_size();
-  if (change == ScreenChange::NoPixels) return;
-  // A new size of the canvas takes the whole picture again.
-  if (change == ScreenChange::Resized) rows = ChangedRows::all(screen_height_px);
-  if (rows.empty()) return;
-  const ChangedRows out = scaler_.output_rows(rows);
-  scale(rows, out);
-  page::present(reinterpret_cast<const std::uint8_t*>(rgba_.data()),
-                reinterpret_cast<const std::uint8_t*>(screen_.data()), screen_width_,
-                screen_height_, out.first, out.end);
+  if (change == ScreenChange::NoPixels) {
+    whole_ = true;  // what changed meanwhile is not on the canvas
+  } else {
+    // A new size of the canvas takes the whole picture again.
+    if (change == ScreenChange::Resized) whole_ = true;
+    if (whole_) {
+      rows = ChangedRows::all(screen_height_px);
+      chunks_.rows.fill(all_column_chunks);
+      whole_ = false;
+    }
+    screen_.scale(pixels_, palette_, rows, chunks_);
+    const auto boxes = screen_.boxes();
+    if (!boxes.empty()) {
+      page::present(reinterpret_cast<const std::uint8_t*>(rgba_.data()),
+                    reinterpret_cast<const std::uint8_t*>(screen_.pixels().data()), screen_.width(),
+                    screen_.height(), reinterpret_cast<const std::int32_t*>(boxes.data()),
+                    static_cast<int>(boxes.size()));
+    }
+  }
+  forget_chunks(rows);
 }
 
-void WebDisplay::scale(ChangedRows rows, ChangedRows out) {
-  const auto width = static_cast<std::size_t>(screen_width_);
-  const auto& columns = scaler_.column_taps();
-  for (int y = rows.first; y < rows.end; ++y) {
-    const std::uint8_t* const source = pixels_ + pixel_offset(0, y);
-    std::uint32_t* pixel = across_.data() + static_cast<std::size_t>(y) * width;
-    for (const PictureScaler::Tap& column : columns) {
-      std::uint32_t colour = palette_[source[column.a] & 15u];
-      if (column.weight != 0) {
-        colour = blend_pixels(colour, palette_[source[column.b] & 15u], column.weight);
-      }
-      *pixel++ = colour;
-    }
-  }
-  const auto& taps = scaler_.row_taps();
-  for (int y = out.first; y < out.end; ++y) {
-    const PictureScaler::Tap& row = taps[static_cast<std::size_t>(y)];
-    const std::uint32_t* const upper = across_.data() + row.a * width;
-    std::uint32_t* const target = screen_.data() + static_cast<std::size_t>(y) * width;
-    if (row.weight == 0) {
-      std::memcpy(target, upper, width * sizeof(std::uint32_t));
-      continue;
-    }
-    const std::uint32_t* const lower = across_.data() + row.b * width;
-    for (std::size_t x = 0; x < width; ++x) {
-      target[x] = blend_pixels(upper[x], lower[x], row.weight);
-    }
-  }
+void WebDisplay::forget_chunks(ChangedRows rows) {
+  for (int y = rows.first; y < rows.end; ++y) chunks_.rows[static_cast<std::size_t>(y)] = 0;
 }
 
 void WebDisplay::show_text_mode() {
-  if (pixels_) convert(take_changed_rows());
+  if (pixels_) {
+    const ChangedRows rows = take_changed_rows();
+    convert(rows);
+    forget_chunks(rows);
+  }
   pixels_ = nullptr;
   changes_ = nullptr;
   page::text_mode(reinterpret_cast<const std::uint8_t*>(rgba_.data()));

@@ -1,17 +1,18 @@
-// The page's display: when the page loop shows the picture, the rows that
-// changed since it was last shown are scaled sharp at 4:3 into RGBA of the
-// canvas's own size, which the page puts into its canvas as they are (only
-// the band of rows that changed), and kept in RGBA at the picture's own
-// size for the page's scripted tests and its screenshots.
+// The page's display: when the page loop shows the picture, the parts of
+// it that changed since it was last shown (16-pixel chunks of the rows the
+// picture marked) are scaled sharp at 4:3 into RGBA of the canvas's own
+// size, which the page puts into its canvas as a few rectangles around
+// them, and kept in RGBA at the picture's own size for the page's
+// scripted tests and its screenshots.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "gfx/graphics_screen.hpp"
-#include "platform/common/picture_scaler.hpp"
+#include "platform/common/changed_columns.hpp"
+#include "platform/common/part_scaler.hpp"
 #include "runtime/changed_rows.hpp"
 #include "runtime/host.hpp"
 
@@ -28,15 +29,16 @@ class WebDisplay final : public PictureSink {
     pixels_ = pixels;
     changes_ = &changes;
     changes_->mark_all();  // the page has none of this picture yet
+    whole_ = true;
   }
   // The page loop shows the picture when the browser takes its turn.
   void end_frame() override {}
   void show_text_mode() override;
   void keep_report(std::string_view report) override { report_ = report; }
 
-  // Hands the rows of the picture that changed to the page, scaled to the
-  // canvas (all of them when the canvas's size changed); nothing in text
-  // mode, nothing when no row changed.
+  // Hands the parts of the picture that changed to the page, scaled to the
+  // canvas (all of it when the canvas's size changed); nothing in text
+  // mode, nothing when no pixel changed.
   void present();
   // The report drawn on the picture at the end, in code page 437.
   const std::string& report() const { return report_; }
@@ -45,24 +47,23 @@ class WebDisplay final : public PictureSink {
   // The rows that changed since the picture was last shown, from the
   // picture's own record.
   ChangedRows take_changed_rows() { return changes_ ? changes_->take() : ChangedRows{}; }
+  // Converts the chunks of the rows that differ from what was converted
+  // last, noting them in chunks_.
   void convert(ChangedRows rows);
-  // Scales the changed picture rows in two passes: across into rows of the
-  // canvas's width (each picture row once), then down, where most canvas
-  // rows are a copy of one such row and the rest blend two.
-  void scale(ChangedRows rows, ChangedRows out);
+  // Empties chunks_ once its rows are shown.
+  void forget_chunks(ChangedRows rows);
   enum class ScreenChange : unsigned char { Same, Resized, NoPixels };
   // Lays the scaled picture out anew when the canvas's size changed.
   ScreenChange follow_screen_size();
 
   const std::uint8_t* pixels_ = nullptr;
   ChangedRowsRecord* changes_ = nullptr;
+  bool whole_ = true;  // the canvas needs the whole picture
   std::array<std::uint32_t, 16> palette_{};
+  std::array<std::uint8_t, screen_pixel_count> converted_{};  // the colours in rgba_
   std::array<std::uint32_t, screen_pixel_count> rgba_{};
-  PictureScaler scaler_;
-  std::vector<std::uint32_t> screen_;  // the canvas's pixels, RGBA
-  std::vector<std::uint32_t> across_;  // each picture row at the canvas's width
-  int screen_width_ = 0;
-  int screen_height_ = 0;
+  ChangedColumns chunks_;  // the chunks of the rows being shown that changed
+  PartScaler screen_;      // the canvas's pixels, RGBA
   std::string report_;
 };
 
