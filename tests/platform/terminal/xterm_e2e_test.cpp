@@ -55,14 +55,16 @@ struct PixelRun {
 
 // Along the pixels at(0), at(1), ... at(count - 1): past the leading
 // pixels that are not black (the terminal's margin), past the black ones
-// (the picture's edge), the first run of pixels that are not black: the
-// picture's outermost line.
+// (the picture's edge), the first run of pixels of one colour that is not
+// black: the picture's outermost line. (A box of the mesh that runs right
+// beside the border in another colour is no part of the border's line.)
 PixelRun first_line(int count, const std::function<std::uint32_t(int)>& at) {
   int i = 0;
   while (i < count && at(i) != black) ++i;
   while (i < count && at(i) == black) ++i;
   PixelRun run{i < count ? i : -1, 0};
-  while (i < count && at(i) != black) {
+  const std::uint32_t colour = i < count ? at(i) : black;
+  while (i < count && at(i) == colour) {
     ++run.length;
     ++i;
   }
