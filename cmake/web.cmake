@@ -38,10 +38,15 @@ ExternalProject_Add(native_tools
 # Bulk memory makes the drawing's fills and copies (memset, memcpy) single
 # WebAssembly instructions instead of loops, and link-time optimization
 # inlines across the libraries: together the page's frames at full speed
-# run about a third faster.
-add_compile_options(-fexceptions -mbulk-memory -flto
+# run about a third faster. Sign extension turns the widening of the 16-bit
+# coordinates into one instruction instead of two shifts, and the
+# non-trapping conversions a float's conversion to an integer into one
+# instruction instead of a range test around it: the frames a few per cent
+# faster again. (Every browser that runs WebAssembly with bulk memory has
+# both.)
+add_compile_options(-fexceptions -mbulk-memory -mnontrapping-fptoint -msign-ext -flto
   "SHELL:-include ${PROJECT_SOURCE_DIR}/src/platform/web/browser/compat/library_gaps.hpp")
-add_link_options(-fexceptions -mbulk-memory -flto)
+add_link_options(-fexceptions -mbulk-memory -mnontrapping-fptoint -msign-ext -flto)
 
 # The core, and the page's host with the parts it shares with the native
 # hosts: the headless host and the scripted runs (the test parameter), the
