@@ -9,12 +9,14 @@
 //
 // The page's rate is timed inside the page: the page's own clock
 // (performance.now()) and the frames the module has drawn, read together
-// every few milliseconds, from the first reading past frame 1000 to the last
-// before the end, so that loading the page and starting the module do not
-// count. Each run of the page is followed by one of the simulator, and each
-// run's ratio is taken against that neighbour: the machine's load moves
-// both alike. With several sites (an A/B comparison) their runs alternate.
-// Printed: the median of the runs (rates and ratios) and their spread.
+// every tenth of a second, from the first reading past frame 1000 to the
+// last before the end, so that loading the page and starting the module do
+// not count. Each rate is given twice: per second of the clock, and per CPU
+// second (of the renderer's main thread, and of the simulator), which a
+// busy machine moves less. Each run of the page is followed by one of the
+// simulator, and each run's ratio is taken against that neighbour. With
+// several sites (an A/B comparison) their runs alternate. Printed: the
+// median of the runs (rates and ratios) and their spread.
 //
 // With --cpus, Chromium runs on those processors only and the simulator on
 // the first of them (taskset), away from the machine's other work.
@@ -23,7 +25,7 @@
 // end. (The page's address holds vortenix's keys for its pauses: 2000000
 // frames make an address of about 200 KB, well inside Chromium's 2 MB.)
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
@@ -102,36 +104,67 @@ export function pauseKeys(count) {
   return keys;
 }
 
-// The page's frames a second between frame `skipped` and the end.
-async function webRate(siteIndex, program) {
-  const page = await browser.newPage();
-  // Readings at the page's yields (every 10 ms slice): a timer's task runs
-  // only between slices, so each reading is of a whole number of frames.
-  await page.evaluateOnNewDocument(() => {
-    window.vortenixReadings = [];
-    setInterval(() => {
-      const drawn = window.vortenixFramesDrawn ? window.vortenixFramesDrawn() : 0;
-      if (drawn > 0) window.vortenixReadings.push([drawn, performance.now()]);
-    }, 4);
-  });
-  const keys = program === 'vortenix' ? `&keys=${pauseKeys(frames).join(',')}` : '';
-  await page.goto(`http://127.0.0.1:${port}/${siteIndex}/${program}.html?frames=${frames}${keys}`);
-  await page.waitForFunction(() => window.vortenixExitStatus !== undefined, { timeout: 600000, polling: 100 });
-  const readings = await page.evaluate(() => window.vortenixReadings);
-  await page.close();
-  const first = readings.find(([drawn]) => drawn >= skipped);
-  const last = readings[readings.length - 1];
-  if (!first || last[0] - first[0] < frames / 2) throw new Error(`${program}: too few readings of the frames`);
-  return ((last[0] - first[0]) * 1000) / (last[1] - first[1]);
+// The CPU time (user and system) of the main threads of this browser's
+// renderers so far, in seconds: the thread that runs the page's script and
+// module (an idle renderer adds next to nothing).
+const ticksPerSecond = Number(spawnSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).stdout) || 100;
+function rendererSeconds() {
+  let ticks = 0;
+  for (const pid of readdirSync('/proc')) {
+    if (!/^\d+$/.test(pid)) continue;
+    try {
+      if (!readFileSync(`/proc/${pid}/cmdline`, 'latin1').includes('--type=renderer')) continue;
+      if (!readFileSync(`/proc/${pid}/cmdline`, 'latin1').includes(profileDir)) continue;
+      const fields = readFileSync(`/proc/${pid}/task/${pid}/stat`, 'latin1').split(') ')[1].split(' ');
+      ticks += Number(fields[11]) + Number(fields[12]);
+    } catch {
+      // The process has just ended.
+    }
+  }
+  return ticks / ticksPerSecond;
 }
 
+// The page's frames between frame `skipped` and the end: a second of the
+// page's clock and a second of its renderer's CPU time.
+async function webRate(siteIndex, program) {
+  const page = await browser.newPage();
+  const keys = program === 'vortenix' ? `&keys=${pauseKeys(frames).join(',')}` : '';
+  await page.goto(`http://127.0.0.1:${port}/${siteIndex}/${program}.html?frames=${frames}${keys}`);
+  // Readings at the page's yields (every 10 ms slice): a script runs only
+  // between slices, so each reading is of a whole number of frames.
+  const read = () => page.evaluate(() => [window.vortenixFramesDrawn(), performance.now(), window.vortenixExitStatus]);
+  let first = null;
+  let last = null;
+  for (;;) {
+    const [drawn, ms, status] = await read();
+    if (status !== undefined && status !== null) break;
+    const reading = { drawn, ms, cpu: rendererSeconds() };
+    if (drawn >= skipped && !first) first = reading;
+    if (first && drawn > 0) last = reading;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  await page.close();
+  if (!first || last.drawn - first.drawn < frames / 2) throw new Error(`${program}: too few readings of the frames`);
+  return {
+    wall: ((last.drawn - first.drawn) * 1000) / (last.ms - first.ms),
+    cpu: (last.drawn - first.drawn) / (last.cpu - first.cpu),
+  };
+}
+
+// The simulator's frames a second of its wall time and of its CPU time.
+function childSeconds() {
+  const fields = readFileSync('/proc/self/stat', 'latin1').split(') ')[1].split(' ');
+  return (Number(fields[13]) + Number(fields[14])) / ticksPerSecond;
+}
 function nativeRate(siteIndex, program) {
   const args = [program, '--frames', String(frames)];
   if (program === 'vortenix') for (const key of pauseKeys(frames)) args.push('--key', key);
   const command = simulators[siteIndex] ?? simulator;
   const pinned = cpus ? ['taskset', ['-c', cpus.split(',')[0], command, ...args]] : [command, args];
+  const before = childSeconds();
   const out = spawnSync(...pinned, { encoding: 'utf8' }).stdout;
-  return Number(/fps=(\d+)/.exec(out)[1]);
+  const cpu = childSeconds() - before;
+  return { wall: Number(/fps=(\d+)/.exec(out)[1]), cpu: Number(/frames=(\d+)/.exec(out)[1]) / cpu };
 }
 
 const median = (values) => {
@@ -141,33 +174,33 @@ const median = (values) => {
 };
 const spread = (values) => `${Math.round(Math.min(...values))}..${Math.round(Math.max(...values))}`;
 
+const report = (label, kind, values) => {
+  const r = values.map((x) => x.toFixed(2));
+  console.log(`${label}: ${kind} ${median(values).toFixed(2)} (median; runs ${r.join(' ')})`);
+};
 try {
   console.log(`load average ${os.loadavg().map((l) => l.toFixed(2)).join(' ')} at the start`);
   for (const program of programs) {
     const web = sites.map(() => []);
     const native = sites.map(() => []);
-    const ratio = sites.map(() => []);
     for (let run = 0; run < runs; ++run) {
       for (let s = 0; s < sites.length; ++s) {
         web[s].push(await webRate(s, program));
-        if (simulator) {
-          native[s].push(nativeRate(s, program));
-          ratio[s].push(web[s][run] / native[s][run]);
-        }
+        if (simulator) native[s].push(nativeRate(s, program));
       }
     }
     sites.forEach((site, s) => {
       const label = sites.length > 1 ? `${program} [${site}]` : program;
-      console.log(`${label}: ${Math.round(median(web[s]))} frames/s unpaced in Chromium (median of ${runs}, ${spread(web[s])})`);
-      if (simulator) {
-        console.log(`${label}: ${Math.round(median(native[s]))} frames/s native (vortenix-sim, median of ${runs}, ${spread(native[s])})`);
-        const r = ratio[s].map((x) => x.toFixed(2));
-        console.log(`${label}: Chromium / native ${median(ratio[s]).toFixed(2)} (median; runs ${r.join(' ')})`);
-      }
-      if (s > 0) {
-        const against = web[s].map((rate, run) => rate / web[0][run]);
-        const r = against.map((x) => x.toFixed(2));
-        console.log(`${label}: Chromium, against the first site ${median(against).toFixed(3)} (median; runs ${r.join(' ')})`);
+      for (const clock of ['wall', 'cpu']) {
+        const of = clock === 'wall' ? 'a second' : 'a CPU second';
+        const w = web[s].map((rate) => rate[clock]);
+        console.log(`${label}: ${Math.round(median(w))} frames ${of} unpaced in Chromium (median of ${runs}, ${spread(w)})`);
+        if (simulator) {
+          const n = native[s].map((rate) => rate[clock]);
+          console.log(`${label}: ${Math.round(median(n))} frames ${of} native (vortenix-sim, median of ${runs}, ${spread(n)})`);
+          report(label, `Chromium / native, ${clock}`, w.map((rate, run) => rate / n[run]));
+        }
+        if (s > 0) report(label, `Chromium against the first site, ${clock}`, w.map((rate, run) => rate / web[0][run][clock]));
       }
     });
   }
