@@ -53,7 +53,9 @@ struct PageSession {
   DomKeyTranslator translator;
   WebKeys* keys = nullptr;  // null in a scripted run: the script's keys only
   Bell* bell = nullptr;
-  PageRhythm* rhythm = nullptr;
+  PageRhythm* rhythm = nullptr;  // null in a scripted run: its speed stays
+  // The frames drawn, of either run.
+  const PageRhythm* counted = nullptr;
 };
 
 namespace {
@@ -70,11 +72,13 @@ int run_interactive(const VariantProfile& profile, FrameSpeed speed, PageSession
   session.keys = &keys;
   session.bell = &bell;
   session.rhythm = &rhythm;
+  session.counted = &rhythm;
   page::started(&session);
   page::speed(speed_text(rhythm.speed()).c_str());
   const int status = run_program(profile, Platform{display, keys, clock, streams, bell}, &loop);
   session.keys = nullptr;
   session.rhythm = nullptr;
+  session.counted = nullptr;
   report = display.report();
   return status;
 }
@@ -90,8 +94,10 @@ int run_scripted(const VariantProfile& profile, const RunScript& script, PageSes
   PageLoop loop(rhythm, display, &frames);
   ScriptedPageKeys keys(host, loop);
   session.bell = &bell;
+  session.counted = &rhythm;
   page::started(&session);
   const int status = run_program(profile, Platform{display, keys, host, host, bell}, &loop);
+  session.counted = nullptr;
   // Standard output is no console here: the report went there.
   report = host.output();
   return scripted_exit_status(status, host);
@@ -149,10 +155,10 @@ EMSCRIPTEN_KEEPALIVE void vortenix_key_up(vtx::PageSession* session, const char*
   }
 }
 
-// The frames the user's run has drawn (for the benchmarks; 0 in a scripted
-// run).
+// The frames the run has drawn, for the benchmarks (which time a scripted
+// run's frames inside the page, without its loading and start-up).
 EMSCRIPTEN_KEEPALIVE double vortenix_frames_drawn(vtx::PageSession* session) {
-  return session->rhythm ? static_cast<double>(session->rhythm->frames_drawn()) : 0.0;
+  return session->counted ? static_cast<double>(session->counted->frames_drawn()) : 0.0;
 }
 
 EMSCRIPTEN_KEEPALIVE void vortenix_focus_lost(vtx::PageSession* session) {
