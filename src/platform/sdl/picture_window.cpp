@@ -469,17 +469,6 @@ void PictureWindow::scale_stale_chunks(SDL_Surface* surface, ChangedRows rows) {
           }
         });
     // The pieces to push: runs of neighbouring chunks.
-    // The rows below most often draw where this one drew: their pixels
-    // are asked for from memory now, while this row's runs are worked out.
-    for (int ahead = 1; ahead <= 2 && y + ahead < rows.end; ++ahead) {
-      const std::uint8_t* const below = row + static_cast<std::ptrdiff_t>(ahead) * surface->pitch;
-      for (std::size_t i = 0; i < drawn_count; ++i) {
-        for (int x = drawn[i].first; x < drawn[i].second; x += 16) {
-          __builtin_prefetch(below + static_cast<std::ptrdiff_t>(x) * 4, 1);
-        }
-        __builtin_prefetch(below + static_cast<std::ptrdiff_t>(drawn[i].second - 1) * 4, 1);
-      }
-    }
     // Each piece drawn lies within one run (runs are parted by a chunk
     // not drawn): a run spans the pieces drawn in its columns.
     std::size_t run_count = 0;
