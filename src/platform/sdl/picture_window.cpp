@@ -411,25 +411,20 @@ void PictureWindow::scale_stale_chunks(SDL_Surface* surface, ChangedRows rows) {
   auto* const out = static_cast<std::uint8_t*>(surface->pixels);
   // The pieces to push: runs of neighbouring chunks in a row, each grown
   // down the rows while the rows below have the same run, and ended as a
-  // rectangle when they do not. A rectangle spans only the output columns
-  // drawn in it (x0 .. x1 - 1), not its chunks' whole width: the display
-  // is given fewer pixels.
+  // rectangle when they do not.
   struct Piece {
     int first_chunk;
     int last_chunk;
     int top;
-    int x0;
-    int x1;
   };
   std::array<Piece, column_chunks> open{};
   std::size_t open_count = 0;
   std::array<Piece, column_chunks> row_runs{};
-  // The output columns drawn in a row, piece by piece, left to right.
-  std::array<std::pair<int, int>, column_chunks> drawn{};
   const auto close = [&](const Piece& piece, int y) {
-    if (piece.x0 >= piece.x1) return;
     if (rect_count_ < push_rects_.size()) {
-      push_rects_[rect_count_] = SDL_Rect{piece.x0, piece.top, piece.x1 - piece.x0, y - piece.top};
+      const int x0 = chunk_columns_[static_cast<std::size_t>(piece.first_chunk)].first;
+      const int x1 = chunk_columns_[static_cast<std::size_t>(piece.last_chunk)].end;
+      push_rects_[rect_count_] = SDL_Rect{x0, piece.top, x1 - x0, y - piece.top};
     }
     ++rect_count_;
   };
@@ -450,11 +445,9 @@ void PictureWindow::scale_stale_chunks(SDL_Surface* surface, ChangedRows rows) {
     std::uint8_t* const row = out + static_cast<std::ptrdiff_t>(y) * surface->pitch;
     const std::uint32_t* const upper_across = across_row(tap.a);
     const std::uint32_t* const lower_across = across_row(tap.b);
-    std::size_t drawn_count = 0;
     for_each_stale_piece(
         upper, stale_spans_[tap.a], lower, stale_spans_[tap.b], pixel_columns_,
         [&](int x0, int x1) {
-          if (drawn_count < drawn.size()) drawn[drawn_count++] = {x0, x1};
           const auto count = static_cast<std::size_t>(x1 - x0);
           auto* const to = reinterpret_cast<std::uint32_t*>(row) + x0;
           const std::ptrdiff_t from = x0 - target.x;
@@ -469,32 +462,21 @@ void PictureWindow::scale_stale_chunks(SDL_Surface* surface, ChangedRows rows) {
           }
         });
     // The pieces to push: runs of neighbouring chunks.
-    // Each piece drawn lies within one run (runs are parted by a chunk
-    // not drawn): a run spans the pieces drawn in its columns.
     std::size_t run_count = 0;
-    std::size_t next_drawn = 0;
     for (ColumnChunks bits = chunks; bits != 0;) {
       const int c = std::countr_zero(bits);
       const int last = c + std::countr_one(bits >> c) - 1;
-      const int end = chunk_columns_[static_cast<std::size_t>(last)].end;
-      Piece run{c, last, y, end, chunk_columns_[static_cast<std::size_t>(c)].first};
-      for (; next_drawn < drawn_count && drawn[next_drawn].first < end; ++next_drawn) {
-        run.x0 = std::min(run.x0, drawn[next_drawn].first);
-        run.x1 = std::max(run.x1, drawn[next_drawn].second);
-      }
-      row_runs[run_count++] = run;
+      row_runs[run_count++] = Piece{c, last, y};
       bits &= last + 1 < 64 ? ~((ColumnChunks{1} << (last + 1)) - 1) : ColumnChunks{0};
     }
     // Pieces whose run goes on grow; the others end here; new runs open.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < open_count; ++i) {
-      Piece& piece = open[i];
+      const Piece& piece = open[i];
       bool goes_on = false;
       for (std::size_t r = 0; r < run_count; ++r) {
         if (row_runs[r].first_chunk == piece.first_chunk &&
             row_runs[r].last_chunk == piece.last_chunk) {
-          piece.x0 = std::min(piece.x0, row_runs[r].x0);
-          piece.x1 = std::max(piece.x1, row_runs[r].x1);
           row_runs[r].top = -1;  // taken by the piece
           goes_on = true;
           break;
