@@ -147,7 +147,7 @@ class PictureWindow {
   std::array<ChangedRows, column_chunks> chunk_columns_{};
   std::array<ChangedRows, screen_width_px> pixel_columns_{};
   // The pieces of the window drawn again, to push; more than fit: a band.
-  std::array<SDL_Rect, 256> push_rects_{};
+  std::array<SDL_Rect, 1024> push_rects_{};
   std::size_t rect_count_ = 0;
 };
 
