@@ -7,13 +7,14 @@
 
 namespace vtx {
 
-void write_whole(int descriptor, std::string_view bytes) {
+bool write_whole(int descriptor, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(descriptor, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    if (n <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
+  return true;
 }
 
 void write_standard_error(std::string_view bytes) {

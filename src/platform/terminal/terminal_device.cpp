@@ -14,6 +14,9 @@
 #include <cstring>
 #include <exception>
 #include <initializer_list>
+#include <string_view>
+
+#include "platform/common/error_output.hpp"
 
 namespace vtx {
 
@@ -34,21 +37,11 @@ termios saved_settings{};
 termios raw_settings{};
 std::terminate_handler previous_terminate = nullptr;
 
-void write_raw(int fd, const char* bytes, std::size_t length) {
-  while (length > 0) {
-    const ssize_t n = ::write(fd, bytes, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes += n;
-    length -= static_cast<std::size_t>(n);
-  }
-}
-
 void restore_now() {
   if (!taken_over || terminal_fd < 0) return;
   taken_over = 0;
   const int saved_errno = errno;
-  write_raw(terminal_fd, restore_sequence, sizeof restore_sequence - 1);
+  write_whole(terminal_fd, std::string_view(restore_sequence, sizeof restore_sequence - 1));
   ::tcsetattr(terminal_fd, TCSADRAIN, &saved_settings);
   errno = saved_errno;
 }
@@ -57,7 +50,7 @@ void take_over_now() {
   if (taken_over || terminal_fd < 0 || !wanted) return;
   const int saved_errno = errno;
   ::tcsetattr(terminal_fd, TCSADRAIN, &raw_settings);
-  write_raw(terminal_fd, enter_sequence, sizeof enter_sequence - 1);
+  write_whole(terminal_fd, std::string_view(enter_sequence, sizeof enter_sequence - 1));
   taken_over = 1;
   redraw = 1;
   errno = saved_errno;
@@ -200,7 +193,7 @@ void TerminalDevice::size(int& columns, int& rows) const {
 }
 
 void TerminalDevice::write_all(std::string_view bytes) const {
-  write_raw(fd_, bytes.data(), bytes.size());
+  write_whole(fd_, bytes);
 }
 
 bool TerminalDevice::take_resized() {

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <vector>
 
+#include "platform/common/error_output.hpp"
+
 namespace vtx {
 
 namespace {
@@ -169,26 +171,12 @@ CellPixels cell_pixels(const TerminalReport& report, int columns, int rows, int 
   return {};
 }
 
-namespace {
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-}  // namespace
-
 TerminalReport probe_terminal(int fd, int timeout_ms, std::string& typed, bool inside_tmux) {
   TerminalAnswerReader reader;
   if (inside_tmux) {
     reader.set_inside_tmux();
-    if (!write_all(fd, tmux_outside_queries) || !write_all(fd, tmux_own_query)) return {};
-  } else if (!write_all(fd, terminal_queries)) {
+    if (!write_whole(fd, tmux_outside_queries) || !write_whole(fd, tmux_own_query)) return {};
+  } else if (!write_whole(fd, terminal_queries)) {
     return {};
   }
   using Steady = std::chrono::steady_clock;
@@ -205,7 +193,7 @@ TerminalReport probe_terminal(int fd, int timeout_ms, std::string& typed, bool i
     if (left <= 0 && shortened && retries > 0) {
       // tmux may have kept the answer from outside for itself: ask again.
       --retries;
-      if (!write_all(fd, tmux_outside_queries)) break;
+      if (!write_whole(fd, tmux_outside_queries)) break;
       end = Steady::now() + std::chrono::milliseconds(passthrough_wait_ms);
       left = passthrough_wait_ms;
     }

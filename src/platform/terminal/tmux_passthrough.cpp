@@ -9,6 +9,8 @@
 #include <charconv>
 #include <chrono>
 
+#include "platform/common/error_output.hpp"
+
 namespace vtx {
 
 namespace {
@@ -19,16 +21,6 @@ namespace {
 constexpr std::string_view corner_and_status = "\x1b[1;1H \x1b[5n";
 constexpr std::string_view status_answer = "\x1b[0n";
 constexpr std::string_view position_query = "\x1bPtmux;\x1b\x1b[6n\x1b\\";
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 // Reads from fd into bytes until done(bytes) or the deadline.
 template <typename Done>
@@ -103,10 +95,10 @@ std::optional<OutsideCell> pane_origin(int fd, int timeout_ms, std::string& type
   using Steady = std::chrono::steady_clock;
   const Steady::time_point end = Steady::now() + std::chrono::milliseconds(timeout_ms);
   std::string bytes;
-  if (!write_all(fd, corner_and_status)) return std::nullopt;
+  if (!write_whole(fd, corner_and_status)) return std::nullopt;
   read_until(fd, end, bytes,
              [](const std::string& b) { return b.find(status_answer) != std::string::npos; });
-  if (bytes.find(status_answer) == std::string::npos || !write_all(fd, position_query)) {
+  if (bytes.find(status_answer) == std::string::npos || !write_whole(fd, position_query)) {
     typed += bytes;
     return std::nullopt;
   }
