@@ -13,17 +13,6 @@ void copy_rows(std::uint8_t* to, const std::uint8_t* from, ChangedRows rows) {
   std::memcpy(to + at, from + at, pixel_offset(0, rows.count()));
 }
 
-// The chunks of row y in which a and b differ.
-ColumnChunks differing_chunks(const std::uint8_t* a, const std::uint8_t* b, int y) {
-  const std::size_t at = pixel_offset(0, y);
-  ColumnChunks chunks = 0;
-  for (int c = 0; c < column_chunks; ++c) {
-    const std::size_t chunk = at + static_cast<std::size_t>(c * column_chunk_px);
-    if (std::memcmp(a + chunk, b + chunk, column_chunk_px) != 0) chunks |= ColumnChunks{1} << c;
-  }
-  return chunks;
-}
-
 }  // namespace
 
 void PictureHandover::attach(const std::uint8_t* pixels, ChangedRowsRecord* changes) {

@@ -1,6 +1,7 @@
 // The page's display.
 #include "platform/web/browser/web_display.hpp"
 
+#include <bit>
 #include <cstring>
 
 #include "gfx/canvas.hpp"
@@ -28,20 +29,6 @@ std::array<std::uint32_t, 16> rgba_palette() {
 // screens' canvases.
 constexpr int most_prescale = 16;
 
-// Whether the 16 colours at a and b are the same.
-bool same_chunk(const std::uint8_t* a, const std::uint8_t* b) {
-  static_assert(column_chunk_px == 16);
-  std::uint64_t a0 = 0;
-  std::uint64_t a1 = 0;
-  std::uint64_t b0 = 0;
-  std::uint64_t b1 = 0;
-  std::memcpy(&a0, a, 8);
-  std::memcpy(&a1, a + 8, 8);
-  std::memcpy(&b0, b, 8);
-  std::memcpy(&b1, b + 8, 8);
-  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-}
-
 }  // namespace
 
 WebDisplay::WebDisplay() : palette_(rgba_palette()) {
@@ -55,11 +42,9 @@ WebDisplay::~WebDisplay() {
 
 void WebDisplay::convert(ChangedRows rows) {
   for (int y = rows.first; y < rows.end; ++y) {
-    ColumnChunks changed = 0;
-    for (int c = 0; c < column_chunks; ++c) {
-      const std::size_t at = pixel_offset(c * column_chunk_px, y);
-      if (same_chunk(converted_.data() + at, pixels_ + at)) continue;
-      changed |= ColumnChunks{1} << c;
+    const ColumnChunks changed = differing_chunks(converted_.data(), pixels_, y);
+    for (ColumnChunks bits = changed; bits != 0; bits &= bits - 1) {
+      const std::size_t at = pixel_offset(std::countr_zero(bits) * column_chunk_px, y);
       std::memcpy(converted_.data() + at, pixels_ + at, column_chunk_px);
       for (std::size_t i = at; i < at + column_chunk_px; ++i) rgba_[i] = palette_[pixels_[i] & 15u];
     }
