@@ -2,7 +2,6 @@
 #include "platform/sdl/picture_window.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -45,76 +44,6 @@ SDL_Surface* usable_surface(SDL_Window* window) {
     return nullptr;
   }
   return surface;
-}
-
-// A chunk's pixels to scale again, first << 4 | last: all of them.
-constexpr std::uint8_t whole_chunk_span = column_chunk_px - 1;
-static_assert(column_chunk_px == 16, "a span keeps a chunk's pixel in four bits");
-
-// The pixels in which the chunks a and b differ, as a span; none: nullopt.
-// Eight pixels at a time: the lowest differing byte of the first half (on
-// a little-endian machine byte i is bits 8i .. 8i + 7) is the first pixel,
-// the highest of the second half the last.
-std::optional<std::uint8_t> differing_span(const std::uint8_t* a, const std::uint8_t* b) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::array<std::uint64_t, 2> wa{};
-    std::array<std::uint64_t, 2> wb{};
-    std::memcpy(wa.data(), a, column_chunk_px);
-    std::memcpy(wb.data(), b, column_chunk_px);
-    const std::uint64_t low = wa[0] ^ wb[0];
-    const std::uint64_t high = wa[1] ^ wb[1];
-    if ((low | high) == 0) return std::nullopt;
-    const int first = low != 0 ? std::countr_zero(low) / 8 : 8 + std::countr_zero(high) / 8;
-    const int last = high != 0 ? 15 - std::countl_zero(high) / 8 : 7 - std::countl_zero(low) / 8;
-    return static_cast<std::uint8_t>(first << 4 | last);
-  }
-  int first = 0;
-  while (first < column_chunk_px && a[first] == b[first]) ++first;
-  if (first == column_chunk_px) return std::nullopt;
-  int last = column_chunk_px - 1;
-  while (a[last] == b[last]) --last;
-  return static_cast<std::uint8_t>(first << 4 | last);
-}
-
-// The span that takes in the spans a and b.
-std::uint8_t joined_spans(std::uint8_t a, std::uint8_t b) {
-  return static_cast<std::uint8_t>(std::min(a >> 4, b >> 4) << 4 | std::max(a & 15, b & 15));
-}
-
-using ChunkSpans = std::array<std::uint8_t, column_chunks>;
-
-// Calls draw(x0, x1) for the output columns x0 .. x1 - 1 that show the
-// stale pixels of the chunks upper of a picture row and, when an output row
-// blends two, those of lower of the next; pieces that meet in one call.
-template <typename Draw>
-void for_each_stale_piece(ColumnChunks upper, const ChunkSpans& upper_spans, ColumnChunks lower,
-                          const ChunkSpans& lower_spans,
-                          const std::array<ChangedRows, screen_width_px>& pixel_columns,
-                          Draw draw) {
-  int x0 = 0;
-  int x1 = 0;
-  for (ColumnChunks bits = upper | lower; bits != 0; bits &= bits - 1) {
-    const int c = std::countr_zero(bits);
-    const auto at = static_cast<std::size_t>(c);
-    const bool in_upper = (upper >> c & 1u) != 0;
-    const bool in_lower = (lower >> c & 1u) != 0;
-    const std::uint8_t span = in_upper && in_lower ? joined_spans(upper_spans[at], lower_spans[at])
-                              : in_upper           ? upper_spans[at]
-                                                   : lower_spans[at];
-    const int chunk_x = c * column_chunk_px;
-    const int first_px = chunk_x + (span >> 4);
-    const int last_px = chunk_x + (span & 15);
-    const int first = pixel_columns[static_cast<std::size_t>(first_px)].first;
-    const int end = pixel_columns[static_cast<std::size_t>(last_px)].end;
-    if (first <= x1 && x0 < x1) {
-      x1 = std::max(x1, end);
-    } else {
-      if (x0 < x1) draw(x0, x1);
-      x0 = first;
-      x1 = end;
-    }
-  }
-  if (x0 < x1) draw(x0, x1);
 }
 
 // The window's way of showing the picture, decided before anything is
@@ -204,33 +133,14 @@ bool PictureWindow::make_texture(const WholeFactors& factors) {
 
 void PictureWindow::mark_rows(int first, int last, const ChangedColumns* columns,
                               const Picture* picture) {
-  first_stale_ = std::min(first_stale_, first);
-  last_stale_ = std::max(last_stale_, last);
-  // The surface shows a picture, of which surface_picture_ holds what it
-  // shows: the chunks named are narrowed to their pixels that differ.
-  const bool narrowed = columns && picture && picture_ && !renderer_;
-  for (int y = first; y <= last; ++y) {
-    ColumnChunks& stale = stale_chunks_[static_cast<std::size_t>(y)];
-    auto& spans = stale_spans_[static_cast<std::size_t>(y)];
-    const ColumnChunks named =
-        columns ? columns->rows[static_cast<std::size_t>(y)] : all_column_chunks;
-    for (ColumnChunks bits = named; bits != 0; bits &= bits - 1) {
-      const int c = std::countr_zero(bits);
-      const auto at = static_cast<std::size_t>(c);
-      const bool was_stale = (stale >> c & 1u) != 0;
-      if (!narrowed) {
-        spans[at] = whole_chunk_span;
-      } else {
-        if (was_stale && spans[at] == whole_chunk_span) continue;
-        const std::size_t offset = pixel_offset(c * column_chunk_px, y);
-        const std::optional<std::uint8_t> span =
-            differing_span(picture->data() + offset, surface_picture_.data() + offset);
-        if (!span) continue;
-        spans[at] = was_stale ? joined_spans(spans[at], *span) : *span;
-      }
-      stale |= ColumnChunks{1} << c;
-    }
+  if (renderer_) {
+    first_stale_ = std::min(first_stale_, first);
+    last_stale_ = std::max(last_stale_, last);
+    return;
   }
+  // Narrowed to the pixels that differ where the surface shows a picture.
+  const bool narrowed = columns && picture && picture_;
+  scaler_.mark(narrowed ? picture->data() : nullptr, ChangedRows{first, last + 1}, columns);
 }
 
 void PictureWindow::upload_stale_rows() {
@@ -259,7 +169,6 @@ void PictureWindow::upload_stale_rows() {
     out += static_cast<std::ptrdiff_t>(fy) * pitch;
   }
   SDL_UnlockTexture(texture_);
-  for (int y = first_stale_; y <= last_stale_; ++y) stale_chunks_[static_cast<std::size_t>(y)] = 0;
   first_stale_ = screen_height_px;
   last_stale_ = -1;
 }
@@ -358,143 +267,19 @@ void PictureWindow::render_into_surface() {
     surface_size_ = WindowSize{surface->w, surface->h};
     const PixelRect r = mode_ == ScaleMode::Integer ? integer_rect(surface->w, surface->h)
                                                     : letterbox_rect(surface->w, surface->h);
-    scaler_.layout(r, mode_, prescale_for(r));
-    for (int c = 0; c < column_chunks; ++c) {
-      chunk_columns_[static_cast<std::size_t>(c)] =
-          scaler_.output_columns(c * column_chunk_px, (c + 1) * column_chunk_px);
-    }
-    for (int x = 0; x < screen_width_px; ++x) {
-      pixel_columns_[static_cast<std::size_t>(x)] = scaler_.output_columns(x, x + 1);
-    }
-    across_.assign(static_cast<std::size_t>(screen_height_px) * static_cast<std::size_t>(r.w), 0);
+    std::array<std::uint32_t, 16> colours{};
     const std::array<Rgb, 16>& rgb = default_palette_rgb();
-    for (std::size_t i = 0; i < surface_colours_.size(); ++i) {
-      surface_colours_[i] = SDL_MapRGB(surface->format, rgb[i].r, rgb[i].g, rgb[i].b);
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+      colours[i] = SDL_MapRGB(surface->format, rgb[i].r, rgb[i].g, rgb[i].b);
     }
+    scaler_.layout(r, mode_, prescale_for(r), colours);
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    mark_rows(0, screen_height_px - 1);
     push_whole_ = true;
   }
-  if (first_stale_ > last_stale_) return;
-  const ChangedRows rows = scaler_.output_rows(ChangedRows{first_stale_, last_stale_ + 1});
-  if (!rows.empty() && (!SDL_MUSTLOCK(surface) || SDL_LockSurface(surface) == 0)) {
-    // The stale pixels of each row scaled across first, once.
-    for (int y = first_stale_; y <= last_stale_ && picture_; ++y) {
-      const auto at = static_cast<std::size_t>(y);
-      std::uint32_t* const across = across_row(y);
-      const int left = scaler_.target().x;
-      for_each_stale_piece(stale_chunks_[at], stale_spans_[at], 0, stale_spans_[at], pixel_columns_,
-                           [&](int x0, int x1) {
-                             scaler_.scale_across(picture_->data(), surface_colours_, y, x0, x1,
-                                                  across + (x0 - left));
-                           });
-    }
-    scale_stale_chunks(surface, rows);
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  }
-  for (int y = first_stale_; y <= last_stale_; ++y) {
-    ColumnChunks& stale = stale_chunks_[static_cast<std::size_t>(y)];
-    // What the surface shows now, to compare the next changes with.
-    for (ColumnChunks bits = picture_ ? stale : 0; bits != 0; bits &= bits - 1) {
-      const std::size_t offset = pixel_offset(std::countr_zero(bits) * column_chunk_px, y);
-      std::memcpy(surface_picture_.data() + offset, picture_->data() + offset, column_chunk_px);
-    }
-    stale = 0;
-  }
-  first_stale_ = screen_height_px;
-  last_stale_ = -1;
-}
-
-void PictureWindow::scale_stale_chunks(SDL_Surface* surface, ChangedRows rows) {
-  const auto& taps = scaler_.row_taps();
-  const PixelRect& target = scaler_.target();
-  auto* const out = static_cast<std::uint8_t*>(surface->pixels);
-  // The pieces to push: runs of neighbouring chunks in a row, each grown
-  // down the rows while the rows below have the same run, and ended as a
-  // rectangle when they do not.
-  struct Piece {
-    int first_chunk;
-    int last_chunk;
-    int top;
-  };
-  std::array<Piece, column_chunks> open{};
-  std::size_t open_count = 0;
-  std::array<Piece, column_chunks> row_runs{};
-  const auto close = [&](const Piece& piece, int y) {
-    if (rect_count_ < push_rects_.size()) {
-      const int x0 = chunk_columns_[static_cast<std::size_t>(piece.first_chunk)].first;
-      const int x1 = chunk_columns_[static_cast<std::size_t>(piece.last_chunk)].end;
-      push_rects_[rect_count_] = SDL_Rect{x0, piece.top, x1 - x0, y - piece.top};
-    }
-    ++rect_count_;
-  };
-  const PictureScaler::Tap* previous = nullptr;
-  for (int y = rows.first; y < rows.end; ++y) {
-    const auto& tap = taps[static_cast<std::size_t>(y - target.y)];
-    // An output row that reads what the one above it read (most rows of
-    // sharp and integer scaling repeat the row above) is copied from it.
-    const bool repeats =
-        previous && previous->a == tap.a && previous->b == tap.b && previous->weight == tap.weight;
-    previous = &tap;
-    const ColumnChunks upper = stale_chunks_[tap.a];
-    const ColumnChunks lower = tap.weight != 0 ? stale_chunks_[tap.b] : ColumnChunks{0};
-    const ColumnChunks chunks = upper | lower;
-    // Only the output columns that show stale pixels are drawn again: from
-    // the row above when this one repeats it, else from the rows scaled
-    // across, copied or blended.
-    std::uint8_t* const row = out + static_cast<std::ptrdiff_t>(y) * surface->pitch;
-    const std::uint32_t* const upper_across = across_row(tap.a);
-    const std::uint32_t* const lower_across = across_row(tap.b);
-    for_each_stale_piece(
-        upper, stale_spans_[tap.a], lower, stale_spans_[tap.b], pixel_columns_,
-        [&](int x0, int x1) {
-          const auto count = static_cast<std::size_t>(x1 - x0);
-          auto* const to = reinterpret_cast<std::uint32_t*>(row) + x0;
-          const std::ptrdiff_t from = x0 - target.x;
-          if (repeats) {
-            std::memcpy(to, reinterpret_cast<std::uint32_t*>(row - surface->pitch) + x0, count * 4);
-          } else if (!picture_) {
-            std::fill_n(to, count, surface_colours_[0]);
-          } else if (tap.weight == 0) {
-            std::memcpy(to, upper_across + from, count * 4);
-          } else {
-            blend_rows(upper_across + from, lower_across + from, tap.weight, to, x1 - x0);
-          }
-        });
-    // The pieces to push: runs of neighbouring chunks.
-    std::size_t run_count = 0;
-    for (ColumnChunks bits = chunks; bits != 0;) {
-      const int c = std::countr_zero(bits);
-      const int last = c + std::countr_one(bits >> c) - 1;
-      row_runs[run_count++] = Piece{c, last, y};
-      bits &= last + 1 < 64 ? ~((ColumnChunks{1} << (last + 1)) - 1) : ColumnChunks{0};
-    }
-    // Pieces whose run goes on grow; the others end here; new runs open.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < open_count; ++i) {
-      const Piece& piece = open[i];
-      bool goes_on = false;
-      for (std::size_t r = 0; r < run_count; ++r) {
-        if (row_runs[r].first_chunk == piece.first_chunk &&
-            row_runs[r].last_chunk == piece.last_chunk) {
-          row_runs[r].top = -1;  // taken by the piece
-          goes_on = true;
-          break;
-        }
-      }
-      if (goes_on) {
-        open[kept++] = piece;
-      } else {
-        close(piece, y);
-      }
-    }
-    open_count = kept;
-    for (std::size_t r = 0; r < run_count; ++r) {
-      if (row_runs[r].top >= 0) open[open_count++] = row_runs[r];
-    }
-  }
-  for (std::size_t i = 0; i < open_count; ++i) close(open[i], rows.end);
-  pushed_rows_.widen(rows);
+  if (!scaler_.stale() || (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)) return;
+  scaler_.scale(picture_ ? picture_->data() : nullptr, static_cast<std::uint8_t*>(surface->pixels),
+                surface->pitch);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
 void PictureWindow::present() {
@@ -504,18 +289,20 @@ void PictureWindow::present() {
   }
   if (push_whole_) {
     SDL_UpdateWindowSurface(window_);
-  } else if (rect_count_ > push_rects_.size()) {
+  } else if (scaler_.too_many_rects()) {
     // Too many pieces: the band of rows they lie in goes whole.
-    const PixelRect& target = scaler_.target();
-    const SDL_Rect band{target.x, pushed_rows_.first, target.w, pushed_rows_.count()};
-    SDL_UpdateWindowSurfaceRects(window_, &band, 1);
-  } else if (rect_count_ != 0) {
+    const StaleScaler::Rect band = scaler_.band();
+    const SDL_Rect rect{band.x, band.y, band.w, band.h};
+    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+  } else if (!scaler_.rects().empty()) {
     // Only the pieces scaled again go to the display.
-    SDL_UpdateWindowSurfaceRects(window_, push_rects_.data(), static_cast<int>(rect_count_));
+    const auto rects = scaler_.rects();
+    std::size_t count = 0;
+    for (const StaleScaler::Rect& r : rects) push_rects_[count++] = SDL_Rect{r.x, r.y, r.w, r.h};
+    SDL_UpdateWindowSurfaceRects(window_, push_rects_.data(), static_cast<int>(count));
   }
   push_whole_ = false;
-  pushed_rows_ = ChangedRows{};
-  rect_count_ = 0;
+  scaler_.forget_written();
 }
 
 void PictureWindow::show_again() {

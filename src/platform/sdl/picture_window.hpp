@@ -21,8 +21,8 @@
 #include "gfx/graphics_screen.hpp"
 #include "platform/common/changed_columns.hpp"
 #include "platform/common/host_settings.hpp"
-#include "platform/common/picture_scaler.hpp"
 #include "platform/common/presentation_layout.hpp"
+#include "platform/common/stale_scaler.hpp"
 
 namespace vtx {
 
@@ -93,17 +93,10 @@ class PictureWindow {
   bool make_texture(const WholeFactors& factors);
   // Rows first to last of the picture (those chunks of them columns names,
   // else all) must be shown again. With columns, picture is the one to be
-  // shown: through the surface, each chunk named is compared with what the
-  // surface shows of it, and only the pixels that differ are scaled again.
+  // shown: through the surface, only the pixels of the chunks named that
+  // differ from what the surface shows are scaled again.
   void mark_rows(int first, int last, const ChangedColumns* columns = nullptr,
                  const Picture* picture = nullptr);
-  // Scales the stale chunks of output rows rows into surface, noting the
-  // rectangles to push.
-  void scale_stale_chunks(SDL_Surface* surface, ChangedRows rows);
-  // Row y of across_, at the target's first column.
-  std::uint32_t* across_row(int y) {
-    return across_.data() + static_cast<std::ptrdiff_t>(y) * scaler_.target().w;
-  }
   void upload_stale_rows();
 
   SDL_Window* window_;
@@ -126,29 +119,10 @@ class PictureWindow {
   // The window's surface, as last laid out (none: lay out again).
   SDL_Surface* surface_ = nullptr;
   WindowSize surface_size_{0, 0};
-  PictureScaler scaler_;
-  // Each row of the picture scaled across (the target's width a row), of
-  // which only the stale pixels are scaled again: the output rows that
-  // show it copy or blend them.
-  std::vector<std::uint32_t> across_;
-  std::array<std::uint32_t, 16> surface_colours_{};
-  ChangedRows pushed_rows_;  // output rows drawn again, not yet pushed
+  // The picture scaled into the surface, and the pieces of it drawn again.
+  StaleScaler scaler_;
   bool push_whole_ = false;
-  // The stale chunks of each picture row, and of each stale chunk the
-  // pixels in it to scale again: the first in the high four bits, the last
-  // in the low four.
-  std::array<ColumnChunks, screen_height_px> stale_chunks_{};
-  std::array<std::array<std::uint8_t, column_chunks>, screen_height_px> stale_spans_{};
-  // The picture as the surface shows it, where it shows one (what the
-  // stale chunks are compared with).
-  Picture surface_picture_{};
-  // The output columns that show each chunk of the picture's columns, and
-  // each of its columns.
-  std::array<ChangedRows, column_chunks> chunk_columns_{};
-  std::array<ChangedRows, screen_width_px> pixel_columns_{};
-  // The pieces of the window drawn again, to push; more than fit: a band.
-  std::array<SDL_Rect, 1024> push_rects_{};
-  std::size_t rect_count_ = 0;
+  std::array<SDL_Rect, StaleScaler::most_rects> push_rects_{};
 };
 
 }  // namespace vtx

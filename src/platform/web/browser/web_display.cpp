@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cstring>
+#include <span>
 
 #include "gfx/canvas.hpp"
 #include "gfx/palette.hpp"
@@ -55,37 +56,40 @@ void WebDisplay::convert(ChangedRows rows) {
 WebDisplay::ScreenChange WebDisplay::follow_screen_size() {
   const page::ScreenSize size = page::screen_size();
   if (size.width <= 0 || size.height <= 0) return ScreenChange::NoPixels;
-  if (size.width == screen_.width() && size.height == screen_.height()) return ScreenChange::Same;
-  screen_.layout(size.width, size.height, ScaleMode::Sharp,
-                 sharp_prescale(PixelRect{0, 0, size.width, size.height}, most_prescale));
+  if (size.width == screen_width_ && size.height == screen_height_) return ScreenChange::Same;
+  screen_width_ = size.width;
+  screen_height_ = size.height;
+  screen_.assign(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height), 0);
+  const PixelRect all{0, 0, size.width, size.height};
+  scaler_.layout(all, ScaleMode::Sharp, sharp_prescale(all, most_prescale), palette_);
   return ScreenChange::Resized;
 }
 
 void WebDisplay::present() {
   if (!pixels_) return;
-  ChangedRows rows = take_changed_rows();
+  const ChangedRows rows = take_changed_rows();
   convert(rows);
-  const ScreenChange change = follow_screen_size();
-  if (change == ScreenChange::NoPixels) {
-    whole_ = true;  // what changed meanwhile is not on the canvas
+  if (whole_) {
+    scaler_.mark_all();
+    whole_ = false;
   } else {
-    // A new size of the canvas takes the whole picture again.
-    if (change == ScreenChange::Resized) whole_ = true;
-    if (whole_) {
-      rows = ChangedRows::all(screen_height_px);
-      chunks_.rows.fill(all_column_chunks);
-      whole_ = false;
-    }
-    screen_.scale(pixels_, palette_, rows, chunks_);
-    const auto boxes = screen_.boxes();
-    if (!boxes.empty()) {
-      page::present(reinterpret_cast<const std::uint8_t*>(rgba_.data()),
-                    reinterpret_cast<const std::uint8_t*>(screen_.pixels().data()), screen_.width(),
-                    screen_.height(), reinterpret_cast<const std::int32_t*>(boxes.data()),
-                    static_cast<int>(boxes.size()));
-    }
+    scaler_.mark(pixels_, rows, &chunks_);
   }
   forget_chunks(rows);
+  // A new size of the canvas takes the whole picture again; without one
+  // the stale pixels wait.
+  if (follow_screen_size() == ScreenChange::NoPixels) return;
+  scaler_.scale(pixels_, reinterpret_cast<std::uint8_t*>(screen_.data()), screen_width_ * 4);
+  const StaleScaler::Rect band = scaler_.band();
+  const std::span<const StaleScaler::Rect> boxes =
+      scaler_.too_many_rects() ? std::span<const StaleScaler::Rect>(&band, 1) : scaler_.rects();
+  if (!boxes.empty()) {
+    page::present(reinterpret_cast<const std::uint8_t*>(rgba_.data()),
+                  reinterpret_cast<const std::uint8_t*>(screen_.data()), screen_width_,
+                  screen_height_, reinterpret_cast<const std::int32_t*>(boxes.data()),
+                  static_cast<int>(boxes.size()));
+  }
+  scaler_.forget_written();
 }
 
 void WebDisplay::forget_chunks(ChangedRows rows) {

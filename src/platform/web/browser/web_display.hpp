@@ -9,10 +9,11 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "gfx/graphics_screen.hpp"
 #include "platform/common/changed_columns.hpp"
-#include "platform/common/part_scaler.hpp"
+#include "platform/common/stale_scaler.hpp"
 #include "runtime/changed_rows.hpp"
 #include "runtime/host.hpp"
 
@@ -63,7 +64,11 @@ class WebDisplay final : public PictureSink {
   std::array<std::uint8_t, screen_pixel_count> converted_{};  // the colours in rgba_
   std::array<std::uint32_t, screen_pixel_count> rgba_{};
   ChangedColumns chunks_;  // the chunks of the rows being shown that changed
-  PartScaler screen_;      // the canvas's pixels, RGBA
+  // The canvas's pixels, RGBA, of its size, and the picture scaled into them.
+  std::vector<std::uint32_t> screen_;
+  int screen_width_ = 0;
+  int screen_height_ = 0;
+  StaleScaler scaler_;
   std::string report_;
 };
 

@@ -1,0 +1,277 @@
+// Scaling only the stale pixels of the picture.
+#include "platform/common/stale_scaler.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <optional>
+
+namespace vtx {
+
+namespace {
+
+// A chunk's pixels to scale again, first << 4 | last: all of them.
+constexpr std::uint8_t whole_chunk_span = column_chunk_px - 1;
+static_assert(column_chunk_px == 16, "a span keeps a chunk's pixel in four bits");
+
+// The pixels in which the chunks a and b differ, as a span; none: nullopt.
+// Eight pixels at a time: the lowest differing byte of the first half (on
+// a little-endian machine byte i is bits 8i .. 8i + 7) is the first pixel,
+// the highest of the second half the last.
+std::optional<std::uint8_t> differing_span(const std::uint8_t* a, const std::uint8_t* b) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::array<std::uint64_t, 2> wa{};
+    std::array<std::uint64_t, 2> wb{};
+    std::memcpy(wa.data(), a, column_chunk_px);
+    std::memcpy(wb.data(), b, column_chunk_px);
+    const std::uint64_t low = wa[0] ^ wb[0];
+    const std::uint64_t high = wa[1] ^ wb[1];
+    if ((low | high) == 0) return std::nullopt;
+    const int first = low != 0 ? std::countr_zero(low) / 8 : 8 + std::countr_zero(high) / 8;
+    const int last = high != 0 ? 15 - std::countl_zero(high) / 8 : 7 - std::countl_zero(low) / 8;
+    return static_cast<std::uint8_t>(first << 4 | last);
+  }
+  int first = 0;
+  while (first < column_chunk_px && a[first] == b[first]) ++first;
+  if (first == column_chunk_px) return std::nullopt;
+  int last = column_chunk_px - 1;
+  while (a[last] == b[last]) --last;
+  return static_cast<std::uint8_t>(first << 4 | last);
+}
+
+// The span that takes in the spans a and b.
+std::uint8_t joined_spans(std::uint8_t a, std::uint8_t b) {
+  return static_cast<std::uint8_t>(std::min(a >> 4, b >> 4) << 4 | std::max(a & 15, b & 15));
+}
+
+using ChunkSpans = std::array<std::uint8_t, column_chunks>;
+
+// Calls draw(x0, x1) for the output columns x0 .. x1 - 1 that show the
+// stale pixels of the chunks upper of a picture row and, when an output row
+// blends two, those of lower of the next; pieces that meet in one call.
+template <typename Draw>
+void for_each_stale_piece(ColumnChunks upper, const ChunkSpans& upper_spans, ColumnChunks lower,
+                          const ChunkSpans& lower_spans,
+                          const std::array<ChangedRows, screen_width_px>& pixel_columns,
+                          Draw draw) {
+  int x0 = 0;
+  int x1 = 0;
+  for (ColumnChunks bits = upper | lower; bits != 0; bits &= bits - 1) {
+    const int c = std::countr_zero(bits);
+    const auto at = static_cast<std::size_t>(c);
+    const bool in_upper = (upper >> c & 1u) != 0;
+    const bool in_lower = (lower >> c & 1u) != 0;
+    const std::uint8_t span = in_upper && in_lower ? joined_spans(upper_spans[at], lower_spans[at])
+                              : in_upper           ? upper_spans[at]
+                                                   : lower_spans[at];
+    const int chunk_x = c * column_chunk_px;
+    const int first_px = chunk_x + (span >> 4);
+    const int last_px = chunk_x + (span & 15);
+    const int first = pixel_columns[static_cast<std::size_t>(first_px)].first;
+    const int end = pixel_columns[static_cast<std::size_t>(last_px)].end;
+    if (first <= x1 && x0 < x1) {
+      x1 = std::max(x1, end);
+    } else {
+      if (x0 < x1) draw(x0, x1);
+      x0 = first;
+      x1 = end;
+    }
+  }
+  if (x0 < x1) draw(x0, x1);
+}
+
+// The pieces are short: a plain loop, where a call to copy memory costs
+// more than the copy in the browser.
+void copy_pixels(const std::uint32_t* from, std::size_t count, std::uint32_t* to) {
+  for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
+}
+
+}  // namespace
+
+void StaleScaler::layout(const PixelRect& target, ScaleMode mode, WholeFactors prescale,
+                         const std::array<std::uint32_t, 16>& colours) {
+  scaler_.layout(target, mode, prescale);
+  colours_ = colours;
+  for (int c = 0; c < column_chunks; ++c) {
+    chunk_columns_[static_cast<std::size_t>(c)] =
+        scaler_.output_columns(c * column_chunk_px, (c + 1) * column_chunk_px);
+  }
+  for (int x = 0; x < screen_width_px; ++x) {
+    pixel_columns_[static_cast<std::size_t>(x)] = scaler_.output_columns(x, x + 1);
+  }
+  across_.assign(static_cast<std::size_t>(screen_height_px) * static_cast<std::size_t>(target.w),
+                 0);
+  mark_all();
+  forget_written();
+}
+
+void StaleScaler::mark_all() {
+  first_stale_ = 0;
+  last_stale_ = screen_height_px - 1;
+  stale_chunks_.fill(all_column_chunks);
+  for (auto& spans : stale_spans_) spans.fill(whole_chunk_span);
+}
+
+void StaleScaler::mark(const std::uint8_t* picture, ChangedRows rows,
+                       const ChangedColumns* columns) {
+  for (int y = rows.first; y < rows.end; ++y) {
+    ColumnChunks& stale = stale_chunks_[static_cast<std::size_t>(y)];
+    auto& spans = stale_spans_[static_cast<std::size_t>(y)];
+    const ColumnChunks named =
+        columns ? columns->rows[static_cast<std::size_t>(y)] : all_column_chunks;
+    for (ColumnChunks bits = named; bits != 0; bits &= bits - 1) {
+      const int c = std::countr_zero(bits);
+      const auto at = static_cast<std::size_t>(c);
+      const bool was_stale = (stale >> c & 1u) != 0;
+      if (!picture) {
+        spans[at] = whole_chunk_span;
+      } else {
+        if (was_stale && spans[at] == whole_chunk_span) continue;
+        const std::size_t offset = pixel_offset(c * column_chunk_px, y);
+        const std::optional<std::uint8_t> span =
+            differing_span(picture + offset, shown_.data() + offset);
+        if (!span) continue;
+        spans[at] = was_stale ? joined_spans(spans[at], *span) : *span;
+      }
+      stale |= ColumnChunks{1} << c;
+    }
+    if (stale != 0) {
+      first_stale_ = std::min(first_stale_, y);
+      last_stale_ = std::max(last_stale_, y);
+    }
+  }
+}
+
+void StaleScaler::scale(const std::uint8_t* picture, std::uint8_t* out, int pitch) {
+  if (!stale()) return;
+  const ChangedRows rows = scaler_.output_rows(ChangedRows{first_stale_, last_stale_ + 1});
+  if (!rows.empty()) {
+    // The stale pixels of each row scaled across first, once.
+    const int left = scaler_.target().x;
+    for (int y = first_stale_; y <= last_stale_ && picture; ++y) {
+      const auto at = static_cast<std::size_t>(y);
+      std::uint32_t* const across = across_row(y);
+      for_each_stale_piece(stale_chunks_[at], stale_spans_[at], 0, stale_spans_[at], pixel_columns_,
+                           [&](int x0, int x1) {
+                             scaler_.scale_across(picture, colours_, y, x0, x1,
+                                                  across + (x0 - left));
+                           });
+    }
+    scale_down(picture, rows, out, pitch);
+  }
+  for (int y = first_stale_; y <= last_stale_; ++y) {
+    ColumnChunks& stale = stale_chunks_[static_cast<std::size_t>(y)];
+    // What the output shows now, to compare the next changes with.
+    for (ColumnChunks bits = picture ? stale : 0; bits != 0; bits &= bits - 1) {
+      const std::size_t offset = pixel_offset(std::countr_zero(bits) * column_chunk_px, y);
+      std::memcpy(shown_.data() + offset, picture + offset, column_chunk_px);
+    }
+    stale = 0;
+  }
+  first_stale_ = screen_height_px;
+  last_stale_ = -1;
+}
+
+void StaleScaler::scale_down(const std::uint8_t* picture, ChangedRows rows, std::uint8_t* out,
+                             int pitch) {
+  const auto& taps = scaler_.row_taps();
+  const PixelRect& target = scaler_.target();
+  // The rectangles: runs of neighbouring chunks in a row, each grown down
+  // the rows while the rows below have the same run, and ended when they
+  // do not.
+  struct Piece {
+    int first_chunk;
+    int last_chunk;
+    int top;
+  };
+  std::array<Piece, column_chunks> open{};
+  std::size_t open_count = 0;
+  std::array<Piece, column_chunks> row_runs{};
+  const auto close = [&](const Piece& piece, int y) {
+    if (rect_count_ < rects_.size()) {
+      const int x0 = chunk_columns_[static_cast<std::size_t>(piece.first_chunk)].first;
+      const int x1 = chunk_columns_[static_cast<std::size_t>(piece.last_chunk)].end;
+      rects_[rect_count_] = Rect{x0, piece.top, x1 - x0, y - piece.top};
+    }
+    ++rect_count_;
+  };
+  const PictureScaler::Tap* previous = nullptr;
+  for (int y = rows.first; y < rows.end; ++y) {
+    const auto& tap = taps[static_cast<std::size_t>(y - target.y)];
+    // An output row that reads what the one above it read (most rows of
+    // sharp and integer scaling repeat the row above) is copied from it.
+    const bool repeats =
+        previous && previous->a == tap.a && previous->b == tap.b && previous->weight == tap.weight;
+    previous = &tap;
+    const ColumnChunks upper = stale_chunks_[tap.a];
+    const ColumnChunks lower = tap.weight != 0 ? stale_chunks_[tap.b] : ColumnChunks{0};
+    const ColumnChunks chunks = upper | lower;
+    // Only the output columns that show stale pixels are written: from the
+    // row above when this one repeats it, else from the rows scaled across,
+    // copied or blended.
+    std::uint8_t* const row = out + static_cast<std::ptrdiff_t>(y) * pitch;
+    const std::uint32_t* const upper_across = across_row(tap.a);
+    const std::uint32_t* const lower_across = across_row(tap.b);
+    for_each_stale_piece(
+        upper, stale_spans_[tap.a], lower, stale_spans_[tap.b], pixel_columns_,
+        [&](int x0, int x1) {
+          const auto count = static_cast<std::size_t>(x1 - x0);
+          auto* const to = reinterpret_cast<std::uint32_t*>(row) + x0;
+          const std::ptrdiff_t from = x0 - target.x;
+          if (repeats) {
+            copy_pixels(reinterpret_cast<std::uint32_t*>(row - pitch) + x0, count, to);
+          } else if (!picture) {
+            std::fill_n(to, count, colours_[0]);
+          } else if (tap.weight == 0) {
+            copy_pixels(upper_across + from, count, to);
+          } else {
+            blend_rows(upper_across + from, lower_across + from, tap.weight, to, x1 - x0);
+          }
+        });
+    // The runs of neighbouring chunks of this row.
+    std::size_t run_count = 0;
+    for (ColumnChunks bits = chunks; bits != 0;) {
+      const int c = std::countr_zero(bits);
+      const int last = c + std::countr_one(bits >> c) - 1;
+      row_runs[run_count++] = Piece{c, last, y};
+      bits &= last + 1 < 64 ? ~((ColumnChunks{1} << (last + 1)) - 1) : ColumnChunks{0};
+    }
+    // Pieces whose run goes on grow; the others end here; new runs open.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < open_count; ++i) {
+      const Piece& piece = open[i];
+      bool goes_on = false;
+      for (std::size_t r = 0; r < run_count; ++r) {
+        if (row_runs[r].first_chunk == piece.first_chunk &&
+            row_runs[r].last_chunk == piece.last_chunk) {
+          row_runs[r].top = -1;  // taken by the piece
+          goes_on = true;
+          break;
+        }
+      }
+      if (goes_on) {
+        open[kept++] = piece;
+      } else {
+        close(piece, y);
+      }
+    }
+    open_count = kept;
+    for (std::size_t r = 0; r < run_count; ++r) {
+      if (row_runs[r].top >= 0) open[open_count++] = row_runs[r];
+    }
+  }
+  for (std::size_t i = 0; i < open_count; ++i) close(open[i], rows.end);
+  written_rows_.widen(rows);
+}
+
+StaleScaler::Rect StaleScaler::band() const {
+  const PixelRect& target = scaler_.target();
+  return Rect{target.x, written_rows_.first, target.w, written_rows_.count()};
+}
+
+void StaleScaler::forget_written() {
+  written_rows_ = ChangedRows{};
+  rect_count_ = 0;
+}
+
+}  // namespace vtx

@@ -1,0 +1,104 @@
+// Keeps the picture scaled into 32-bit output pixels (an SDL surface's, a
+// web page's own buffer) and scales again only its stale pixels: of each
+// changed 16-pixel chunk only the pixels that differ from the picture the
+// output shows (a frame's box edges change a few pixels far apart on most
+// of the rows it touches). Each stale picture row is scaled across once,
+// and the output rows that show it copy or blend it (a row that repeats
+// the one above copies that). It notes rectangles of the output around
+// what it wrote, so that a presenter hands on little more than the changes.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "gfx/canvas.hpp"
+#include "platform/common/changed_columns.hpp"
+#include "platform/common/picture_scaler.hpp"
+#include "runtime/changed_rows.hpp"
+
+namespace vtx {
+
+class StaleScaler {
+ public:
+  // A rectangle of the output, in output pixels.
+  struct Rect {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t w = 0;
+    std::int32_t h = 0;
+  };
+  static_assert(sizeof(Rect) == 4 * sizeof(std::int32_t));  // a page reads them as numbers
+  // The rectangles noted at the most; more than these: band() instead.
+  static constexpr std::size_t most_rects = 1024;
+
+  // Lays the picture out in target (in output pixels) with mode and
+  // prescale (as PictureScaler does), its colours the 16 words colours
+  // (four 8-bit channels, in the output's order). Every pixel is stale.
+  void layout(const PixelRect& target, ScaleMode mode, WholeFactors prescale,
+              const std::array<std::uint32_t, 16>& colours);
+  const PixelRect& target() const { return scaler_.target(); }
+
+  // Every pixel of the picture must be scaled again.
+  void mark_all();
+  // Rows rows of the picture changed: those chunks of them columns names
+  // (all when null). With picture, the one to be shown, each chunk named
+  // is compared with what the output shows of it, and only the pixels that
+  // differ become stale; the output must then show a picture scaled by
+  // this scaler since the last mark_all (not nullptr).
+  void mark(const std::uint8_t* picture, ChangedRows rows, const ChangedColumns* columns);
+  bool stale() const { return first_stale_ <= last_stale_; }
+
+  // Writes every output pixel that shows a stale pixel of picture (640 x
+  // 350 bytes, the colour in the low 4 bits; nullptr: the first colour)
+  // into out, the output's pixel (0, 0), pitch its bytes a row, and notes
+  // the rectangles. Nothing is stale afterwards.
+  void scale(const std::uint8_t* picture, std::uint8_t* out, int pitch);
+
+  // The rectangles around what scale wrote since forget_written; empty
+  // when more than most_rects were needed.
+  std::span<const Rect> rects() const {
+    return {rects_.data(), rect_count_ <= most_rects ? rect_count_ : 0};
+  }
+  bool too_many_rects() const { return rect_count_ > most_rects; }
+  // The target's width over the output rows written since forget_written.
+  Rect band() const;
+  void forget_written();
+
+ private:
+  // Scales the stale pixels of output rows rows into out, noting the
+  // rectangles.
+  void scale_down(const std::uint8_t* picture, ChangedRows rows, std::uint8_t* out, int pitch);
+  // Row y of across_, at the target's first column.
+  std::uint32_t* across_row(int y) {
+    return across_.data() + static_cast<std::ptrdiff_t>(y) * scaler_.target().w;
+  }
+
+  PictureScaler scaler_;
+  std::array<std::uint32_t, 16> colours_{};
+  // Each row of the picture scaled across (the target's width a row), of
+  // which only the stale pixels are scaled again.
+  std::vector<std::uint32_t> across_;
+  // The rows of the picture with stale pixels (none: first > last).
+  int first_stale_ = screen_height_px;
+  int last_stale_ = -1;
+  // The stale chunks of each picture row, and of each stale chunk the
+  // pixels in it to scale again: the first in the high four bits, the last
+  // in the low four.
+  std::array<ColumnChunks, screen_height_px> stale_chunks_{};
+  std::array<std::array<std::uint8_t, column_chunks>, screen_height_px> stale_spans_{};
+  // The picture as the output shows it (what marked chunks are compared
+  // with).
+  Picture shown_{};
+  // The output columns that show each chunk of the picture's columns, and
+  // each of its columns.
+  std::array<ChangedRows, column_chunks> chunk_columns_{};
+  std::array<ChangedRows, screen_width_px> pixel_columns_{};
+  ChangedRows written_rows_;  // output rows written since forget_written
+  std::array<Rect, most_rects> rects_{};
+  std::size_t rect_count_ = 0;
+};
+
+}  // namespace vtx
