@@ -158,15 +158,6 @@ TEST(StaleScaler, MarkedChangesKeepTheOutputAsTheWholeScalingAndInItsRects) {
     }
     for (int frame = 0; frame < 40; ++frame) {
       SCOPED_TRACE(testing::Message() << "frame " << frame);
-      if (frame == 20) {
-        // Nothing shown: all of the target in the first colour.
-        scaler.mark_all();
-        scaler.scale(nullptr, o.bytes(out), o.pitch_px * 4);
-        ASSERT_TRUE(out == whole_scaling(Picture{}, o));
-        scaler.forget_written();
-        shown = out;
-        scaler.mark_all();
-      }
       scaler.scale(picture->data(), o.bytes(out), o.pitch_px * 4);
       ASSERT_TRUE(out == whole_scaling(*picture, o));
       copy_written(scaler, o, out, shown);
@@ -179,6 +170,20 @@ TEST(StaleScaler, MarkedChangesKeepTheOutputAsTheWholeScalingAndInItsRects) {
         draw_something(*picture, random);
         const ChangedRows rows = differences(*before, *picture, chunks);
         scaler.mark(frame % 4 == 1 ? nullptr : picture->data(), rows, &chunks);
+      }
+      if (frame == 20) {
+        // Nothing shown: all of the target in the first colour.
+        scaler.mark_all();
+        scaler.scale(nullptr, o.bytes(out), o.pitch_px * 4);
+        ASSERT_TRUE(out == whole_scaling(Picture{}, o));
+        scaler.forget_written();
+        shown = out;
+        // Then the whole picture again, with a change marked before it is
+        // shown.
+        scaler.mark_all();
+        *before = *picture;
+        draw_something(*picture, random);
+        scaler.mark(picture->data(), differences(*before, *picture, chunks), &chunks);
       }
     }
     // Chunks named that show no change: nothing stale, nothing written.
