@@ -80,6 +80,11 @@ void for_each_stale_piece(ColumnChunks upper, const ChunkSpans& upper_spans, Col
   if (x0 < x1) draw(x0, x1);
 }
 
+// A rectangle grows down over the next output row while that row adds at
+// most this many chunks to it, and up to so many rows.
+constexpr int most_chunks_added = 2;
+constexpr int most_rect_rows = 64;
+
 // The pieces are short: a plain loop, where a call to copy memory costs
 // more than the copy in the browser.
 void copy_pixels(const std::uint32_t* from, std::size_t count, std::uint32_t* to) {
@@ -176,24 +181,24 @@ void StaleScaler::scale_down(const std::uint8_t* picture, ChangedRows rows, std:
                              int pitch) {
   const auto& taps = scaler_.row_taps();
   const PixelRect& target = scaler_.target();
-  // The rectangles: runs of neighbouring chunks in a row, each grown down
-  // the rows while the rows below have the same run, and ended when they
-  // do not.
-  struct Piece {
-    int first_chunk;
-    int last_chunk;
-    int top;
-  };
-  std::array<Piece, column_chunks> open{};
-  std::size_t open_count = 0;
-  std::array<Piece, column_chunks> row_runs{};
-  const auto close = [&](const Piece& piece, int y) {
-    if (rect_count_ < rects_.size()) {
-      const int x0 = chunk_columns_[static_cast<std::size_t>(piece.first_chunk)].first;
-      const int x1 = chunk_columns_[static_cast<std::size_t>(piece.last_chunk)].end;
-      rects_[rect_count_] = Rect{x0, piece.top, x1 - x0, y - piece.top};
+  // The rectangles: the chunks of neighbouring output rows together, as
+  // long as a row adds few chunks to them (few rectangles, each with little
+  // beside what was written), then one rectangle a run of those chunks.
+  ColumnChunks box_chunks = 0;
+  int box_top = rows.first;
+  const auto close = [&](int end) {
+    for (ColumnChunks bits = box_chunks; bits != 0;) {
+      const int c = std::countr_zero(bits);
+      const int count = std::countr_one(bits >> c);
+      if (rect_count_ < rects_.size()) {
+        const int x0 = chunk_columns_[static_cast<std::size_t>(c)].first;
+        const int x1 = chunk_columns_[static_cast<std::size_t>(c + count - 1)].end;
+        rects_[rect_count_] = Rect{x0, box_top, x1 - x0, end - box_top};
+      }
+      ++rect_count_;
+      bits &= ~(((ColumnChunks{1} << count) - 1) << c);
     }
-    ++rect_count_;
+    box_chunks = 0;
   };
   const PictureScaler::Tap* previous = nullptr;
   for (int y = rows.first; y < rows.end; ++y) {
@@ -228,39 +233,16 @@ void StaleScaler::scale_down(const std::uint8_t* picture, ChangedRows rows, std:
             blend_rows(upper_across + from, lower_across + from, tap.weight, to, x1 - x0);
           }
         });
-    // The runs of neighbouring chunks of this row.
-    std::size_t run_count = 0;
-    for (ColumnChunks bits = chunks; bits != 0;) {
-      const int c = std::countr_zero(bits);
-      const int last = c + std::countr_one(bits >> c) - 1;
-      row_runs[run_count++] = Piece{c, last, y};
-      bits &= last + 1 < 64 ? ~((ColumnChunks{1} << (last + 1)) - 1) : ColumnChunks{0};
+    const int added = std::popcount(box_chunks | chunks) - std::popcount(box_chunks);
+    if (box_chunks != 0 &&
+        (chunks == 0 || y - box_top >= most_rect_rows || added > most_chunks_added)) {
+      close(y);
     }
-    // Pieces whose run goes on grow; the others end here; new runs open.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < open_count; ++i) {
-      const Piece& piece = open[i];
-      bool goes_on = false;
-      for (std::size_t r = 0; r < run_count; ++r) {
-        if (row_runs[r].first_chunk == piece.first_chunk &&
-            row_runs[r].last_chunk == piece.last_chunk) {
-          row_runs[r].top = -1;  // taken by the piece
-          goes_on = true;
-          break;
-        }
-      }
-      if (goes_on) {
-        open[kept++] = piece;
-      } else {
-        close(piece, y);
-      }
-    }
-    open_count = kept;
-    for (std::size_t r = 0; r < run_count; ++r) {
-      if (row_runs[r].top >= 0) open[open_count++] = row_runs[r];
-    }
+    if (chunks == 0) continue;
+    if (box_chunks == 0) box_top = y;
+    box_chunks |= chunks;
   }
-  for (std::size_t i = 0; i < open_count; ++i) close(open[i], rows.end);
+  if (box_chunks != 0) close(rows.end);
   written_rows_.widen(rows);
 }
 

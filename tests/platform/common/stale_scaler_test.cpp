@@ -223,8 +223,8 @@ TEST(StaleScaler, ALonePixelNotesOnlyTheOutputNearIt) {
 }
 
 TEST(StaleScaler, PastTheCapOfRectsTheBandOfRowsWrittenStandsForThem) {
-  // Every other chunk changed, shifted by one chunk from row to row: no
-  // rectangle goes on down a row, and far more than the cap are needed.
+  // Every other chunk of every third row changed: each of those rows takes
+  // a rectangle a chunk, far more than the cap.
   const Output o{1100, 800, 1104, letterbox_rect(1100, 800), ScaleMode::Sharp};
   auto picture = std::make_unique<Picture>();
   StaleScaler scaler;
@@ -234,9 +234,9 @@ TEST(StaleScaler, PastTheCapOfRectsTheBandOfRowsWrittenStandsForThem) {
   scaler.forget_written();
   std::vector<std::uint32_t> shown = out;
   ChangedColumns chunks;
-  const ChangedRows rows{10, 330};
-  for (int y = rows.first; y < rows.end; ++y) {
-    for (int c = y % 2; c < column_chunks; c += 2) {
+  const ChangedRows rows{10, 329};
+  for (int y = rows.first; y < rows.end; y += 3) {
+    for (int c = 0; c < column_chunks; c += 2) {
       (*picture)[pixel_offset(c * column_chunk_px + 5, y)] = 9;
       chunks.rows[static_cast<std::size_t>(y)] |= ColumnChunks{1} << c;
     }
