@@ -46,6 +46,18 @@ std::uint8_t joined_spans(std::uint8_t a, std::uint8_t b) {
 
 using ChunkSpans = std::array<std::uint8_t, column_chunks>;
 
+// The stale pixels of chunk c, stale in the chunks upper of a picture row
+// or lower of the next, as a span.
+std::uint8_t stale_span(ColumnChunks upper, const ChunkSpans& upper_spans, ColumnChunks lower,
+                        const ChunkSpans& lower_spans, int c) {
+  const auto at = static_cast<std::size_t>(c);
+  const bool in_upper = (upper >> c & 1u) != 0;
+  const bool in_lower = (lower >> c & 1u) != 0;
+  return in_upper && in_lower ? joined_spans(upper_spans[at], lower_spans[at])
+         : in_upper           ? upper_spans[at]
+                              : lower_spans[at];
+}
+
 // Calls draw(x0, x1) for the output columns x0 .. x1 - 1 that show the
 // stale pixels of the chunks upper of a picture row and, when an output row
 // blends two, those of lower of the next; pieces that meet in one call.
@@ -58,12 +70,7 @@ void for_each_stale_piece(ColumnChunks upper, const ChunkSpans& upper_spans, Col
   int x1 = 0;
   for (ColumnChunks bits = upper | lower; bits != 0; bits &= bits - 1) {
     const int c = std::countr_zero(bits);
-    const auto at = static_cast<std::size_t>(c);
-    const bool in_upper = (upper >> c & 1u) != 0;
-    const bool in_lower = (lower >> c & 1u) != 0;
-    const std::uint8_t span = in_upper && in_lower ? joined_spans(upper_spans[at], lower_spans[at])
-                              : in_upper           ? upper_spans[at]
-                                                   : lower_spans[at];
+    const std::uint8_t span = stale_span(upper, upper_spans, lower, lower_spans, c);
     const int chunk_x = c * column_chunk_px;
     const int first_px = chunk_x + (span >> 4);
     const int last_px = chunk_x + (span & 15);
@@ -184,15 +191,18 @@ void StaleScaler::scale_down(const std::uint8_t* picture, ChangedRows rows, std:
   // The rectangles: the chunks of neighbouring output rows together, as
   // long as a row adds few chunks to them (few rectangles, each with little
   // beside what was written), then one rectangle a run of those chunks.
+  // Each rectangle is as wide as the output columns written in the
+  // chunks at its ends.
   ColumnChunks box_chunks = 0;
   int box_top = rows.first;
+  std::array<ChangedRows, column_chunks> box_columns{};
   const auto close = [&](int end) {
     for (ColumnChunks bits = box_chunks; bits != 0;) {
       const int c = std::countr_zero(bits);
       const int count = std::countr_one(bits >> c);
       if (rect_count_ < rects_.size()) {
-        const int x0 = chunk_columns_[static_cast<std::size_t>(c)].first;
-        const int x1 = chunk_columns_[static_cast<std::size_t>(c + count - 1)].end;
+        const int x0 = box_columns[static_cast<std::size_t>(c)].first;
+        const int x1 = box_columns[static_cast<std::size_t>(c + count - 1)].end;
         rects_[rect_count_] = Rect{x0, box_top, x1 - x0, end - box_top};
       }
       ++rect_count_;
@@ -240,7 +250,19 @@ void StaleScaler::scale_down(const std::uint8_t* picture, ChangedRows rows, std:
     }
     if (chunks == 0) continue;
     if (box_chunks == 0) box_top = y;
+    for (ColumnChunks bits = chunks & ~box_chunks; bits != 0; bits &= bits - 1) {
+      box_columns[static_cast<std::size_t>(std::countr_zero(bits))] = ChangedRows{};
+    }
     box_chunks |= chunks;
+    for (ColumnChunks bits = chunks; bits != 0; bits &= bits - 1) {
+      const int c = std::countr_zero(bits);
+      const auto at = static_cast<std::size_t>(c);
+      const std::uint8_t span =
+          stale_span(upper, stale_spans_[tap.a], lower, stale_spans_[tap.b], c);
+      box_columns[at].widen(
+          pixel_columns_[static_cast<std::size_t>(c * column_chunk_px + (span >> 4))].first,
+          pixel_columns_[static_cast<std::size_t>(c * column_chunk_px + (span & 15))].end);
+    }
   }
   if (box_chunks != 0) close(rows.end);
   written_rows_.widen(rows);
