@@ -4,8 +4,10 @@
 // output shows (a frame's box edges change a few pixels far apart on most
 // of the rows it touches). Each stale picture row is scaled across once,
 // and the output rows that show it copy or blend it (a row that repeats
-// the one above copies that). It notes rectangles of the output around
-// what it wrote, so that a presenter hands on little more than the changes.
+// the one above copies that). It notes a few rectangles of the output
+// around what it wrote (neighbouring rows together while a row adds few
+// chunks, each as wide as the pixels written at its ends), so that a
+// presenter hands on little more than the changes.
 #pragma once
 
 #include <array>
