@@ -259,9 +259,10 @@ void StaleScaler::scale_down(const std::uint8_t* picture, ChangedRows rows, std:
       const auto at = static_cast<std::size_t>(c);
       const std::uint8_t span =
           stale_span(upper, stale_spans_[tap.a], lower, stale_spans_[tap.b], c);
-      box_columns[at].widen(
-          pixel_columns_[static_cast<std::size_t>(c * column_chunk_px + (span >> 4))].first,
-          pixel_columns_[static_cast<std::size_t>(c * column_chunk_px + (span & 15))].end);
+      const int first_px = c * column_chunk_px + (span >> 4);
+      const int last_px = c * column_chunk_px + (span & 15);
+      box_columns[at].widen(pixel_columns_[static_cast<std::size_t>(first_px)].first,
+                            pixel_columns_[static_cast<std::size_t>(last_px)].end);
     }
   }
   if (box_chunks != 0) close(rows.end);

@@ -37,21 +37,24 @@ struct Output {
     return mode == ScaleMode::Sharp ? sharp_prescale(target, 16) : WholeFactors{1, 1};
   }
   std::vector<std::uint32_t> blank() const {
-    return std::vector<std::uint32_t>(
+    std::vector<std::uint32_t> pixels(
         static_cast<std::size_t>(pitch_px) * static_cast<std::size_t>(height), 0x12345678u);
+    return pixels;
   }
-  std::uint8_t* bytes(std::vector<std::uint32_t>& pixels) const {
-    return reinterpret_cast<std::uint8_t*>(pixels.data());
-  }
+  int pitch() const { return pitch_px * 4; }
 };
+
+std::uint8_t* bytes(std::vector<std::uint32_t>& pixels) {
+  return reinterpret_cast<std::uint8_t*>(pixels.data());
+}
 
 // What scaling the whole picture gives.
 std::vector<std::uint32_t> whole_scaling(const Picture& picture, const Output& o) {
   PictureScaler scaler;
   scaler.layout(o.target, o.mode, o.prescale());
   std::vector<std::uint32_t> out = o.blank();
-  scaler.scale(picture.data(), test_palette(), o.target.y, o.target.y + o.target.h, o.bytes(out),
-               o.pitch_px * 4);
+  scaler.scale(picture.data(), test_palette(), o.target.y, o.target.y + o.target.h, bytes(out),
+               o.pitch());
   return out;
 }
 
@@ -158,7 +161,7 @@ TEST(StaleScaler, MarkedChangesKeepTheOutputAsTheWholeScalingAndInItsRects) {
     }
     for (int frame = 0; frame < 40; ++frame) {
       SCOPED_TRACE(testing::Message() << "frame " << frame);
-      scaler.scale(picture->data(), o.bytes(out), o.pitch_px * 4);
+      scaler.scale(picture->data(), bytes(out), o.pitch());
       ASSERT_TRUE(out == whole_scaling(*picture, o));
       copy_written(scaler, o, out, shown);
       ASSERT_TRUE(shown == out) << "a pixel written outside the rects";
@@ -174,7 +177,7 @@ TEST(StaleScaler, MarkedChangesKeepTheOutputAsTheWholeScalingAndInItsRects) {
       if (frame == 20) {
         // Nothing shown: all of the target in the first colour.
         scaler.mark_all();
-        scaler.scale(nullptr, o.bytes(out), o.pitch_px * 4);
+        scaler.scale(nullptr, bytes(out), o.pitch());
         ASSERT_TRUE(out == whole_scaling(Picture{}, o));
         scaler.forget_written();
         shown = out;
@@ -187,12 +190,12 @@ TEST(StaleScaler, MarkedChangesKeepTheOutputAsTheWholeScalingAndInItsRects) {
       }
     }
     // Chunks named that show no change: nothing stale, nothing written.
-    scaler.scale(picture->data(), o.bytes(out), o.pitch_px * 4);
+    scaler.scale(picture->data(), bytes(out), o.pitch());
     scaler.forget_written();
     chunks.rows.fill(all_column_chunks);
     scaler.mark(picture->data(), ChangedRows::all(screen_height_px), &chunks);
     EXPECT_FALSE(scaler.stale());
-    scaler.scale(picture->data(), o.bytes(out), o.pitch_px * 4);
+    scaler.scale(picture->data(), bytes(out), o.pitch());
     EXPECT_TRUE(scaler.rects().empty());
     EXPECT_FALSE(scaler.too_many_rects());
   }
@@ -204,13 +207,13 @@ TEST(StaleScaler, ALonePixelNotesOnlyTheOutputNearIt) {
   StaleScaler scaler;
   scaler.layout(o.target, o.mode, o.prescale(), test_palette());
   std::vector<std::uint32_t> out = o.blank();
-  scaler.scale(picture->data(), o.bytes(out), o.pitch_px * 4);
+  scaler.scale(picture->data(), bytes(out), o.pitch());
   scaler.forget_written();
   (*picture)[pixel_offset(300, 200)] = 12;
   ChangedColumns chunks;
   chunks.rows[200] = ColumnChunks{1} << (300 / column_chunk_px);
   scaler.mark(picture->data(), ChangedRows{200, 201}, &chunks);
-  scaler.scale(picture->data(), o.bytes(out), o.pitch_px * 4);
+  scaler.scale(picture->data(), bytes(out), o.pitch());
   ASSERT_EQ(scaler.rects().size(), 1u);
   const StaleScaler::Rect r = scaler.rects()[0];
   // One chunk of 16 picture pixels and one row, with the output pixels
@@ -230,7 +233,7 @@ TEST(StaleScaler, PastTheCapOfRectsTheBandOfRowsWrittenStandsForThem) {
   StaleScaler scaler;
   scaler.layout(o.target, o.mode, o.prescale(), test_palette());
   std::vector<std::uint32_t> out = o.blank();
-  scaler.scale(picture->data(), o.bytes(out), o.pitch_px * 4);
+  scaler.scale(picture->data(), bytes(out), o.pitch());
   scaler.forget_written();
   std::vector<std::uint32_t> shown = out;
   ChangedColumns chunks;
@@ -242,7 +245,7 @@ TEST(StaleScaler, PastTheCapOfRectsTheBandOfRowsWrittenStandsForThem) {
     }
   }
   scaler.mark(picture->data(), rows, &chunks);
-  scaler.scale(picture->data(), o.bytes(out), o.pitch_px * 4);
+  scaler.scale(picture->data(), bytes(out), o.pitch());
   ASSERT_TRUE(scaler.too_many_rects());
   EXPECT_TRUE(scaler.rects().empty());
   const StaleScaler::Rect band = scaler.band();
