@@ -82,7 +82,7 @@ foreach(program vortenix vortenix-auto vortenix-fill)
                         RUNTIME_OUTPUT_DIRECTORY ${VORTENIX_SITE_DIR})
   target_link_options(${program} PRIVATE
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_ONLY=@${VORTENIX_WAITING_FUNCTIONS}
-    -sMODULARIZE=1 -sEXPORT_NAME=createVortenix -sENVIRONMENT=web
+    -sMODULARIZE=1 -sEXPORT_NAME=createVortenix -sENVIRONMENT=web,worker
     -sEXPORTED_FUNCTIONS=${web_exports} -sEXPORTED_RUNTIME_METHODS=stringToUTF8
     -sINITIAL_MEMORY=16777216 -sALLOW_MEMORY_GROWTH=1 --closure=0)
 endforeach()
@@ -102,8 +102,8 @@ foreach(program vortenix vortenix-auto vortenix-fill)
   set(VORTENIX_TOUCH "${VORTENIX_TOUCH_${program}}")
   configure_file(web/program.html.in ${VORTENIX_SITE_DIR}/${program}.html @ONLY)
 endforeach()
-foreach(file index.html page.js page.css favicon.svg offline.js sw.js manifest.webmanifest
-             icon-192.png icon-512.png)
+foreach(file index.html page.js program_page.js program_worker.js page.css favicon.svg offline.js
+             sw.js manifest.webmanifest icon-192.png icon-512.png)
   configure_file(web/${file} ${VORTENIX_SITE_DIR}/${file} COPYONLY)
 endforeach()
 

@@ -1,12 +1,18 @@
 // The page of one of the programs (vortenix.html, vortenix-auto.html,
 // vortenix-fill.html): starts the program's WebAssembly module, shows its
 // 640 x 350 picture sharp at 4:3, passes the keys, rings the bell, and shows
-// the end. The module calls the functions of `page` below (Module.page).
+// the end. The module runs in the page's worker (program_worker.js), which
+// draws into the canvas handed over to it; where the browser has no worker
+// that can draw at the display's frames, or with the page's own parameter
+// thread=main, it runs on this thread. Either way the module calls the page
+// object of program_page.js.
 //
 // For tests: window.vortenixExitStatus holds the exit status once the
-// program has ended, and window.vortenixPicture() returns the picture
-// (the one shown last, or the one the program ended with) as RGBA bytes;
-// window.vortenixFramesDrawn() counts the frames the program has drawn.
+// program has ended; window.vortenixPicture() gives a promise of the
+// picture (the one shown last, or the one the program ended with) as RGBA
+// bytes, and window.vortenixScreen() one of the canvas's pixels (an
+// ImageData); window.vortenixFramesDrawn() counts the frames the program
+// has drawn (from the worker: as of its last wait).
 (() => {
   'use strict';
 
@@ -16,8 +22,6 @@
 
   const stage = document.getElementById('stage');
   const screen = document.getElementById('screen');
-  // The canvases are opaque: the compositor need not blend them.
-  const screenContext = screen.getContext('2d', { alpha: false });
   const endPanel = document.getElementById('end');
   const endText = document.getElementById('end-text');
   const endReport = document.getElementById('end-report');
@@ -36,49 +40,11 @@
     navigator.maxTouchPoints > 0 || window.matchMedia('(pointer: coarse)').matches;
   document.body.classList.toggle('touch', touch);
 
-  // The program scales the picture to the canvas itself (sharp at 4:3)
-  // and hands over rectangles around what changed, which go into the
-  // canvas as they are. The page draws it itself only when the program cannot (a new size
-  // at a pause, after the end, the screenshot): from the picture at its
-  // own size, enlarged by whole factors (nearest), then drawn smoothly at
-  // 4:3. The picture at its own size is the program's while it runs
-  // (livePicture, in its memory), else the copy kept at its end.
-  const picture = new Uint8ClampedArray(WIDTH * HEIGHT * 4);
-  let livePicture = 0;
-  let screenImage = null;
-  const pictureImage = new ImageData(picture, WIDTH, HEIGHT);
-  const source = document.createElement('canvas');
-  source.width = WIDTH;
-  source.height = HEIGHT;
-  const sourceContext = source.getContext('2d', { alpha: false });
-  const prescaled = document.createElement('canvas');
-  const prescaledContext = prescaled.getContext('2d', { alpha: false });
-  let showingPicture = false;
 
-  function pictureBytes() {
-    return livePicture ? module.HEAPU8.subarray(livePicture, livePicture + picture.length) : picture;
-  }
-  function loadSource() {
-    pictureImage.data.set(pictureBytes());
-    sourceContext.putImageData(pictureImage, 0, 0);
-  }
-
-  // Draws the picture sharp into a width x height context at 4:3.
-  function drawSharp(context, width, height) {
-    const fx = Math.max(1, Math.ceil(width / WIDTH));
-    const fy = Math.max(1, Math.ceil(height / HEIGHT));
-    if (prescaled.width !== WIDTH * fx || prescaled.height !== HEIGHT * fy) {
-      prescaled.width = WIDTH * fx;
-      prescaled.height = HEIGHT * fy;
-    }
-    prescaledContext.imageSmoothingEnabled = false;
-    prescaledContext.drawImage(source, 0, 0, prescaled.width, prescaled.height);
-    context.imageSmoothingEnabled = true;
-    context.imageSmoothingQuality = 'low';
-    context.drawImage(prescaled, 0, 0, width, height);
-  }
-
-  // The largest 4:3 rectangle in the stage, in real pixels.
+  // The largest 4:3 rectangle in the stage; the canvas's size in real
+  // pixels goes to where it is drawn.
+  let canvasWidth = screen.width;
+  let canvasHeight = screen.height;
   function layout() {
     const box = stage.getBoundingClientRect();
     let w = box.width;
@@ -90,23 +56,9 @@
     screen.style.width = `${w}px`;
     screen.style.height = `${h}px`;
     const ratio = window.devicePixelRatio || 1;
-    const pw = Math.max(1, Math.round(w * ratio));
-    const ph = Math.max(1, Math.round(h * ratio));
-    if (screen.width !== pw || screen.height !== ph) {
-      screen.width = pw;
-      screen.height = ph;
-    }
-    redraw();
-  }
-
-  function redraw() {
-    if (showingPicture) {
-      loadSource();
-      drawSharp(screenContext, screen.width, screen.height);
-    } else {
-      screenContext.fillStyle = '#000';
-      screenContext.fillRect(0, 0, screen.width, screen.height);
-    }
+    canvasWidth = Math.max(1, Math.round(w * ratio));
+    canvasHeight = Math.max(1, Math.round(h * ratio));
+    if (place) place.resize(canvasWidth, canvasHeight);
   }
 
   new ResizeObserver(layout).observe(stage);
@@ -160,136 +112,23 @@
     return String(n).padStart(2, '0');
   }
 
-  // Saves the picture as the window does: 1280 x 960, sharp at 4:3.
+  // Saves the picture as the window does: 1280 x 960, sharp at 4:3, drawn
+  // where the canvas is.
   function saveScreenshot() {
-    const shot = document.createElement('canvas');
-    shot.width = 1280;
-    shot.height = 960;
-    loadSource();
-    drawSharp(shot.getContext('2d'), shot.width, shot.height);
+    place.screenshot().then(download);
+  }
+  function download(blob) {
     const now = new Date();
     const name =
       `${program}-${now.getFullYear()}${twoDigits(now.getMonth() + 1)}` +
       `${twoDigits(now.getDate())}-${twoDigits(now.getHours())}` +
       `${twoDigits(now.getMinutes())}${twoDigits(now.getSeconds())}.png`;
-    shot.toBlob((blob) => {
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(blob);
-      link.download = name;
-      link.click();
-      setTimeout(() => URL.revokeObjectURL(link.href), 1000);
-    }, 'image/png');
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
   }
-
-  // A brief yield: a message to ourselves comes back before the next
-  // animation frame and, unlike a timeout, is not slowed down.
-  const channel = new MessageChannel();
-  let briefYieldDone = null;
-  channel.port1.onmessage = () => {
-    const done = briefYieldDone;
-    briefYieldDone = null;
-    done();
-  };
-
-  let module = null;
-  let session = 0;
-  let codeBuffer = 0;
-  let keyBuffer = 0;
-  const bufferBytes = 64;
-
-  const page = {
-    started(s) {
-      session = s;
-      if (!codeBuffer) {
-        codeBuffer = module._malloc(bufferBytes);
-        keyBuffer = module._malloc(bufferBytes);
-      }
-    },
-    screenWidth: () => screen.width,
-    screenHeight: () => screen.height,
-    // Rectangles of the picture scaled to the canvas (width x height RGBA
-    // at screenPixels) changed: count of them, each x, y, width, height
-    // (32-bit) at boxes.
-    present(pictureAt, screenPixels, width, height, boxes, count) {
-      livePicture = pictureAt;
-      showingPicture = true;
-      // Scaled for a size the canvas no longer has: the next frame fits.
-      if (width !== screen.width || height !== screen.height) return;
-      const heap = module.HEAPU8.buffer;
-      if (
-        !screenImage ||
-        screenImage.data.buffer !== heap ||
-        screenImage.data.byteOffset !== screenPixels ||
-        screenImage.width !== width ||
-        screenImage.height !== height
-      ) {
-        screenImage = new ImageData(
-          new Uint8ClampedArray(heap, screenPixels, width * height * 4),
-          width,
-          height,
-        );
-      }
-      const box = module.HEAP32;
-      for (let i = boxes >> 2, end = i + count * 4; i < end; i += 4) {
-        screenContext.putImageData(screenImage, 0, 0, box[i], box[i + 1], box[i + 2], box[i + 3]);
-      }
-    },
-    textMode(rgba) {
-      livePicture = rgba;
-      showingPicture = false;
-      redraw();
-    },
-    pictureKept(rgba) {
-      picture.set(module.HEAPU8.subarray(rgba, rgba + picture.length));
-      livePicture = 0;
-      screenImage = null;
-    },
-    bell: ringBell,
-    speed(text) {
-      speedText.textContent = text;
-    },
-    ended(status, report) {
-      session = 0;
-      showEnd(`${program} has ended with exit status ${status}.`, report);
-      window.vortenixExitStatus = status;
-    },
-    refused(message) {
-      session = 0;
-      showEnd(message, '');
-      window.vortenixExitStatus = 2;
-    },
-    animationFrameTime: 0,
-    animationFrame() {
-      return new Promise((resolve) =>
-        requestAnimationFrame((time) => {
-          page.animationFrameTime = time;
-          resolve();
-        }),
-      );
-    },
-    // A prompt's wait: until the page passes on its next key, with no
-    // work meanwhile.
-    pendingInput: null,
-    input() {
-      return new Promise((resolve) => {
-        page.pendingInput = resolve;
-      });
-    },
-    inputArrived() {
-      const resolve = page.pendingInput;
-      page.pendingInput = null;
-      if (resolve) resolve();
-    },
-    briefYield() {
-      // A hidden page shows nothing: an unpaced run waits until it is seen
-      // again (animation frames stop meanwhile) instead of taking a core.
-      if (document.hidden) return page.animationFrame();
-      return new Promise((resolve) => {
-        briefYieldDone = resolve;
-        channel.port2.postMessage(0);
-      });
-    },
-  };
 
   function showEnd(text, report) {
     endText.textContent = text;
@@ -309,43 +148,40 @@
     );
   }
 
-  // A key of the keyboard or of the page goes to the program; the page
-  // carries out its own commands (1 fullscreen, 2 screenshot).
+  // A key of the keyboard or of the page goes to the program, where it
+  // runs; the page carries out its own commands that come back.
   function keyDown(code, key, modifiers, repeat) {
     unlockAudio();
-    module.stringToUTF8(code, codeBuffer, bufferBytes);
-    module.stringToUTF8(key, keyBuffer, bufferBytes);
-    const command = module._vortenix_key_down(session, codeBuffer, keyBuffer, modifiers);
-    if (command === 1 && !repeat) toggleFullscreen();
-    if (command === 2 && !repeat) saveScreenshot();
-    page.inputArrived();
+    place.keyDown(code, key, modifiers, repeat);
   }
   function keyUp(code, modifiers) {
-    module.stringToUTF8(code, codeBuffer, bufferBytes);
-    module._vortenix_key_up(session, codeBuffer, modifiers);
-    page.inputArrived();
+    place.keyUp(code, modifiers);
   }
   // One press and release, as from the page's own keys.
   function pressKey(code, key, modifiers) {
-    if (!session) return;
-    keyDown(code, key, modifiers, false);
-    if (session) keyUp(code, modifiers);
+    if (!running) return;
+    unlockAudio();
+    place.press(code, key, modifiers);
   }
-
+  // A command the program's keys gave: 1 fullscreen, 2 screenshot.
+  function carryOut(command, repeat) {
+    if (command === 1 && !repeat) toggleFullscreen();
+    if (command === 2 && !repeat) saveScreenshot();
+  }
   window.addEventListener('keydown', (event) => {
-    if (!session || event.isComposing) return;
+    if (!running || event.isComposing) return;
     // A device keyboard's key that names nothing: its text comes as input.
     if (event.key === 'Unidentified' || event.key === 'Process') return;
     event.preventDefault();
     keyDown(event.code, event.key, modifierBits(event), event.repeat);
   });
   window.addEventListener('keyup', (event) => {
-    if (!session || event.key === 'Unidentified' || event.key === 'Process') return;
+    if (!running || event.key === 'Unidentified' || event.key === 'Process') return;
     event.preventDefault();
     keyUp(event.code, modifierBits(event));
   });
   window.addEventListener('blur', () => {
-    if (session) module._vortenix_focus_lost(session);
+    if (running) place.focusLost();
   });
 
   // A tap on the picture: ENTER, which starts the program at its prompt
@@ -436,23 +272,194 @@
   });
   document.addEventListener('fullscreenchange', layout);
 
-  // The query of the page's address goes to the program as it is.
-  const query = window.location.search.replace(/^\?/, '');
+
+  // The query of the page's address goes to the program as it is, less
+  // the page's own parameter: thread=main runs the module on this thread.
+  const items = window.location.search.replace(/^\?/, '').split('&');
+  const onlyThisThread = items.includes('thread=main');
+  const query = items.filter((item) => !item.startsWith('thread=')).join('&');
+
+  let running = false;
+  let framesDrawn = 0;
+  const host = {
+    bell: ringBell,
+    speed(text) {
+      speedText.textContent = text;
+    },
+    running(on) {
+      running = on;
+      if (!on) framesDrawn = 0;
+    },
+    ended(status, report) {
+      showEnd(`${program} has ended with exit status ${status}.`, report);
+      window.vortenixExitStatus = status;
+    },
+    refused(message) {
+      showEnd(message, '');
+      window.vortenixExitStatus = 2;
+    },
+    yielded() {},
+    hidden: () => document.hidden,
+  };
+
+  // The module on this thread, drawing into the page's canvas. Its script
+  // is loaded only here: in the worker's place the worker loads it.
+  function onThisThread() {
+    const runner = vortenixProgramPage(screen, host);
+    document.addEventListener('visibilitychange', () => {
+      if (!document.hidden) runner.shown();
+    });
+    let loaded = null;
+    function loadModule() {
+      if (!loaded) {
+        loaded = new Promise((resolve, reject) => {
+          const script = document.createElement('script');
+          script.src = `${program}.js`;
+          script.onload = resolve;
+          script.onerror = reject;
+          document.body.appendChild(script);
+        });
+      }
+      return loaded;
+    }
+    return {
+      start() {
+        runner.resize(canvasWidth, canvasHeight);
+        loadModule().then(() => runner.start(createVortenix, query));
+      },
+      resize: (width, height) => runner.resize(width, height),
+      keyDown: (code, key, modifiers, repeat) =>
+        carryOut(runner.keyDown(code, key, modifiers), repeat),
+      keyUp: (code, modifiers) => runner.keyUp(code, modifiers),
+      press: (code, key, modifiers) => carryOut(runner.press(code, key, modifiers), false),
+      focusLost: () => runner.focusLost(),
+      screenshot: () => runner.screenshot(),
+      picture: () => Promise.resolve(runner.picture()),
+      screen: () => Promise.resolve(runner.screen()),
+      framesDrawn: () => runner.framesDrawn(),
+    };
+  }
+
+  // The module in the worker, which has the canvas: the page posts what
+  // happens here, the worker posts back what the document must do.
+  function inWorker(worker) {
+    const offscreen = screen.transferControlToOffscreen();
+    let handedOver = false;
+    // Answers the worker owes: id -> resolve.
+    const owed = new Map();
+    let nextId = 1;
+    function ask(type) {
+      return new Promise((resolve) => {
+        const id = nextId++;
+        owed.set(id, resolve);
+        worker.postMessage({ type, id });
+      });
+    }
+    function answer(message, value) {
+      const resolve = owed.get(message.id);
+      owed.delete(message.id);
+      resolve(value);
+    }
+    let shot = null;
+    const handlers = {
+      bell: () => host.bell(),
+      speed: (message) => host.speed(message.text),
+      running: (message) => host.running(message.on),
+      ended: (message) => host.ended(message.status, message.report),
+      refused: (message) => host.refused(message.message),
+      frames(message) {
+        if (running) framesDrawn = message.frames;
+      },
+      fullscreen: () => toggleFullscreen(),
+      screenshot(message) {
+        if (shot) shot(message.blob);
+        else download(message.blob);
+        shot = null;
+      },
+      picture: (message) => answer(message, message.bytes),
+      screen: (message) => answer(message, message.image),
+    };
+    worker.onmessage = (event) => handlers[event.data.type](event.data);
+    worker.onerror = (event) => console.error(`the program's worker: ${event.message}`);
+    document.addEventListener('visibilitychange', () =>
+      worker.postMessage({ type: 'hidden', hidden: document.hidden }),
+    );
+    const post = (message) => worker.postMessage(message);
+    return {
+      start() {
+        const message = {
+          type: 'start',
+          program,
+          query,
+          width: canvasWidth,
+          height: canvasHeight,
+          hidden: document.hidden,
+        };
+        if (handedOver) {
+          post(message);
+        } else {
+          handedOver = true;
+          message.canvas = offscreen;
+          worker.postMessage(message, [offscreen]);
+        }
+      },
+      resize(width, height) {
+        if (handedOver) post({ type: 'size', width, height });
+      },
+      keyDown: (code, key, modifiers, repeat) => post({ type: 'keyDown', code, key, modifiers, repeat }),
+      keyUp: (code, modifiers) => post({ type: 'keyUp', code, modifiers }),
+      press: (code, key, modifiers) => post({ type: 'press', code, key, modifiers }),
+      focusLost: () => post({ type: 'focusLost' }),
+      screenshot() {
+        return new Promise((resolve) => {
+          shot = resolve;
+          post({ type: 'screenshot' });
+        });
+      },
+      picture: () => ask('picture'),
+      screen: () => ask('screen'),
+      framesDrawn: () => framesDrawn,
+    };
+  }
+
+  // The worker where the browser can hand a canvas over and the worker can
+  // draw into it at the display's frames (it says so first); else this
+  // thread.
+  function choosePlace() {
+    if (onlyThisThread || typeof Worker !== 'function' || !screen.transferControlToOffscreen) {
+      return Promise.resolve(onThisThread());
+    }
+    return new Promise((resolve) => {
+      let worker = null;
+      const instead = () => {
+        if (worker) worker.terminate();
+        resolve(onThisThread());
+      };
+      try {
+        worker = new Worker('program_worker.js');
+      } catch {
+        instead();
+        return;
+      }
+      worker.onerror = (event) => {
+        event.preventDefault();
+        instead();
+      };
+      worker.onmessage = (event) => {
+        if (event.data.capable) resolve(inWorker(worker));
+        else instead();
+      };
+    });
+  }
+
+  let place = null;
 
   function start() {
-    page.pendingInput = null;
     endPanel.hidden = true;
     delete window.vortenixExitStatus;
-    showingPicture = false;
-    livePicture = 0;
-    screenImage = null;
-    redraw();
-    // The object handed in becomes the module itself, so that the calls
-    // from main (which runs before the promise settles) find its memory.
-    module = { page, arguments: [query] };
-    codeBuffer = 0;
-    keyBuffer = 0;
-    createVortenix(module);
+    running = false;
+    framesDrawn = 0;
+    place.start();
   }
 
   againButton.addEventListener('click', () => {
@@ -460,10 +467,16 @@
     start();
   });
 
-  window.vortenixPicture = () => new Uint8ClampedArray(pictureBytes());
+  window.vortenixPicture = () =>
+    place ? place.picture() : Promise.resolve(new Uint8ClampedArray(WIDTH * HEIGHT * 4));
+  window.vortenixScreen = () => place.screen();
   // The frames the running program has drawn, for the benchmarks.
-  window.vortenixFramesDrawn = () => (session ? module._vortenix_frames_drawn(session) : 0);
+  window.vortenixFramesDrawn = () => (place ? place.framesDrawn() : 0);
 
   layout();
-  start();
+  choosePlace().then((chosen) => {
+    place = chosen;
+    layout();
+    start();
+  });
 })();

@@ -7,6 +7,8 @@ const FILES = [
   'index.html',
   'page.css',
   'page.js',
+  'program_page.js',
+  'program_worker.js',
   'offline.js',
   'favicon.svg',
   'icon-192.png',

@@ -1,9 +1,13 @@
 // The web pages in a real browser: serves the built site on a free port of
-// 8100-8199, drives Debian's Chromium (headless) with puppeteer-core, and
-// checks what a person sees and what the simulator draws.
+// 8100-8199 (or of --ports FIRST-LAST), drives Debian's Chromium (headless)
+// with puppeteer-core, and checks what a person sees and what the simulator
+// draws. The pages run their program in a worker, as Chromium offers one;
+// a few tests run it on the page's own thread (thread=main).
 //
 //   node tests/web/run.mjs --site build/web/site --sim build/release/vortenix-sim
+//                          [--ports 8100-8199] [--only TEXT]
 //
+// --only runs the tests whose names hold TEXT.
 // Prints one line per test and, last, "N passed, N failed"; exits 1 when a
 // test failed.
 import { spawn, spawnSync } from 'node:child_process';
@@ -22,6 +26,8 @@ function option(name, fallback) {
 }
 const site = path.resolve(option('--site', 'build/web/site'));
 const sim = path.resolve(option('--sim', 'build/release/vortenix-sim'));
+const [firstPort, lastPort] = option('--ports', '8100-8199').split('-').map(Number);
+const only = option('--only', '');
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -35,9 +41,10 @@ function portIsFree(port) {
 
 // python3 -m http.server on the first free port from a random start.
 async function startServer() {
-  const first = 8100 + Math.floor(Math.random() * 100);
-  for (let i = 0; i < 100; ++i) {
-    const port = 8100 + ((first - 8100 + i) % 100);
+  const ports = lastPort - firstPort + 1;
+  const first = Math.floor(Math.random() * ports);
+  for (let i = 0; i < ports; ++i) {
+    const port = firstPort + ((first + i) % ports);
     if (!(await portIsFree(port))) continue;
     const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1'], {
       cwd: site,
@@ -50,7 +57,7 @@ async function startServer() {
     }
     server.kill();
   }
-  throw new Error('no free port in 8100-8199 for the web server');
+  throw new Error(`no free port in ${firstPort}-${lastPort} for the web server`);
 }
 
 // --- the simulator ---
@@ -110,8 +117,8 @@ async function waitFor(what, condition, timeoutMs = 10000) {
 
 // The page's picture, RGBA.
 async function pictureOf(page) {
-  const encoded = await page.evaluate(() => {
-    const bytes = window.vortenixPicture();
+  const encoded = await page.evaluate(async () => {
+    const bytes = await window.vortenixPicture();
     let text = '';
     for (let i = 0; i < bytes.length; i += 0x8000) {
       text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
@@ -196,9 +203,23 @@ test('the index lists the three programs with their pictures', async () => {
   await page.close();
 });
 
-test('vortenix-auto shows its prompt, starts on ENTER, draws, ends on a key', async () => {
+// Where the page's canvas is drawn: handed over to the program's worker
+// (the page's element then has no context of its own), or on the page.
+const canvasHandedOver = (page) =>
+  page.evaluate(() => {
+    try {
+      document.getElementById('screen').getContext('2d');
+      return false;
+    } catch {
+      return true;
+    }
+  });
+
+// The same test of the program in its worker and on the page's thread.
+for (const [where, parameter] of [['in a worker', ''], ["on the page's thread", '?thread=main']]) {
+test(`vortenix-auto ${where} shows its prompt, starts on ENTER, draws, ends on a key`, async () => {
   const { page, problems } = await openPage();
-  await page.goto(`${base}vortenix-auto.html`, { waitUntil: 'networkidle0' });
+  await page.goto(`${base}vortenix-auto.html${parameter}`, { waitUntil: 'networkidle0' });
   // The prompt, 44 characters of 8 x 14, and the cursor mark after it in
   // column 45: nothing else is lit.
   const prompt = await waitFor('the prompt', async () => {
@@ -207,14 +228,17 @@ test('vortenix-auto shows its prompt, starts on ENTER, draws, ends on a key', as
   });
   const lit = litPixels(prompt, 0, 0, WIDTH, HEIGHT);
   if (lit !== litPixels(prompt, 0, 0, 45 * 8, 14)) throw new Error('lit pixels beyond the prompt');
+  if ((await canvasHandedOver(page)) !== (parameter === '')) {
+    throw new Error(`the canvas is ${parameter ? '' : 'not '}handed over`);
+  }
   // On the canvas too: text at the top left, black below it.
-  const canvas = await page.evaluate(() => {
-    const screen = document.getElementById('screen');
-    const context = screen.getContext('2d');
-    const lit = (x, y, w, h) => {
-      const data = context.getImageData(x, y, w, h).data;
+  const canvas = await page.evaluate(async () => {
+    const screen = await window.vortenixScreen();
+    const lit = (x0, y0, w, h) => {
       let n = 0;
-      for (let i = 0; i < data.length; i += 4) if (data[i] > 64) ++n;
+      for (let y = y0; y < y0 + h; ++y) {
+        for (let x = x0; x < x0 + w; ++x) if (screen.data[(y * screen.width + x) * 4] > 64) ++n;
+      }
       return n;
     };
     const rowHeight = screen.height / 25;
@@ -256,17 +280,22 @@ test('vortenix-auto shows its prompt, starts on ENTER, draws, ends on a key', as
   const later = litPixels(await pictureOf(page), 11, 11, 630, 340);
   if (!(later > early && early > 0)) throw new Error(`the mesh does not grow: ${early}, ${later}`);
   // The speed keys, as in the window.
+  // (The speed's text comes back from where the program runs.)
   const speedShown = () => page.evaluate(() => document.getElementById('speed').textContent);
-  if ((await speedShown()) !== '60 frames/s') throw new Error(`speed ${await speedShown()}`);
+  const speedBecomes = (text) =>
+    waitFor(`the speed ${text}`, async () => (await speedShown()) === text, 1000).catch(async () => {
+      throw new Error(`speed ${await speedShown()}, not ${text}`);
+    });
+  await speedBecomes('60 frames/s');
   await page.keyboard.down('Control');
   await page.keyboard.press('F12');
   await page.keyboard.up('Control');
-  if ((await speedShown()) !== '120 frames/s') throw new Error(`speed ${await speedShown()}`);
+  await speedBecomes('120 frames/s');
   // Ctrl+F10: the page's first speed again.
   await page.keyboard.down('Control');
   await page.keyboard.press('F10');
   await page.keyboard.up('Control');
-  if ((await speedShown()) !== '60 frames/s') throw new Error(`speed ${await speedShown()}`);
+  await speedBecomes('60 frames/s');
   if ((await exitStatusOf(page)) !== undefined) throw new Error('ended too early');
 
   // The screenshot button saves a PNG of the picture, sharp at 4:3.
@@ -318,6 +347,7 @@ test('vortenix-auto shows its prompt, starts on ENTER, draws, ends on a key', as
   if (problems.length) throw new Error(problems.join('\n'));
   await page.close();
 });
+}
 
 test('vortenix runs at 60 frames a second, pauses at frame 100, ends on E', async () => {
   const { page, problems } = await openPage();
@@ -391,7 +421,7 @@ async function tapCentre(page, selector) {
 
 // Where the page's parts stand, in CSS pixels.
 const phoneLayout = (page) =>
-  page.evaluate(() => {
+  page.evaluate(async () => {
     const rect = (element) => {
       const r = element.getBoundingClientRect();
       return { left: r.left, right: r.right, top: r.top, bottom: r.bottom, width: r.width, height: r.height };
@@ -401,7 +431,8 @@ const phoneLayout = (page) =>
     return {
       viewport: { width: window.innerWidth, height: window.innerHeight },
       screen: rect(screen),
-      backing: { width: screen.width, height: screen.height },
+      // The canvas's own pixels, where it is drawn.
+      backing: await window.vortenixScreen().then(({ width, height }) => ({ width, height })),
       stage: rect(document.getElementById('stage')),
       keys: shown(document.getElementById('keys')) ? rect(document.getElementById('keys')) : null,
       keyButtons: [...document.querySelectorAll('#keys button')].map((b) => [b.textContent, rect(b)]),
@@ -460,9 +491,9 @@ test('on a phone a tap starts vortenix-auto, the mesh appears, a second tap ends
   const later = await meshLit(page);
   if (!(later > early && early > 1000)) throw new Error(`the mesh does not grow: ${early}, ${later}`);
   // On the canvas as well: lit pixels inside the border.
-  const canvasLit = await page.evaluate(() => {
-    const screen = document.getElementById('screen');
-    const data = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
+  const canvasLit = await page.evaluate(async () => {
+    const screen = await window.vortenixScreen();
+    const data = screen.data;
     let n = 0;
     for (let i = 0; i < data.length; i += 4) if (data[i] + data[i + 1] + data[i + 2] > 96) ++n;
     return n / (screen.width * screen.height);
@@ -634,6 +665,8 @@ test('the site installs: a manifest with icons, and it works offline once visite
   try {
     await page.goto(`${base}vortenix-auto.html?speed=30`, { waitUntil: 'load' });
     await waitFor('the prompt offline', async () => litPixels(await pictureOf(page), 0, 0, 45 * 8, 14) > 300);
+    // The worker's scripts came from the copy too.
+    if (!(await canvasHandedOver(page))) throw new Error('offline, the program runs on the page');
     await page.keyboard.press('Enter');
     await waitFor('the mesh offline', async () => (await meshLit(page)) > 100);
     await page.keyboard.press('x');
@@ -646,9 +679,11 @@ test('the site installs: a manifest with icons, and it works offline once visite
 });
 
 // The test parameter against the simulator: the same exit status and the
-// same picture, pixel for pixel.
+// same picture, pixel for pixel (thread: 'main', the program on the page's
+// thread).
 const scripted = [
   ['vortenix', { frames: 300, keys: ['100:x', '200:x', '300:x'] }],
+  ['vortenix', { frames: 300, keys: ['100:x', '200:x', '300:x'], thread: 'main' }],
   ['vortenix-auto', { frames: 300 }],
   ['vortenix-fill', { frames: 300 }],
   ['vortenix-auto', { frames: 1 }],
@@ -685,6 +720,7 @@ for (const [program, script] of scripted) {
     query.push(`keys=${script.keys.join(',')}`);
     for (const key of script.keys) args.push('--key', key);
   }
+  if (script.thread) query.push(`thread=${script.thread}`);
   const address = `${program}.html?${query.join('&')}`;
   test(`${address} draws what vortenix-sim ${program} ${args.join(' ')} draws`, async () => {
     const expected = simulate(program, args);
@@ -740,7 +776,7 @@ try {
     headless: true,
     args: ['--no-sandbox', '--headless=new', '--autoplay-policy=no-user-gesture-required'],
   });
-  for (const { name, body } of tests) {
+  for (const { name, body } of tests.filter((t) => t.name.includes(only))) {
     const started = Date.now();
     try {
       await body();
