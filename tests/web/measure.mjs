@@ -12,8 +12,9 @@
 // every tenth of a second, from the first reading past frame 1000 to the
 // last before the end, so that loading the page and starting the module do
 // not count. Each rate is given twice: per second of the clock, and per CPU
-// second (of the renderer's main thread, and of the simulator), which a
-// busy machine moves less. Each run of the page is followed by one of the
+// second (of the renderer's main thread and its workers' threads, where the
+// page may run its module, and of the simulator), which a busy machine
+// moves less. Each run of the page is followed by one of the
 // simulator, and each run's ratio is taken against that neighbour. With
 // several sites (an A/B comparison) their runs alternate. Printed: the
 // median of the runs (rates and ratios) and their spread.
@@ -105,8 +106,9 @@ export function pauseKeys(count) {
 }
 
 // The CPU time (user and system) of the main threads of this browser's
-// renderers so far, in seconds: the thread that runs the page's script and
-// module (an idle renderer adds next to nothing).
+// renderers and of their dedicated workers so far, in seconds: the threads
+// that run the page's script and module (an idle renderer adds next to
+// nothing).
 const ticksPerSecond = Number(spawnSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).stdout) || 100;
 function rendererSeconds() {
   let ticks = 0;
@@ -115,8 +117,13 @@ function rendererSeconds() {
     try {
       if (!readFileSync(`/proc/${pid}/cmdline`, 'latin1').includes('--type=renderer')) continue;
       if (!readFileSync(`/proc/${pid}/cmdline`, 'latin1').includes(profileDir)) continue;
-      const fields = readFileSync(`/proc/${pid}/task/${pid}/stat`, 'latin1').split(') ')[1].split(' ');
-      ticks += Number(fields[11]) + Number(fields[12]);
+      for (const thread of readdirSync(`/proc/${pid}/task`)) {
+        const stat = readFileSync(`/proc/${pid}/task/${thread}/stat`, 'latin1');
+        const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+        if (thread !== pid && !name.startsWith('DedicatedWorker')) continue;
+        const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+        ticks += Number(fields[11]) + Number(fields[12]);
+      }
     } catch {
       // The process has just ended.
     }
