@@ -145,8 +145,8 @@ async function launch() {
 // The lit pixels of a rectangle of the page's picture.
 function litIn(page, x0, y0, x1, y1) {
   return page.evaluate(
-    (x0, y0, x1, y1) => {
-      const rgba = window.vortenixPicture();
+    async (x0, y0, x1, y1) => {
+      const rgba = await window.vortenixPicture();
       let n = 0;
       for (let y = y0; y < y1; ++y) {
         for (let x = x0; x < x1; ++x) {
