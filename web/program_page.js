@@ -102,6 +102,8 @@ function vortenixProgramPage(canvas, host) {
   }
 
   const page = {
+    // Where the module runs: a worker's yields cost more.
+    inWorker: typeof WorkerGlobalScope !== 'undefined',
     started(s) {
       session = s;
       if (!codeBuffer) {

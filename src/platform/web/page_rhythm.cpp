@@ -13,8 +13,9 @@ constexpr double display_frame_ms = 1000.0 / 60.0;
 
 }  // namespace
 
-PageRhythm::PageRhythm(FrameSpeed speed, PageRun run, double now_ms)
+PageRhythm::PageRhythm(FrameSpeed speed, PageRun run, double now_ms, double slice_length_ms)
     : run_(run),
+      slice_length_ms_(slice_length_ms),
       initial_speed_(speed),
       pacer_(run == PageRun::Scripted ? FrameSpeed{0} : speed,
              [this] {
@@ -26,7 +27,7 @@ PageRhythm::PageRhythm(FrameSpeed speed, PageRun run, double now_ms)
       speed_set_ms_(now_ms) {}
 
 PageStep PageRhythm::slice_step(double now_ms) const {
-  return now_ms - slice_start_ms_ >= slice_ms ? PageStep::YieldBriefly : PageStep::Continue;
+  return now_ms - slice_start_ms_ >= slice_length_ms_ ? PageStep::YieldBriefly : PageStep::Continue;
 }
 
 void PageRhythm::begin_frame(double time_ms) {

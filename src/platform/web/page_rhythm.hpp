@@ -37,13 +37,19 @@ enum class PageRun : std::uint8_t {
 
 class PageRhythm {
  public:
-  // A slice of drawing between two yields of an unpaced run.
+  // A slice of drawing between two yields of an unpaced run, on the page's
+  // own thread, where the browser needs its turns often.
   static constexpr double slice_ms = 10.0;
+  // In the page's worker only the page's messages wait for a yield, and a
+  // turn of the worker's event loop costs more (about half a millisecond):
+  // a display frame's slice, so that every yield shows the picture.
+  static constexpr double worker_slice_ms = 1000.0 / 60.0;
   // The longest a paced run draws before it waits, however many frames
   // are due: a speed the machine cannot reach must not freeze the page.
   static constexpr double paced_slice_ms = 12.0;
 
-  PageRhythm(FrameSpeed speed, PageRun run, double now_ms);
+  // slice_length_ms: slice_ms, or worker_slice_ms in a worker.
+  PageRhythm(FrameSpeed speed, PageRun run, double now_ms, double slice_length_ms = slice_ms);
   // The frame schedule reads this object's clock.
   ~PageRhythm() = default;
   PageRhythm(const PageRhythm&) = delete;
@@ -85,6 +91,7 @@ class PageRhythm {
   void begin_frame(double time_ms);
 
   PageRun run_;
+  double slice_length_ms_;
   FrameSpeed initial_speed_;
   double clock_ms_ = 0;  // what the frame schedule reads
   FramePacer pacer_;

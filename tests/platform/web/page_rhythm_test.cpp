@@ -123,6 +123,7 @@ TEST(PageRhythm, PacingStartsAgainAfterAWaitForAKey) {
 
 TEST(PageRhythm, UnpacedRunsDrawInSlices) {
   for (const PageRun run : {PageRun::Interactive, PageRun::Scripted}) {
+    SCOPED_TRACE(static_cast<int>(run));
     // A scripted run is unpaced whatever the speed.
     PageRhythm rhythm(FrameSpeed{run == PageRun::Scripted ? 60u : 0u}, run, 0.0);
     EXPECT_EQ(rhythm.frame_drawn(5.0), PageStep::Continue);
@@ -135,6 +136,31 @@ TEST(PageRhythm, UnpacedRunsDrawInSlices) {
     rhythm.shown(10.0);
     EXPECT_FALSE(rhythm.show_before_brief_yield(20.0));
     EXPECT_TRUE(rhythm.show_before_brief_yield(10.0 + display_frame_ms));
+  }
+}
+
+// In a worker the slices are a display frame long: every yield shows the
+// picture, and a scripted run's polls yield at the same length.
+TEST(PageRhythm, AWorkersSlicesShowThePictureAtEveryYield) {
+  for (const PageRun run : {PageRun::Interactive, PageRun::Scripted}) {
+    SCOPED_TRACE(static_cast<int>(run));
+    constexpr double slice = PageRhythm::worker_slice_ms;
+    PageRhythm rhythm(FrameSpeed{0}, run, 0.0, slice);
+    double now = 0.0;
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(rhythm.frame_drawn(now + PageRhythm::slice_ms), PageStep::Continue);
+      now += slice + 0.01;
+      EXPECT_EQ(rhythm.frame_drawn(now), PageStep::YieldBriefly);
+      EXPECT_TRUE(rhythm.show_before_brief_yield(now)) << i;
+      rhythm.shown(now);
+      // The yield's own time.
+      now += 0.5;
+      EXPECT_TRUE(rhythm.resumed(PageStep::YieldBriefly, now, now));
+    }
+    if (run == PageRun::Scripted) {
+      EXPECT_EQ(rhythm.key_poll_empty(now + slice - 0.1), PageStep::Continue);
+      EXPECT_EQ(rhythm.key_poll_empty(now + slice), PageStep::YieldBriefly);
+    }
   }
 }
 

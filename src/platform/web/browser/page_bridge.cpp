@@ -26,6 +26,7 @@ EM_JS(void, js_ended, (int status, const char* report), {
   Module.page.ended(status, UTF8ToString(report));
 })
 EM_JS(void, js_refused, (const char* message), { Module.page.refused(UTF8ToString(message)); });
+EM_JS(int, js_in_worker, (), { return Module.page.inWorker ? 1 : 0; });
 EM_JS(double, js_now_ms, (), { return performance.now(); });
 EM_ASYNC_JS(void, js_await_animation_frame, (), { await Module.page.animationFrame(); });
 EM_JS(double, js_animation_frame_ms, (), { return Module.page.animationFrameTime; });
@@ -65,6 +66,9 @@ void ended(int exit_status, const char* report) {
 }
 void refused(const char* message) {
   js_refused(message);
+}
+bool in_worker() {
+  return js_in_worker() != 0;
 }
 double now_ms() {
   return js_now_ms();

@@ -33,6 +33,9 @@ void ended(int exit_status, const char* report);
 // The page's parameters were refused; message is UTF-8.
 void refused(const char* message);
 
+// Whether the program runs in the page's worker (else on the page's thread).
+bool in_worker();
+
 // The browser's clock in milliseconds (performance.now()).
 double now_ms();
 // Waits for the browser's next animation frame; returns its time in

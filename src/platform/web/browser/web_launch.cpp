@@ -31,6 +31,11 @@ namespace vtx {
 
 namespace {
 
+// An unpaced run's slice of drawing between its yields, for where it runs.
+double slice_length_ms() {
+  return page::in_worker() ? PageRhythm::worker_slice_ms : PageRhythm::slice_ms;
+}
+
 class PageBell final : public Bell {
  public:
   void ring() override { page::bell(); }
@@ -66,7 +71,7 @@ int run_interactive(const VariantProfile& profile, FrameSpeed speed, PageSession
   PageBell bell;
   PageStreams streams;
   SystemClock clock;
-  PageRhythm rhythm(speed, PageRun::Interactive, page::now_ms());
+  PageRhythm rhythm(speed, PageRun::Interactive, page::now_ms(), slice_length_ms());
   PageLoop loop(rhythm, display, nullptr);
   WebKeys keys(loop);
   session.keys = &keys;
@@ -90,7 +95,7 @@ int run_scripted(const VariantProfile& profile, const RunScript& script, PageSes
   HeadlessHost host;
   prepare_scripted_host(script, host);
   ScriptedFrames frames(script, host);
-  PageRhythm rhythm(FrameSpeed{0}, PageRun::Scripted, page::now_ms());
+  PageRhythm rhythm(FrameSpeed{0}, PageRun::Scripted, page::now_ms(), slice_length_ms());
   PageLoop loop(rhythm, display, &frames);
   ScriptedPageKeys keys(host, loop);
   session.bell = &bell;
