@@ -4,7 +4,7 @@
 //
 //   node bench/web_cost.mjs [--site build/web/site] [--sim build/release/vortenix-sim]
 //                           [--runs 3] [--seconds 8] [--only cpu|speed] [--scenarios N]
-//                           [--against OTHER-SITE]
+//                           [--against OTHER-SITE] [--port N]
 //
 // CPU: the utime + stime (from /proc) of every process under the Chromium
 // it starts (browser, renderer, GPU process, utilities), over the same
@@ -14,6 +14,7 @@
 // for every run; medians and the spread (lowest-highest) of the runs.
 // With --against, every run is made on the other site too, right after,
 // so that both rows share the machine's load (the load average is printed).
+// The sites are served on free ports, or with --port on N (and N + 1).
 //
 // Speed: frames a second of vortenix-auto at ?speed=max (the page's count
 // of frames drawn over some seconds), alternated with vortenix-sim
@@ -40,6 +41,7 @@ const runs = Number(option('--runs', '3'));
 const seconds = Number(option('--seconds', '8'));
 const only = option('--only', '');
 const against = option('--against', '');
+const firstPort = Number(option('--port', '0'));
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const ticksPerSecond = Number(spawnSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).stdout) || 100;
@@ -119,7 +121,7 @@ function freePort() {
 // Serves a site on a port of its own; its address.
 const servers = [];
 async function serve(dir) {
-  const port = await freePort();
+  const port = firstPort ? firstPort + servers.length : await freePort();
   servers.push(
     spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1'], {
       cwd: dir,

@@ -137,8 +137,10 @@ async function webRate(siteIndex, program) {
   const page = await browser.newPage();
   const keys = program === 'vortenix' ? `&keys=${pauseKeys(frames).join(',')}` : '';
   await page.goto(`http://127.0.0.1:${port}/${siteIndex}/${program}.html?frames=${frames}${keys}`);
-  // Readings at the page's yields (every 10 ms slice): a script runs only
-  // between slices, so each reading is of a whole number of frames.
+  // Readings at the page's yields: the count of frames changes only at
+  // the module's yields (every 10 ms slice on the page's thread; from a
+  // worker, the count it posted at its last yield, every display frame),
+  // so each reading is of a whole number of frames.
   const read = () => page.evaluate(() => [window.vortenixFramesDrawn(), performance.now(), window.vortenixExitStatus]);
   let first = null;
   let last = null;
