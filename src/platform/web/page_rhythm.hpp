@@ -41,9 +41,11 @@ class PageRhythm {
   // own thread, where the browser needs its turns often.
   static constexpr double slice_ms = 10.0;
   // In the page's worker only the page's messages wait for a yield, and a
-  // turn of the worker's event loop costs more (about half a millisecond):
-  // a display frame's slice, so that every yield shows the picture.
-  static constexpr double worker_slice_ms = 1000.0 / 60.0;
+  // yield after the picture was shown costs about half a millisecond (the
+  // canvas's frame goes to the compositor): longer slices, each yield
+  // showing the picture, 50 times a second, as often as the page's thread
+  // shows it at full speed.
+  static constexpr double worker_slice_ms = 20.0;
   // The longest a paced run draws before it waits, however many frames
   // are due: a speed the machine cannot reach must not freeze the page.
   static constexpr double paced_slice_ms = 12.0;

@@ -139,8 +139,8 @@ TEST(PageRhythm, UnpacedRunsDrawInSlices) {
   }
 }
 
-// In a worker the slices are a display frame long: every yield shows the
-// picture, and a scripted run's polls yield at the same length.
+// In a worker the slices are longer than a display frame: every yield
+// shows the picture, and a scripted run's polls yield at the same length.
 TEST(PageRhythm, AWorkersSlicesShowThePictureAtEveryYield) {
   for (const PageRun run : {PageRun::Interactive, PageRun::Scripted}) {
     SCOPED_TRACE(static_cast<int>(run));
