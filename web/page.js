@@ -40,6 +40,8 @@
     navigator.maxTouchPoints > 0 || window.matchMedia('(pointer: coarse)').matches;
   document.body.classList.toggle('touch', touch);
 
+  // Where the program runs (below): its worker, or this thread.
+  let place = null;
 
   // The largest 4:3 rectangle in the stage; the canvas's size in real
   // pixels goes to where it is drawn.
@@ -272,7 +274,6 @@
   });
   document.addEventListener('fullscreenchange', layout);
 
-
   // The query of the page's address goes to the program as it is, less
   // the page's own parameter: thread=main runs the module on this thread.
   const items = window.location.search.replace(/^\?/, '').split('&');
@@ -451,8 +452,6 @@
       };
     });
   }
-
-  let place = null;
 
   function start() {
     endPanel.hidden = true;
