@@ -362,6 +362,31 @@ test('vortenix runs at 60 frames a second, pauses at frame 100, ends on E', asyn
   await waitFor('the pause', bottomRow);
   const elapsed = Date.now() - started;
   if (elapsed < 1500) throw new Error(`frame 100 came after ${elapsed} ms`);
+  // A new size at the pause: the page draws the picture again itself, at
+  // the canvas's new size (a resized canvas is cleared): the mesh, and the
+  // prompt on its bottom row.
+  await page.setViewport({ width: 600, height: 500 });
+  const resized = await waitFor('the picture at the new size', () =>
+    page.evaluate(async () => {
+      const screen = await window.vortenixScreen();
+      if (screen.width !== 600 || screen.height !== 450) return null;
+      const lit = (x0, y0, x1, y1) => {
+        let n = 0;
+        for (let y = y0; y < y1; ++y) {
+          for (let x = x0; x < x1; ++x) {
+            const i = (y * screen.width + x) * 4;
+            if (screen.data[i] + screen.data[i + 1] + screen.data[i + 2] > 96) ++n;
+          }
+        }
+        return n / ((x1 - x0) * (y1 - y0));
+      };
+      const row = 450 / 25;
+      return { mesh: lit(60, 60, 540, 390), prompt: lit(0, Math.ceil(450 - row), 200, 450) };
+    }),
+  );
+  if (resized.mesh < 0.05 || resized.prompt < 0.05) {
+    throw new Error(`the picture at the new size: ${JSON.stringify(resized)}`);
+  }
   await page.keyboard.press('Space');
   await waitFor('the end of the pause', async () => !(await bottomRow()));
   await page.keyboard.press('e');
