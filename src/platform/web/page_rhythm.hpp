@@ -1,8 +1,9 @@
 // When a program running in a web page lets the browser have its turn.
-// A page's program runs on the browser's one thread: it must give the
-// browser back control now and then, to show the picture and to take the
-// keys. The page loop asks this plain arithmetic, with the time passed in,
-// at every frame drawn and at every key poll that finds no key.
+// A page's program runs on one thread of the browser (the page's worker,
+// or the page's own): it must give the browser back control now and then,
+// to show the picture and to take the keys. The page loop asks this plain
+// arithmetic, with the time passed in, at every frame drawn and at every
+// key poll that finds no key.
 //
 // Paced (1 to 1000000 frames a second): at every animation frame of the
 // browser the frames that the frame schedule (FramePacer) has due by then

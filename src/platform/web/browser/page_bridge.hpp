@@ -1,5 +1,6 @@
-// The calls from the program into the page's script (web/page.js), which
-// the module gets as Module.page. Only the browser build has them.
+// The calls from the program into the page's script (web/program_page.js,
+// in the page's worker or on the page's thread), which the module gets as
+// Module.page. Only the browser build has them.
 #pragma once
 
 #include <cstdint>
