@@ -139,7 +139,7 @@ async function webRate(siteIndex, program) {
   await page.goto(`http://127.0.0.1:${port}/${siteIndex}/${program}.html?frames=${frames}${keys}`);
   // Readings at the page's yields: the count of frames changes only at
   // the module's yields (every 10 ms slice on the page's thread; from a
-  // worker, the count it posted at its last yield, every display frame),
+  // worker, the count it posted at its last yield, every 20 ms slice),
   // so each reading is of a whole number of frames.
   const read = () => page.evaluate(() => [window.vortenixFramesDrawn(), performance.now(), window.vortenixExitStatus]);
   let first = null;
