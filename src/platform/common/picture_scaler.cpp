@@ -157,6 +157,12 @@ void PictureScaler::scale_across(const std::uint8_t* picture,
 
 void blend_rows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t weight,
                 std::uint32_t* out, int count) {
+#if defined(__wasm__) && !defined(__wasm_simd128__)
+  // WebAssembly without its vector operations does the loop below a byte
+  // at a time: two channels to a multiply go four times faster there.
+  for (int i = 0; i < count; ++i) out[i] = blend_pixels(upper[i], lower[i], weight);
+  return;
+#endif
   // Channel by channel, as blend_pixels does it (each channel's sum stays
   // below 65 536): a loop over bytes with 16-bit sums, which the compiler
   // does sixteen bytes at a time.

@@ -92,9 +92,14 @@ void for_each_stale_piece(ColumnChunks upper, const ChunkSpans& upper_spans, Col
 constexpr int most_chunks_added = 2;
 constexpr int most_rect_rows = 64;
 
-// The pieces are short: a plain loop, where a call to copy memory costs
-// more than the copy in the browser.
+// Most pieces are short: a plain loop, where a call to copy memory costs
+// more than the copy in the browser; whole rows (the picture changed all
+// over) are copied as a block.
 void copy_pixels(const std::uint32_t* from, std::size_t count, std::uint32_t* to) {
+  if (count >= 128) {
+    std::memcpy(to, from, count * sizeof(std::uint32_t));
+    return;
+  }
   for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
 }
 

@@ -86,7 +86,7 @@ bool PageRhythm::resumed(PageStep after, double now_ms, double frame_ms) {
 }
 
 bool PageRhythm::show_before_brief_yield(double now_ms) const {
-  return now_ms - shown_ms_ >= display_frame_ms;
+  return now_ms - shown_ms_ >= unpaced_show_ms;
 }
 
 FrameSpeed PageRhythm::step_speed(SpeedStep step, double now_ms) {

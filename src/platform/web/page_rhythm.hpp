@@ -9,10 +9,11 @@
 // browser the frames that the frame schedule (FramePacer) has due by then
 // run, and the page waits for the next animation frame. A wait for a key
 // (a prompt, a pause) waits for the page's next key event, with no work at
-// animation frames meanwhile, and starts the schedule again, and a page that fell behind (a hidden
-// tab, a slow machine) drops the frames it missed instead of running them in a burst. Unpaced
-// ("max") and scripted runs draw for a slice of time, then yield only briefly, showing the picture
-// at most once per display frame.
+// animation frames meanwhile, and starts the schedule again, and a page
+// that fell behind (a hidden tab, a slow machine) drops the frames it
+// missed instead of running them in a burst. Unpaced ("max") and scripted
+// runs draw for a slice of time, then yield only briefly, showing the
+// picture 25 times a second.
 #pragma once
 
 #include <cstdint>
@@ -42,11 +43,14 @@ class PageRhythm {
   // own thread, where the browser needs its turns often.
   static constexpr double slice_ms = 10.0;
   // In the page's worker only the page's messages wait for a yield, and a
-  // yield after the picture was shown costs about half a millisecond (the
-  // canvas's frame goes to the compositor): longer slices, each yield
-  // showing the picture, 50 times a second, as often as the page's thread
-  // shows it at full speed.
+  // yield costs more there (half a millisecond, a whole one after the
+  // picture was shown, when the canvas's frame goes to the compositor):
+  // longer slices, 50 a second.
   static constexpr double worker_slice_ms = 20.0;
+  // An unpaced run shows its picture 25 times a second: as smooth as a
+  // run of tens of thousands of frames between two pictures can look, and
+  // showing it (scaled to the canvas) takes a tenth of the time otherwise.
+  static constexpr double unpaced_show_ms = 40.0;
   // The longest a paced run draws before it waits, however many frames
   // are due: a speed the machine cannot reach must not freeze the page.
   static constexpr double paced_slice_ms = 12.0;
@@ -75,8 +79,8 @@ class PageRhythm {
   // yet).
   bool resumed(PageStep after, double now_ms, double frame_ms);
 
-  // Whether the picture should be shown before a brief yield: not more
-  // often than the display can show it.
+  // Whether the picture should be shown before a brief yield: once in
+  // unpaced_show_ms.
   bool show_before_brief_yield(double now_ms) const;
   void shown(double now_ms) { shown_ms_ = now_ms; }
 

@@ -131,17 +131,18 @@ TEST(PageRhythm, UnpacedRunsDrawInSlices) {
     EXPECT_TRUE(rhythm.resumed(PageStep::YieldBriefly, PageRhythm::slice_ms + 0.1,
                                PageRhythm::slice_ms + 0.1));
     EXPECT_EQ(rhythm.frame_drawn(PageRhythm::slice_ms + 1.0), PageStep::Continue);
-    // The picture is shown at most once per display frame.
+    // The picture is shown at every fourth yield, 25 times a second.
     EXPECT_TRUE(rhythm.show_before_brief_yield(10.0));
     rhythm.shown(10.0);
-    EXPECT_FALSE(rhythm.show_before_brief_yield(20.0));
-    EXPECT_TRUE(rhythm.show_before_brief_yield(10.0 + display_frame_ms));
+    EXPECT_FALSE(rhythm.show_before_brief_yield(10.0 + 3 * PageRhythm::slice_ms + 1.0));
+    EXPECT_TRUE(rhythm.show_before_brief_yield(10.0 + 4 * PageRhythm::slice_ms + 0.5));
   }
 }
 
-// In a worker the slices are longer than a display frame: every yield
-// shows the picture, and a scripted run's polls yield at the same length.
-TEST(PageRhythm, AWorkersSlicesShowThePictureAtEveryYield) {
+// In a worker the slices are longer than a display frame: every second
+// yield shows the picture, and a scripted run's polls yield at the same
+// length.
+TEST(PageRhythm, AWorkersSlicesShowThePictureAtEverySecondYield) {
   for (const PageRun run : {PageRun::Interactive, PageRun::Scripted}) {
     SCOPED_TRACE(static_cast<int>(run));
     constexpr double slice = PageRhythm::worker_slice_ms;
@@ -151,8 +152,8 @@ TEST(PageRhythm, AWorkersSlicesShowThePictureAtEveryYield) {
       EXPECT_EQ(rhythm.frame_drawn(now + PageRhythm::slice_ms), PageStep::Continue);
       now += slice + 0.01;
       EXPECT_EQ(rhythm.frame_drawn(now), PageStep::YieldBriefly);
-      EXPECT_TRUE(rhythm.show_before_brief_yield(now)) << i;
-      rhythm.shown(now);
+      EXPECT_EQ(rhythm.show_before_brief_yield(now), i % 2 == 0) << i;
+      if (i % 2 == 0) rhythm.shown(now);
       // The yield's own time.
       now += 0.5;
       EXPECT_TRUE(rhythm.resumed(PageStep::YieldBriefly, now, now));
