@@ -217,136 +217,136 @@ const canvasHandedOver = (page) =>
 
 // The same test of the program in its worker and on the page's thread.
 for (const [where, parameter] of [['in a worker', ''], ["on the page's thread", '?thread=main']]) {
-test(`vortenix-auto ${where} shows its prompt, starts on ENTER, draws, ends on a key`, async () => {
-  const { page, problems } = await openPage();
-  await page.goto(`${base}vortenix-auto.html${parameter}`, { waitUntil: 'networkidle0' });
-  // The prompt, 44 characters of 8 x 14, and the cursor mark after it in
-  // column 45: nothing else is lit.
-  const prompt = await waitFor('the prompt', async () => {
-    const rgba = await pictureOf(page);
-    return litPixels(rgba, 0, 0, 45 * 8, 14) > 300 ? rgba : null;
-  });
-  const lit = litPixels(prompt, 0, 0, WIDTH, HEIGHT);
-  if (lit !== litPixels(prompt, 0, 0, 45 * 8, 14)) throw new Error('lit pixels beyond the prompt');
-  if ((await canvasHandedOver(page)) !== (parameter === '')) {
-    throw new Error(`the canvas is ${parameter ? '' : 'not '}handed over`);
-  }
-  // On the canvas too: text at the top left, black below it.
-  const canvas = await page.evaluate(async () => {
-    const screen = await window.vortenixScreen();
-    const lit = (x0, y0, w, h) => {
-      let n = 0;
-      for (let y = y0; y < y0 + h; ++y) {
-        for (let x = x0; x < x0 + w; ++x) if (screen.data[(y * screen.width + x) * 4] > 64) ++n;
-      }
-      return n;
-    };
-    const rowHeight = screen.height / 25;
-    return {
-      prompt: lit(0, 0, Math.floor(screen.width / 2), Math.floor(rowHeight)),
-      below: lit(0, Math.ceil(rowHeight * 2), screen.width, Math.floor(screen.height / 2)),
-      aspect: screen.width / screen.height,
-    };
-  });
-  if (canvas.prompt < 300 || canvas.below !== 0) {
-    throw new Error(`the canvas does not show the prompt alone: ${JSON.stringify(canvas)}`);
-  }
-  if (Math.abs(canvas.aspect - 4 / 3) > 0.01) throw new Error(`canvas aspect ${canvas.aspect}`);
-
-  // Keys typed into the prompt's line editor give what the simulator's
-  // keys give: the page's picture while it waits equals the simulator's
-  // when it stops waiting.
-  await page.keyboard.press('a');
-  await page.keyboard.down('Shift');
-  await page.keyboard.press('KeyB');
-  await page.keyboard.up('Shift');
-  await page.keyboard.press('Backspace');
-  await page.keyboard.press('F1');
-  const typed = simulate('vortenix-auto', ['--key', '0:a', '--key', '0:B', '--key', '0:BACKSPACE',
-    '--key', '0:F1']);
-  await waitFor('the typed line', async () => {
-    return differingPixels(await pictureOf(page), typed.rgb).count === 0;
-  }, 3000);
-
-  await page.keyboard.press('Enter');
-  // The border of colour 1 comes first, then the mesh grows.
-  await waitFor('the border', async () => {
-    const [r, g, b] = pixelAt(await pictureOf(page), 10, 200);
-    return r === 0 && g === 0 && b === 0xaa;
-  });
-  await sleep(150);
-  const early = litPixels(await pictureOf(page), 11, 11, 630, 340);
-  await sleep(400);
-  const later = litPixels(await pictureOf(page), 11, 11, 630, 340);
-  if (!(later > early && early > 0)) throw new Error(`the mesh does not grow: ${early}, ${later}`);
-  // The speed keys, as in the window.
-  // (The speed's text comes back from where the program runs.)
-  const speedShown = () => page.evaluate(() => document.getElementById('speed').textContent);
-  const speedBecomes = (text) =>
-    waitFor(`the speed ${text}`, async () => (await speedShown()) === text, 1000).catch(async () => {
-      throw new Error(`speed ${await speedShown()}, not ${text}`);
+  test(`vortenix-auto ${where} shows its prompt, starts on ENTER, draws, ends on a key`, async () => {
+    const { page, problems } = await openPage();
+    await page.goto(`${base}vortenix-auto.html${parameter}`, { waitUntil: 'networkidle0' });
+    // The prompt, 44 characters of 8 x 14, and the cursor mark after it in
+    // column 45: nothing else is lit.
+    const prompt = await waitFor('the prompt', async () => {
+      const rgba = await pictureOf(page);
+      return litPixels(rgba, 0, 0, 45 * 8, 14) > 300 ? rgba : null;
     });
-  await speedBecomes('60 frames/s');
-  await page.keyboard.down('Control');
-  await page.keyboard.press('F12');
-  await page.keyboard.up('Control');
-  await speedBecomes('120 frames/s');
-  // Ctrl+F10: the page's first speed again.
-  await page.keyboard.down('Control');
-  await page.keyboard.press('F10');
-  await page.keyboard.up('Control');
-  await speedBecomes('60 frames/s');
-  if ((await exitStatusOf(page)) !== undefined) throw new Error('ended too early');
+    const lit = litPixels(prompt, 0, 0, WIDTH, HEIGHT);
+    if (lit !== litPixels(prompt, 0, 0, 45 * 8, 14)) throw new Error('lit pixels beyond the prompt');
+    if ((await canvasHandedOver(page)) !== (parameter === '')) {
+      throw new Error(`the canvas is ${parameter ? '' : 'not '}handed over`);
+    }
+    // On the canvas too: text at the top left, black below it.
+    const canvas = await page.evaluate(async () => {
+      const screen = await window.vortenixScreen();
+      const lit = (x0, y0, w, h) => {
+        let n = 0;
+        for (let y = y0; y < y0 + h; ++y) {
+          for (let x = x0; x < x0 + w; ++x) if (screen.data[(y * screen.width + x) * 4] > 64) ++n;
+        }
+        return n;
+      };
+      const rowHeight = screen.height / 25;
+      return {
+        prompt: lit(0, 0, Math.floor(screen.width / 2), Math.floor(rowHeight)),
+        below: lit(0, Math.ceil(rowHeight * 2), screen.width, Math.floor(screen.height / 2)),
+        aspect: screen.width / screen.height,
+      };
+    });
+    if (canvas.prompt < 300 || canvas.below !== 0) {
+      throw new Error(`the canvas does not show the prompt alone: ${JSON.stringify(canvas)}`);
+    }
+    if (Math.abs(canvas.aspect - 4 / 3) > 0.01) throw new Error(`canvas aspect ${canvas.aspect}`);
 
-  // The screenshot button saves a PNG of the picture, sharp at 4:3.
-  const client = await page.createCDPSession();
-  await client.send('Browser.setDownloadBehavior', {
-    behavior: 'allow',
-    downloadPath: work,
-    eventsEnabled: true,
+    // Keys typed into the prompt's line editor give what the simulator's
+    // keys give: the page's picture while it waits equals the simulator's
+    // when it stops waiting.
+    await page.keyboard.press('a');
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('KeyB');
+    await page.keyboard.up('Shift');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.press('F1');
+    const typed = simulate('vortenix-auto', ['--key', '0:a', '--key', '0:B', '--key', '0:BACKSPACE',
+      '--key', '0:F1']);
+    await waitFor('the typed line', async () => {
+      return differingPixels(await pictureOf(page), typed.rgb).count === 0;
+    }, 3000);
+
+    await page.keyboard.press('Enter');
+    // The border of colour 1 comes first, then the mesh grows.
+    await waitFor('the border', async () => {
+      const [r, g, b] = pixelAt(await pictureOf(page), 10, 200);
+      return r === 0 && g === 0 && b === 0xaa;
+    });
+    await sleep(150);
+    const early = litPixels(await pictureOf(page), 11, 11, 630, 340);
+    await sleep(400);
+    const later = litPixels(await pictureOf(page), 11, 11, 630, 340);
+    if (!(later > early && early > 0)) throw new Error(`the mesh does not grow: ${early}, ${later}`);
+    // The speed keys, as in the window.
+    // (The speed's text comes back from where the program runs.)
+    const speedShown = () => page.evaluate(() => document.getElementById('speed').textContent);
+    const speedBecomes = (text) =>
+      waitFor(`the speed ${text}`, async () => (await speedShown()) === text, 1000).catch(async () => {
+        throw new Error(`speed ${await speedShown()}, not ${text}`);
+      });
+    await speedBecomes('60 frames/s');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('F12');
+    await page.keyboard.up('Control');
+    await speedBecomes('120 frames/s');
+    // Ctrl+F10: the page's first speed again.
+    await page.keyboard.down('Control');
+    await page.keyboard.press('F10');
+    await page.keyboard.up('Control');
+    await speedBecomes('60 frames/s');
+    if ((await exitStatusOf(page)) !== undefined) throw new Error('ended too early');
+
+    // The screenshot button saves a PNG of the picture, sharp at 4:3.
+    const client = await page.createCDPSession();
+    await client.send('Browser.setDownloadBehavior', {
+      behavior: 'allow',
+      downloadPath: work,
+      eventsEnabled: true,
+    });
+    const saved = new Promise((resolve) =>
+      client.on('Browser.downloadProgress', (event) => {
+        if (event.state === 'completed') resolve();
+      }),
+    );
+    const suggested = new Promise((resolve) =>
+      client.on('Browser.downloadWillBegin', (event) => resolve(event.suggestedFilename)),
+    );
+    await page.click('#screenshot');
+    const name = await suggested;
+    await saved;
+    if (!/^vortenix-auto-\d{8}-\d{6}\.png$/.test(name)) throw new Error(`screenshot ${name}`);
+    const png = readFileSync(path.join(work, name));
+    if (png.readUInt32BE(16) !== 1280 || png.readUInt32BE(20) !== 960) {
+      throw new Error('the screenshot is not 1280 x 960');
+    }
+
+    await page.keyboard.press('x');
+    await waitFor('the end', async () => (await exitStatusOf(page)) !== undefined);
+    const status = await exitStatusOf(page);
+    if (status !== 0) throw new Error(`exit status ${status}`);
+    const end = await page.evaluate(() => ({
+      shown: !document.getElementById('end').hidden,
+      text: document.getElementById('end-text').textContent,
+    }));
+    if (!end.shown || !end.text.includes('exit status 0')) {
+      throw new Error(`end text: ${JSON.stringify(end)}`);
+    }
+
+    // Start again: the prompt once more, and a second run that ends too.
+    await page.click('#again');
+    await waitFor('the prompt again', async () => {
+      if ((await exitStatusOf(page)) !== undefined) return false;
+      return litPixels(await pictureOf(page), 0, 0, 45 * 8, 14) > 300;
+    });
+    await page.keyboard.press('Enter');
+    await sleep(100);
+    await page.keyboard.press('Escape');
+    await waitFor('the second end', async () => (await exitStatusOf(page)) === 0);
+    if (problems.length) throw new Error(problems.join('\n'));
+    await page.close();
   });
-  const saved = new Promise((resolve) =>
-    client.on('Browser.downloadProgress', (event) => {
-      if (event.state === 'completed') resolve();
-    }),
-  );
-  const suggested = new Promise((resolve) =>
-    client.on('Browser.downloadWillBegin', (event) => resolve(event.suggestedFilename)),
-  );
-  await page.click('#screenshot');
-  const name = await suggested;
-  await saved;
-  if (!/^vortenix-auto-\d{8}-\d{6}\.png$/.test(name)) throw new Error(`screenshot ${name}`);
-  const png = readFileSync(path.join(work, name));
-  if (png.readUInt32BE(16) !== 1280 || png.readUInt32BE(20) !== 960) {
-    throw new Error('the screenshot is not 1280 x 960');
-  }
-
-  await page.keyboard.press('x');
-  await waitFor('the end', async () => (await exitStatusOf(page)) !== undefined);
-  const status = await exitStatusOf(page);
-  if (status !== 0) throw new Error(`exit status ${status}`);
-  const end = await page.evaluate(() => ({
-    shown: !document.getElementById('end').hidden,
-    text: document.getElementById('end-text').textContent,
-  }));
-  if (!end.shown || !end.text.includes('exit status 0')) {
-    throw new Error(`end text: ${JSON.stringify(end)}`);
-  }
-
-  // Start again: the prompt once more, and a second run that ends too.
-  await page.click('#again');
-  await waitFor('the prompt again', async () => {
-    if ((await exitStatusOf(page)) !== undefined) return false;
-    return litPixels(await pictureOf(page), 0, 0, 45 * 8, 14) > 300;
-  });
-  await page.keyboard.press('Enter');
-  await sleep(100);
-  await page.keyboard.press('Escape');
-  await waitFor('the second end', async () => (await exitStatusOf(page)) === 0);
-  if (problems.length) throw new Error(problems.join('\n'));
-  await page.close();
-});
 }
 
 test('vortenix runs at 60 frames a second, pauses at frame 100, ends on E', async () => {
