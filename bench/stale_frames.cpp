@@ -9,7 +9,7 @@
 // those reads the whole surface between frames, which leaves the caches
 // about as cold as a window's 16 ms between frames does.)
 //
-//   vortenix-stale-frames [FRAMES (3000)] [smooth|integer]
+//   vortenix-stale-frames [FRAMES (3000)] [sharp|smooth|integer] [RECT_COST_PX (0)]
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -44,7 +44,7 @@ struct FrameFigures {
 
 class Replay final : public vtx::RunObserver {
  public:
-  Replay(vtx::HeadlessHost& host, int frames, vtx::ScaleMode mode)
+  Replay(vtx::HeadlessHost& host, int frames, vtx::ScaleMode mode, int rect_cost)
       : host_(host), frames_(frames), mode_(mode) {
     const vtx::PixelRect r = mode == vtx::ScaleMode::Integer
                                  ? vtx::integer_rect(window_w, window_h)
@@ -57,6 +57,7 @@ class Replay final : public vtx::RunObserver {
     const vtx::WholeFactors prescale =
         mode == vtx::ScaleMode::Sharp ? vtx::sharp_prescale(r, 8) : vtx::WholeFactors{1, 1};
     scaler_.layout(r, mode, prescale, colours);
+    scaler_.set_rect_cost(rect_cost);
     figures_.reserve(static_cast<std::size_t>(frames));
   }
 
@@ -92,6 +93,18 @@ class Replay final : public vtx::RunObserver {
     f.ns = static_cast<double>(
         std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count());
     const auto rects = scaler_.rects();
+    if (std::getenv("DUMP_FRAME") &&
+        std::atoi(std::getenv("DUMP_FRAME")) == static_cast<int>(frame)) {
+      for (const auto& r : rects) std::printf("R %d %d %d %d\n", r.x, r.y, r.w, r.h);
+      FILE* f = std::fopen("/tmp/pushes_changed.txt", "w");
+      for (int y = 0; y < window_h; ++y)
+        for (int x = 0; x < window_w; ++x) {
+          const std::size_t i =
+              static_cast<std::size_t>(y) * window_w + static_cast<std::size_t>(x);
+          if (surface_[i] != before_[i]) std::fprintf(f, "%d %d\n", x, y);
+        }
+      std::fclose(f);
+    }
     f.rects = static_cast<double>(rects.size());
     for (const auto& r : rects) f.rect_px += static_cast<double>(r.w) * r.h;
     if (scaler_.too_many_rects()) {
@@ -132,6 +145,10 @@ class Replay final : public vtx::RunObserver {
                 mean(&FrameFigures::rects));
     std::printf("their pixels: median %.0f, mean %.0f a frame\n", median(&FrameFigures::rect_px),
                 mean(&FrameFigures::rect_px));
+    // The X server's cost of them as bench/push_cost.sh found it: 0.45 us
+    // a rectangle, 1.1 ns a pixel of small rectangles.
+    std::printf("their cost to Xvfb: %.0f us a frame (mean)\n",
+                mean(&FrameFigures::rects) * 0.45 + mean(&FrameFigures::rect_px) * 0.0011);
     std::printf("picture pixels changed: median %.0f, mean %.0f a frame\n",
                 median(&FrameFigures::changed_picture_px), mean(&FrameFigures::changed_picture_px));
     std::printf("output pixels changed: median %.0f, mean %.0f a frame\n",
@@ -160,6 +177,7 @@ int main(int argc, char** argv) {
   if (argc > 2 && std::string_view(argv[2]) == "integer") mode = vtx::ScaleMode::Integer;
   vtx::HeadlessHost host;
   host.push_character(13, 0x1C);  // answers the start prompt
-  Replay replay(host, frames, mode);
+  const int rect_cost = argc > 3 ? std::max(0, std::atoi(argv[3])) : 0;
+  Replay replay(host, frames, mode, rect_cost);
   return vtx::run_program(vtx::vortenix_auto_profile(), host.platform(), &replay);
 }

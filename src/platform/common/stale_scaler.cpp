@@ -92,6 +92,11 @@ void for_each_stale_piece(ColumnChunks upper, const ChunkSpans& upper_spans, Col
 constexpr int most_chunks_added = 2;
 constexpr int most_rect_rows = 64;
 
+// With a cost of a rectangle: pieces of a row this close make one run,
+// and a run goes on a rectangle that ends up to so many rows above it.
+constexpr int run_gap_px = 16;
+constexpr int most_gap_rows = 4;
+
 // The pieces are short: a plain loop, where a call to copy memory costs
 // more than the copy in the browser.
 void copy_pixels(const std::uint32_t* from, std::size_t count, std::uint32_t* to) {
@@ -221,6 +226,10 @@ void StaleScaler::scale_down(const std::uint8_t* picture, ChangedRows rows, std:
     const ColumnChunks upper = stale_chunks_[tap.a];
     const ColumnChunks lower = tap.weight != 0 ? stale_chunks_[tap.b] : ColumnChunks{0};
     const ColumnChunks chunks = upper | lower;
+    // With a cost of a rectangle, the pieces of the row are gathered in
+    // runs; a row that repeats the one above has its runs.
+    const bool new_runs = rect_cost_px_ > 0 && !repeats;
+    if (new_runs) run_count_ = 0;
     // Only the output columns that show stale pixels are written: from the
     // row above when this one repeats it, else from the rows scaled across,
     // copied or blended.
@@ -230,6 +239,16 @@ void StaleScaler::scale_down(const std::uint8_t* picture, ChangedRows rows, std:
     for_each_stale_piece(
         upper, stale_spans_[tap.a], lower, stale_spans_[tap.b], pixel_columns_,
         [&](int x0, int x1) {
+          if (new_runs) {
+            // Pieces of the row close together make one run.
+            if (run_count_ > 0 && x0 - runs_[run_count_ - 1].x1 <= run_gap_px) {
+              RowRun& run = runs_[run_count_ - 1];
+              run.x1 = x1;
+              run.written += x1 - x0;
+            } else {
+              runs_[run_count_++] = RowRun{x0, x1, x1 - x0, no_slot};
+            }
+          }
           const auto count = static_cast<std::size_t>(x1 - x0);
           auto* const to = reinterpret_cast<std::uint32_t*>(row) + x0;
           const std::ptrdiff_t from = x0 - target.x;
@@ -243,6 +262,10 @@ void StaleScaler::scale_down(const std::uint8_t* picture, ChangedRows rows, std:
             blend_rows(upper_across + from, lower_across + from, tap.weight, to, x1 - x0);
           }
         });
+    if (rect_cost_px_ > 0) {
+      note_runs(y, repeats);
+      continue;
+    }
     const int added = std::popcount(box_chunks | chunks) - std::popcount(box_chunks);
     if (box_chunks != 0 &&
         (chunks == 0 || y - box_top >= most_rect_rows || added > most_chunks_added)) {
@@ -266,7 +289,118 @@ void StaleScaler::scale_down(const std::uint8_t* picture, ChangedRows rows, std:
     }
   }
   if (box_chunks != 0) close(rows.end);
+  while (open_count_ > 0) close_open(open_count_ - 1);
+  run_count_ = 0;
   written_rows_.widen(rows);
+}
+
+void StaleScaler::note_runs(int y, bool repeats) {
+  if (repeats) {
+    // The same runs as the row above, on the same rectangles, which
+    // already take in their columns.
+    for (std::size_t k = 0; k < run_count_; ++k) {
+      RowRun& run = runs_[k];
+      if (run.slot == no_slot) {
+        run.slot = note_run(y, run);
+        continue;
+      }
+      OpenRect& o = open_[run.slot];
+      o.rect.h = y + 1 - o.rect.y;
+      o.written += run.written;
+    }
+    return;
+  }
+  // The rectangles that ended too far above are done.
+  for (std::size_t i = 0; i < open_count_;) {
+    const Rect& r = open_[i].rect;
+    if (r.y + r.h + most_gap_rows < y) {
+      close_open(i);
+    } else {
+      ++i;
+    }
+  }
+  for (std::size_t k = 0; k < run_count_; ++k) runs_[k].slot = note_run(y, runs_[k]);
+}
+
+std::uint8_t StaleScaler::note_run(int y, const RowRun& run) {
+  // The open rectangle above the run (over its columns or next to them)
+  // that takes it in with the fewest pixels added beside what is written,
+  // of those that would then hold no more than the cost of a rectangle
+  // beside what was written in them. The rows between count as pixels
+  // added.
+  // Their columns first, kept apart from the rest, and only those that
+  // lie over the run or next to it weighed.
+  const int reach_left = run.x1 + run_gap_px;
+  const int reach_right = run.x0 - run_gap_px;
+  std::size_t best = open_count_;
+  std::int64_t best_added = 0;
+  for (std::size_t i = 0; i < open_count_; ++i) {
+    if (open_left_[i] >= reach_left || reach_right >= open_right_[i]) continue;
+    const Rect& r = open_[i].rect;
+    const std::int64_t left = std::min(r.x, run.x0);
+    const std::int64_t right = std::max(r.x + r.w, run.x1);
+    const std::int64_t area = (right - left) * (std::max(r.y + r.h, y + 1) - r.y);
+    const std::int64_t added = area - std::int64_t{r.w} * r.h - run.written;
+    if (area - open_[i].written - run.written <= rect_cost_px_ &&
+        (best == open_count_ || added < best_added)) {
+      best = i;
+      best_added = added;
+    }
+  }
+  if (best < open_count_) {
+    OpenRect& o = open_[best];
+    const int left = std::min(o.rect.x, run.x0);
+    const int right = std::max(o.rect.x + o.rect.w, run.x1);
+    o.rect = Rect{left, o.rect.y, right - left, std::max(o.rect.y + o.rect.h, y + 1) - o.rect.y};
+    o.written += run.written;
+    open_left_[best] = left;
+    open_right_[best] = right;
+    return static_cast<std::uint8_t>(best);
+  }
+  if (open_count_ == most_open) {
+    // None free: the one that ended highest is done, unless every one
+    // took a run of this row; then the run is a rectangle of its own.
+    std::size_t oldest = 0;
+    for (std::size_t i = 1; i < open_count_; ++i) {
+      if (open_[i].rect.y + open_[i].rect.h < open_[oldest].rect.y + open_[oldest].rect.h) {
+        oldest = i;
+      }
+    }
+    if (open_[oldest].rect.y + open_[oldest].rect.h > y) {
+      add_rect(Rect{run.x0, y, run.x1 - run.x0, 1});
+      return no_slot;
+    }
+    close_open(oldest);
+  }
+  open_[open_count_] = OpenRect{Rect{run.x0, y, run.x1 - run.x0, 1}, run.written};
+  open_left_[open_count_] = run.x0;
+  open_right_[open_count_] = run.x1;
+  return static_cast<std::uint8_t>(open_count_++);
+}
+
+void StaleScaler::add_rect(const Rect& r) {
+  if (rect_count_ < rects_.size()) rects_[rect_count_] = r;
+  ++rect_count_;
+}
+
+void StaleScaler::close_open(std::size_t at) {
+  add_rect(open_[at].rect);
+  // The last takes its place, and the runs on it follow; the runs on the
+  // one closed are on none.
+  const std::size_t last = open_count_ - 1;
+  for (std::size_t k = 0; k < run_count_; ++k) {
+    if (runs_[k].slot == at) {
+      runs_[k].slot = no_slot;
+    } else if (runs_[k].slot == last) {
+      runs_[k].slot = static_cast<std::uint8_t>(at);
+    }
+  }
+  if (at != last) {
+    open_[at] = open_[last];
+    open_left_[at] = open_left_[last];
+    open_right_[at] = open_right_[last];
+  }
+  open_count_ = last;
 }
 
 StaleScaler::Rect StaleScaler::band() const {

@@ -43,6 +43,13 @@ class StaleScaler {
               const std::array<std::uint32_t, 16>& colours);
   const PixelRect& target() const { return scaler_.target(); }
 
+  // What handing on one more rectangle costs the presenter, in pixels of
+  // rectangle (0, the start: the rectangles follow the chunks instead).
+  // With a cost, the pieces written join into a rectangle while the pixels
+  // it takes in beside them stay within that cost, so that the rectangles
+  // cost least together, pixels and requests.
+  void set_rect_cost(int pixels) { rect_cost_px_ = pixels; }
+
   // Every pixel of the picture must be scaled again.
   void mark_all();
   // Rows rows of the picture changed: those chunks of them columns names
@@ -73,6 +80,24 @@ class StaleScaler {
   // Scales the stale pixels of output rows rows into out, noting the
   // rectangles.
   void scale_down(const std::uint8_t* picture, ChangedRows rows, std::uint8_t* out, int pitch);
+  // With a cost of a rectangle: a run of output row y, columns x0 .. x1 -
+  // 1, of which written pixels were written.
+  struct RowRun {
+    int x0 = 0;
+    int x1 = 0;
+    int written = 0;
+    std::uint8_t slot = 0;  // the open rectangle it went on
+  };
+  static constexpr std::uint8_t no_slot = 0xFF;
+  // Notes the runs_ of output row y (the same runs as the row above when
+  // it repeats it) in the open rectangles; rows come top to bottom, runs
+  // left to right.
+  void note_runs(int y, bool repeats);
+  // Puts run on an open rectangle, or on one of its own; returns the slot.
+  std::uint8_t note_run(int y, const RowRun& run);
+  void add_rect(const Rect& r);
+  // Closes the open rectangle at, moving it to the rectangles noted.
+  void close_open(std::size_t at);
   // Row y of across_, at the target's first column.
   std::uint32_t* across_row(int y) {
     return across_.data() + static_cast<std::ptrdiff_t>(y) * scaler_.target().w;
@@ -101,6 +126,22 @@ class StaleScaler {
   ChangedRows written_rows_;  // output rows written since forget_written
   std::array<Rect, most_rects> rects_{};
   std::size_t rect_count_ = 0;
+  // The rectangles still growing while rect_cost_px_ > 0, each with the
+  // pixels written in it.
+  struct OpenRect {
+    Rect rect;
+    std::int64_t written = 0;
+  };
+  static constexpr std::size_t most_open = 32;  // the bits of a word
+  std::array<OpenRect, most_open> open_{};
+  // The first and one past the last column of each (what a run is
+  // compared with first).
+  std::array<int, most_open> open_left_{};
+  std::array<int, most_open> open_right_{};
+  std::size_t open_count_ = 0;
+  std::array<RowRun, column_chunks> runs_{};
+  std::size_t run_count_ = 0;
+  int rect_cost_px_ = 0;
 };
 
 }  // namespace vtx
