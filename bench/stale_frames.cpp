@@ -93,20 +93,6 @@ class Replay final : public vtx::RunObserver {
     f.ns = static_cast<double>(
         std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count());
     const auto rects = scaler_.rects();
-    if (std::getenv("DUMP_FRAME") &&
-        std::atoi(std::getenv("DUMP_FRAME")) == static_cast<int>(frame)) {
-      for (const auto& r : rects) std::printf("R %d %d %d %d\n", r.x, r.y, r.w, r.h);
-      FILE* f = std::fopen("/tmp/pushes_changed.txt", "w");
-      for (int y = 0; y < window_h; ++y)
-        for (int x = 0; x < window_w; ++x) {
-          const std::size_t i =
-              static_cast<std::size_t>(y) * window_w + static_cast<std::size_t>(x);
-          if (surface_[i] != before_[i]) std::fprintf(f, "%d %d\n", x, y);
-        }
-      std::fclose(f);
-    }
-    f.rects = static_cast<double>(rects.size());
-    for (const auto& r : rects) f.rect_px += static_cast<double>(r.w) * r.h;
     if (scaler_.too_many_rects()) {
       const auto band = scaler_.band();
       f.rects = 1;
