@@ -93,6 +93,8 @@ class Replay final : public vtx::RunObserver {
     f.ns = static_cast<double>(
         std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count());
     const auto rects = scaler_.rects();
+    f.rects = static_cast<double>(rects.size());
+    for (const auto& r : rects) f.rect_px += static_cast<double>(r.w) * r.h;
     if (scaler_.too_many_rects()) {
       const auto band = scaler_.band();
       f.rects = 1;

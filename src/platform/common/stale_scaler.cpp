@@ -116,6 +116,9 @@ void StaleScaler::layout(const PixelRect& target, ScaleMode mode, WholeFactors p
   for (int x = 0; x < screen_width_px; ++x) {
     pixel_columns_[static_cast<std::size_t>(x)] = scaler_.output_columns(x, x + 1);
   }
+  for (int y = 0; y < screen_height_px; ++y) {
+    row_outputs_[static_cast<std::size_t>(y)] = scaler_.output_rows(ChangedRows{y, y + 1});
+  }
   across_.assign(static_cast<std::size_t>(screen_height_px) * static_cast<std::size_t>(target.w),
                  0);
   mark_all();
@@ -163,17 +166,40 @@ void StaleScaler::scale(const std::uint8_t* picture, std::uint8_t* out, int pitc
   if (!stale()) return;
   const ChangedRows rows = scaler_.output_rows(ChangedRows{first_stale_, last_stale_ + 1});
   if (!rows.empty()) {
-    // The stale pixels of each row scaled across first, once.
+    // The stale pixels of each row scaled across first, once; with a cost
+    // of a rectangle, the rectangles around the output rows that show
+    // them, row by row of the picture.
     const int left = scaler_.target().x;
-    for (int y = first_stale_; y <= last_stale_ && picture; ++y) {
+    const bool joined = rect_cost_px_ > 0;
+    for (int y = first_stale_; y <= last_stale_ && (picture || joined); ++y) {
       const auto at = static_cast<std::size_t>(y);
       std::uint32_t* const across = across_row(y);
+      auto& runs = run_rows_[current_runs_ ^ 1];
+      std::size_t count = 0;
       for_each_stale_piece(stale_chunks_[at], stale_spans_[at], 0, stale_spans_[at], pixel_columns_,
                            [&](int x0, int x1) {
-                             scaler_.scale_across(picture, colours_, y, x0, x1,
-                                                  across + (x0 - left));
+                             if (picture) {
+                               scaler_.scale_across(picture, colours_, y, x0, x1,
+                                                    across + (x0 - left));
+                             }
+                             if (!joined) return;
+                             // Pieces close together make one run.
+                             if (count > 0 && x0 - runs[count - 1].x1 <= run_gap_px) {
+                               runs[count - 1].x1 = x1;
+                               runs[count - 1].written += x1 - x0;
+                             } else {
+                               runs[count++] = RowRun{x0, x1, x1 - x0, no_slot};
+                             }
                            });
+      if (joined) {
+        // The runs of the row before become the previous ones.
+        current_runs_ ^= 1;
+        run_counts_[current_runs_] = count;
+        note_runs(row_outputs_[at]);
+      }
     }
+    while (open_count_ > 0) close_open(open_count_ - 1);
+    run_counts_ = {};
     scale_down(picture, rows, out, pitch);
   }
   for (int y = first_stale_; y <= last_stale_; ++y) {
@@ -226,10 +252,6 @@ void StaleScaler::scale_down(const std::uint8_t* picture, ChangedRows rows, std:
     const ColumnChunks upper = stale_chunks_[tap.a];
     const ColumnChunks lower = tap.weight != 0 ? stale_chunks_[tap.b] : ColumnChunks{0};
     const ColumnChunks chunks = upper | lower;
-    // With a cost of a rectangle, the pieces of the row are gathered in
-    // runs; a row that repeats the one above has its runs.
-    const bool new_runs = rect_cost_px_ > 0 && !repeats;
-    if (new_runs) run_count_ = 0;
     // Only the output columns that show stale pixels are written: from the
     // row above when this one repeats it, else from the rows scaled across,
     // copied or blended.
@@ -239,16 +261,6 @@ void StaleScaler::scale_down(const std::uint8_t* picture, ChangedRows rows, std:
     for_each_stale_piece(
         upper, stale_spans_[tap.a], lower, stale_spans_[tap.b], pixel_columns_,
         [&](int x0, int x1) {
-          if (new_runs) {
-            // Pieces of the row close together make one run.
-            if (run_count_ > 0 && x0 - runs_[run_count_ - 1].x1 <= run_gap_px) {
-              RowRun& run = runs_[run_count_ - 1];
-              run.x1 = x1;
-              run.written += x1 - x0;
-            } else {
-              runs_[run_count_++] = RowRun{x0, x1, x1 - x0, no_slot};
-            }
-          }
           const auto count = static_cast<std::size_t>(x1 - x0);
           auto* const to = reinterpret_cast<std::uint32_t*>(row) + x0;
           const std::ptrdiff_t from = x0 - target.x;
@@ -262,10 +274,7 @@ void StaleScaler::scale_down(const std::uint8_t* picture, ChangedRows rows, std:
             blend_rows(upper_across + from, lower_across + from, tap.weight, to, x1 - x0);
           }
         });
-    if (rect_cost_px_ > 0) {
-      note_runs(y, repeats);
-      continue;
-    }
+    if (rect_cost_px_ > 0) continue;  // noted by picture rows
     const int added = std::popcount(box_chunks | chunks) - std::popcount(box_chunks);
     if (box_chunks != 0 &&
         (chunks == 0 || y - box_top >= most_rect_rows || added > most_chunks_added)) {
@@ -289,90 +298,133 @@ void StaleScaler::scale_down(const std::uint8_t* picture, ChangedRows rows, std:
     }
   }
   if (box_chunks != 0) close(rows.end);
-  while (open_count_ > 0) close_open(open_count_ - 1);
-  run_count_ = 0;
   written_rows_.widen(rows);
 }
 
-void StaleScaler::note_runs(int y, bool repeats) {
-  if (repeats) {
-    // The same runs as the row above, on the same rectangles, which
-    // already take in their columns.
-    for (std::size_t k = 0; k < run_count_; ++k) {
-      RowRun& run = runs_[k];
-      if (run.slot == no_slot) {
-        run.slot = note_run(y, run);
-        continue;
+void StaleScaler::note_runs(ChangedRows rows) {
+  auto& runs = run_rows_[current_runs_];
+  const std::size_t count = run_counts_[current_runs_];
+  const auto& before = run_rows_[current_runs_ ^ 1];
+  const std::size_t before_count = run_counts_[current_runs_ ^ 1];
+  bool same = count == before_count;
+  for (std::size_t k = 0; k < count && same; ++k) {
+    same = runs[k].x0 == before[k].x0 && runs[k].x1 == before[k].x1;
+  }
+  if (same) {
+    // Runs over the same columns as the row before (a line down the
+    // picture) go on the same rectangles while those stay within the
+    // cost.
+    for (std::size_t k = 0; k < count; ++k) {
+      RowRun& run = runs[k];
+      run.slot = before[k].slot;
+      if (run.slot != no_slot) {
+        OpenRect& o = open_[run.slot];
+        const int end = std::max(o.rect.y + o.rect.h, rows.end);
+        const std::int64_t written = written_in(o.rect, run, rows);
+        if (std::int64_t{o.rect.w} * (end - o.rect.y) - o.written - written <= rect_cost_px_) {
+          o.rect.h = end - o.rect.y;
+          o.written += written;
+          continue;
+        }
       }
-      OpenRect& o = open_[run.slot];
-      o.rect.h = y + 1 - o.rect.y;
-      o.written += run.written;
+      run.slot = note_run(rows, run, {});
     }
     return;
   }
   // The rectangles that ended too far above are done.
   for (std::size_t i = 0; i < open_count_;) {
     const Rect& r = open_[i].rect;
-    if (r.y + r.h + most_gap_rows < y) {
+    if (r.y + r.h + most_gap_rows < rows.first) {
       close_open(i);
     } else {
       ++i;
     }
   }
-  for (std::size_t k = 0; k < run_count_; ++k) runs_[k].slot = note_run(y, runs_[k]);
+  // The runs of the row before that lie over each run or next to it (both
+  // go left to right) name the rectangles to try first.
+  std::size_t first = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    RowRun& run = runs[k];
+    while (first < before_count && before[first].x1 + run_gap_px <= run.x0) ++first;
+    std::size_t end = first;
+    while (end < before_count && before[end].x0 < run.x1 + run_gap_px) ++end;
+    run.slot = note_run(rows, run, std::span<const RowRun>(before).subspan(first, end - first));
+  }
 }
 
-std::uint8_t StaleScaler::note_run(int y, const RowRun& run) {
-  // The open rectangle above the run (over its columns or next to them)
-  // that takes it in with the fewest pixels added beside what is written,
-  // of those that would then hold no more than the cost of a rectangle
-  // beside what was written in them. The rows between count as pixels
-  // added.
-  // Their columns first, kept apart from the rest, and only those that
-  // lie over the run or next to it weighed.
-  const int reach_left = run.x1 + run_gap_px;
-  const int reach_right = run.x0 - run_gap_px;
+std::int64_t StaleScaler::written_in(const Rect& r, const RowRun& run, ChangedRows rows) {
+  // Only the rows below the rectangle's end count: a row it shares with
+  // the row of the picture above blends the two, and was counted there.
+  return std::int64_t{run.written} * std::max(0, rows.end - std::max(rows.first, r.y + r.h));
+}
+
+bool StaleScaler::weigh(std::size_t i, ChangedRows rows, const RowRun& run, std::size_t& best,
+                        std::int64_t& best_added) const {
+  // Taking the run in: the pixels added beside what is written, and
+  // whether the rectangle would then hold no more than the cost of a
+  // rectangle beside what was written in it. The rows between count as
+  // pixels added.
+  const Rect& r = open_[i].rect;
+  const std::int64_t left = std::min(r.x, run.x0);
+  const std::int64_t right = std::max(r.x + r.w, run.x1);
+  const std::int64_t area = (right - left) * (std::max(r.y + r.h, rows.end) - r.y);
+  const std::int64_t written = written_in(r, run, rows);
+  const std::int64_t added = area - std::int64_t{r.w} * r.h - written;
+  if (area - open_[i].written - written > rect_cost_px_) return false;
+  if (best == open_count_ || added < best_added) {
+    best = i;
+    best_added = added;
+  }
+  return true;
+}
+
+std::uint8_t StaleScaler::note_run(ChangedRows rows, const RowRun& run,
+                                   std::span<const RowRun> above) {
+  // The open rectangle that takes the run in with the fewest pixels added:
+  // of the rectangles of the runs above it in the row before, when one of
+  // them can; else of all those over its columns or next to them.
   std::size_t best = open_count_;
   std::int64_t best_added = 0;
-  for (std::size_t i = 0; i < open_count_; ++i) {
-    if (open_left_[i] >= reach_left || reach_right >= open_right_[i]) continue;
-    const Rect& r = open_[i].rect;
-    const std::int64_t left = std::min(r.x, run.x0);
-    const std::int64_t right = std::max(r.x + r.w, run.x1);
-    const std::int64_t area = (right - left) * (std::max(r.y + r.h, y + 1) - r.y);
-    const std::int64_t added = area - std::int64_t{r.w} * r.h - run.written;
-    if (area - open_[i].written - run.written <= rect_cost_px_ &&
-        (best == open_count_ || added < best_added)) {
-      best = i;
-      best_added = added;
+  for (const RowRun& a : above) {
+    if (a.slot != no_slot) weigh(a.slot, rows, run, best, best_added);
+  }
+  if (best == open_count_) {
+    const int reach_left = run.x1 + run_gap_px;
+    const int reach_right = run.x0 - run_gap_px;
+    for (std::size_t i = 0; i < open_count_; ++i) {
+      if (open_left_[i] < reach_left && reach_right < open_right_[i]) {
+        weigh(i, rows, run, best, best_added);
+      }
     }
   }
   if (best < open_count_) {
     OpenRect& o = open_[best];
     const int left = std::min(o.rect.x, run.x0);
     const int right = std::max(o.rect.x + o.rect.w, run.x1);
-    o.rect = Rect{left, o.rect.y, right - left, std::max(o.rect.y + o.rect.h, y + 1) - o.rect.y};
-    o.written += run.written;
+    o.written += written_in(o.rect, run, rows);
+    o.rect = Rect{left, o.rect.y, right - left, std::max(o.rect.y + o.rect.h, rows.end) - o.rect.y};
     open_left_[best] = left;
     open_right_[best] = right;
     return static_cast<std::uint8_t>(best);
   }
   if (open_count_ == most_open) {
     // None free: the one that ended highest is done, unless every one
-    // took a run of this row; then the run is a rectangle of its own.
+    // took a run of this row of the picture; then the run is a rectangle
+    // of its own.
     std::size_t oldest = 0;
     for (std::size_t i = 1; i < open_count_; ++i) {
       if (open_[i].rect.y + open_[i].rect.h < open_[oldest].rect.y + open_[oldest].rect.h) {
         oldest = i;
       }
     }
-    if (open_[oldest].rect.y + open_[oldest].rect.h > y) {
-      add_rect(Rect{run.x0, y, run.x1 - run.x0, 1});
+    if (open_[oldest].rect.y + open_[oldest].rect.h >= rows.end) {
+      add_rect(Rect{run.x0, rows.first, run.x1 - run.x0, rows.count()});
       return no_slot;
     }
     close_open(oldest);
   }
-  open_[open_count_] = OpenRect{Rect{run.x0, y, run.x1 - run.x0, 1}, run.written};
+  open_[open_count_] = OpenRect{Rect{run.x0, rows.first, run.x1 - run.x0, rows.count()},
+                                std::int64_t{run.written} * rows.count()};
   open_left_[open_count_] = run.x0;
   open_right_[open_count_] = run.x1;
   return static_cast<std::uint8_t>(open_count_++);
@@ -388,11 +440,14 @@ void StaleScaler::close_open(std::size_t at) {
   // The last takes its place, and the runs on it follow; the runs on the
   // one closed are on none.
   const std::size_t last = open_count_ - 1;
-  for (std::size_t k = 0; k < run_count_; ++k) {
-    if (runs_[k].slot == at) {
-      runs_[k].slot = no_slot;
-    } else if (runs_[k].slot == last) {
-      runs_[k].slot = static_cast<std::uint8_t>(at);
+  for (std::size_t row = 0; row < run_rows_.size(); ++row) {
+    for (std::size_t k = 0; k < run_counts_[row]; ++k) {
+      RowRun& run = run_rows_[row][k];
+      if (run.slot == at) {
+        run.slot = no_slot;
+      } else if (run.slot == last) {
+        run.slot = static_cast<std::uint8_t>(at);
+      }
     }
   }
   if (at != last) {
