@@ -265,7 +265,7 @@ TEST(StaleScaler, WithACostOfARectangleSlantedLinesTakeFewPixelsBesideThem) {
     for (const StaleScaler::Rect& r : scaler.rects()) area += std::int64_t{r.w} * r.h;
     const auto count = static_cast<std::int64_t>(scaler.rects().size());
     EXPECT_LE(area, 2 * changed + count * rect_cost) << count << " rectangles";
-    EXPECT_LE(count * rect_cost, 2 * changed + 40 * rect_cost) << area << " pixels";
+    EXPECT_LE(count * rect_cost, 2 * changed + std::int64_t{40} * rect_cost) << area << " pixels";
   }
 }
 
