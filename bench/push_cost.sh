@@ -6,7 +6,11 @@
 # are taken in turn, COST_RUNS times over, and each figure is the median
 # (lowest-highest). A least-squares fit of the medians to
 #   frames/s x (a frame + COUNT x (a request + ROWS x a row + AREA x a pixel))
-# then says what each costs, in microseconds.
+# then says what each costs, in microseconds. On the benchmark machine
+# (cores 0,1, December 2026): a frame about 135-165 us, a rectangle about
+# 0.45 us, a pixel about 1.1 ns in small rectangles (0.4 ns in one of the
+# whole window), a row next to nothing: 32 rectangles of 20k pixels in all
+# cost what one does (0.008-0.010 cores), 1024 of them 0.037.
 #
 #   bench/push_cost.sh [BUILD_DIR] [CASE...]   (a case: "COUNT WIDTH HEIGHT")
 # Settings: COST_RUNS (3), COST_SECONDS (5), COST_DISPLAY (99), COST_CORES
