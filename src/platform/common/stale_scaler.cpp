@@ -92,6 +92,11 @@ void for_each_stale_piece(ColumnChunks upper, const ChunkSpans& upper_spans, Col
 constexpr int most_chunks_added = 2;
 constexpr int most_rect_rows = 64;
 
+// With a cost of a rectangle: pieces of a row this close make one run,
+// and a run goes on a rectangle that ends up to so many rows above it.
+constexpr int run_gap_px = 16;
+constexpr int most_gap_rows = 4;
+
 // Most pieces are short: a plain loop, where a call to copy memory costs
 // more than the copy in the browser; whole rows (the picture changed all
 // over) are copied as a block.
@@ -115,6 +120,9 @@ void StaleScaler::layout(const PixelRect& target, ScaleMode mode, WholeFactors p
   }
   for (int x = 0; x < screen_width_px; ++x) {
     pixel_columns_[static_cast<std::size_t>(x)] = scaler_.output_columns(x, x + 1);
+  }
+  for (int y = 0; y < screen_height_px; ++y) {
+    row_outputs_[static_cast<std::size_t>(y)] = scaler_.output_rows(ChangedRows{y, y + 1});
   }
   across_.assign(static_cast<std::size_t>(screen_height_px) * static_cast<std::size_t>(target.w),
                  0);
@@ -163,17 +171,40 @@ void StaleScaler::scale(const std::uint8_t* picture, std::uint8_t* out, int pitc
   if (!stale()) return;
   const ChangedRows rows = scaler_.output_rows(ChangedRows{first_stale_, last_stale_ + 1});
   if (!rows.empty()) {
-    // The stale pixels of each row scaled across first, once.
+    // The stale pixels of each row scaled across first, once; with a cost
+    // of a rectangle, the rectangles around the output rows that show
+    // them, row by row of the picture.
     const int left = scaler_.target().x;
-    for (int y = first_stale_; y <= last_stale_ && picture; ++y) {
+    const bool joined = rect_cost_px_ > 0;
+    for (int y = first_stale_; y <= last_stale_ && (picture || joined); ++y) {
       const auto at = static_cast<std::size_t>(y);
       std::uint32_t* const across = across_row(y);
+      auto& runs = run_rows_[current_runs_ ^ 1];
+      std::size_t count = 0;
       for_each_stale_piece(stale_chunks_[at], stale_spans_[at], 0, stale_spans_[at], pixel_columns_,
                            [&](int x0, int x1) {
-                             scaler_.scale_across(picture, colours_, y, x0, x1,
-                                                  across + (x0 - left));
+                             if (picture) {
+                               scaler_.scale_across(picture, colours_, y, x0, x1,
+                                                    across + (x0 - left));
+                             }
+                             if (!joined) return;
+                             // Pieces close together make one run.
+                             if (count > 0 && x0 - runs[count - 1].x1 <= run_gap_px) {
+                               runs[count - 1].x1 = x1;
+                               runs[count - 1].written += x1 - x0;
+                             } else {
+                               runs[count++] = RowRun{x0, x1, x1 - x0, no_slot};
+                             }
                            });
+      if (joined) {
+        // The runs of the row before become the previous ones.
+        current_runs_ ^= 1;
+        run_counts_[current_runs_] = count;
+        note_runs(row_outputs_[at]);
+      }
     }
+    while (open_count_ > 0) close_open(open_count_ - 1);
+    run_counts_ = {};
     scale_down(picture, rows, out, pitch);
   }
   for (int y = first_stale_; y <= last_stale_; ++y) {
@@ -248,6 +279,7 @@ void StaleScaler::scale_down(const std::uint8_t* picture, ChangedRows rows, std:
             blend_rows(upper_across + from, lower_across + from, tap.weight, to, x1 - x0);
           }
         });
+    if (rect_cost_px_ > 0) continue;  // noted by picture rows
     const int added = std::popcount(box_chunks | chunks) - std::popcount(box_chunks);
     if (box_chunks != 0 &&
         (chunks == 0 || y - box_top >= most_rect_rows || added > most_chunks_added)) {
@@ -272,6 +304,163 @@ void StaleScaler::scale_down(const std::uint8_t* picture, ChangedRows rows, std:
   }
   if (box_chunks != 0) close(rows.end);
   written_rows_.widen(rows);
+}
+
+void StaleScaler::note_runs(ChangedRows rows) {
+  auto& runs = run_rows_[current_runs_];
+  const std::size_t count = run_counts_[current_runs_];
+  const auto& before = run_rows_[current_runs_ ^ 1];
+  const std::size_t before_count = run_counts_[current_runs_ ^ 1];
+  bool same = count == before_count;
+  for (std::size_t k = 0; k < count && same; ++k) {
+    same = runs[k].x0 == before[k].x0 && runs[k].x1 == before[k].x1;
+  }
+  if (same) {
+    // Runs over the same columns as the row before (a line down the
+    // picture) go on the same rectangles while those stay within the
+    // cost.
+    for (std::size_t k = 0; k < count; ++k) {
+      RowRun& run = runs[k];
+      run.slot = before[k].slot;
+      if (run.slot != no_slot) {
+        OpenRect& o = open_[run.slot];
+        const int end = std::max(o.rect.y + o.rect.h, rows.end);
+        const std::int64_t written = written_in(o.rect, run, rows);
+        if (std::int64_t{o.rect.w} * (end - o.rect.y) - o.written - written <= rect_cost_px_) {
+          o.rect.h = end - o.rect.y;
+          o.written += written;
+          continue;
+        }
+      }
+      run.slot = note_run(rows, run, {});
+    }
+    return;
+  }
+  // The rectangles that ended too far above are done.
+  for (std::size_t i = 0; i < open_count_;) {
+    const Rect& r = open_[i].rect;
+    if (r.y + r.h + most_gap_rows < rows.first) {
+      close_open(i);
+    } else {
+      ++i;
+    }
+  }
+  // The runs of the row before that lie over each run or next to it (both
+  // go left to right) name the rectangles to try first.
+  std::size_t first = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    RowRun& run = runs[k];
+    while (first < before_count && before[first].x1 + run_gap_px <= run.x0) ++first;
+    std::size_t end = first;
+    while (end < before_count && before[end].x0 < run.x1 + run_gap_px) ++end;
+    run.slot = note_run(rows, run, std::span<const RowRun>(before).subspan(first, end - first));
+  }
+}
+
+std::int64_t StaleScaler::written_in(const Rect& r, const RowRun& run, ChangedRows rows) {
+  // Only the rows below the rectangle's end count: a row it shares with
+  // the row of the picture above blends the two, and was counted there.
+  return std::int64_t{run.written} * std::max(0, rows.end - std::max(rows.first, r.y + r.h));
+}
+
+bool StaleScaler::weigh(std::size_t i, ChangedRows rows, const RowRun& run, std::size_t& best,
+                        std::int64_t& best_added) const {
+  // Taking the run in: the pixels added beside what is written, and
+  // whether the rectangle would then hold no more than the cost of a
+  // rectangle beside what was written in it. The rows between count as
+  // pixels added.
+  const Rect& r = open_[i].rect;
+  const std::int64_t left = std::min(r.x, run.x0);
+  const std::int64_t right = std::max(r.x + r.w, run.x1);
+  const std::int64_t area = (right - left) * (std::max(r.y + r.h, rows.end) - r.y);
+  const std::int64_t written = written_in(r, run, rows);
+  const std::int64_t added = area - std::int64_t{r.w} * r.h - written;
+  if (area - open_[i].written - written > rect_cost_px_) return false;
+  if (best == open_count_ || added < best_added) {
+    best = i;
+    best_added = added;
+  }
+  return true;
+}
+
+std::uint8_t StaleScaler::note_run(ChangedRows rows, const RowRun& run,
+                                   std::span<const RowRun> above) {
+  // The open rectangle that takes the run in with the fewest pixels added:
+  // of the rectangles of the runs above it in the row before, when one of
+  // them can; else of all those over its columns or next to them.
+  std::size_t best = open_count_;
+  std::int64_t best_added = 0;
+  for (const RowRun& a : above) {
+    if (a.slot != no_slot) weigh(a.slot, rows, run, best, best_added);
+  }
+  if (best == open_count_) {
+    const int reach_left = run.x1 + run_gap_px;
+    const int reach_right = run.x0 - run_gap_px;
+    for (std::size_t i = 0; i < open_count_; ++i) {
+      if (open_left_[i] < reach_left && reach_right < open_right_[i]) {
+        weigh(i, rows, run, best, best_added);
+      }
+    }
+  }
+  if (best < open_count_) {
+    OpenRect& o = open_[best];
+    const int left = std::min(o.rect.x, run.x0);
+    const int right = std::max(o.rect.x + o.rect.w, run.x1);
+    o.written += written_in(o.rect, run, rows);
+    o.rect = Rect{left, o.rect.y, right - left, std::max(o.rect.y + o.rect.h, rows.end) - o.rect.y};
+    open_left_[best] = left;
+    open_right_[best] = right;
+    return static_cast<std::uint8_t>(best);
+  }
+  if (open_count_ == most_open) {
+    // None free: the one that ended highest is done, unless every one
+    // took a run of this row of the picture; then the run is a rectangle
+    // of its own.
+    std::size_t oldest = 0;
+    for (std::size_t i = 1; i < open_count_; ++i) {
+      if (open_[i].rect.y + open_[i].rect.h < open_[oldest].rect.y + open_[oldest].rect.h) {
+        oldest = i;
+      }
+    }
+    if (open_[oldest].rect.y + open_[oldest].rect.h >= rows.end) {
+      add_rect(Rect{run.x0, rows.first, run.x1 - run.x0, rows.count()});
+      return no_slot;
+    }
+    close_open(oldest);
+  }
+  open_[open_count_] = OpenRect{Rect{run.x0, rows.first, run.x1 - run.x0, rows.count()},
+                                std::int64_t{run.written} * rows.count()};
+  open_left_[open_count_] = run.x0;
+  open_right_[open_count_] = run.x1;
+  return static_cast<std::uint8_t>(open_count_++);
+}
+
+void StaleScaler::add_rect(const Rect& r) {
+  if (rect_count_ < rects_.size()) rects_[rect_count_] = r;
+  ++rect_count_;
+}
+
+void StaleScaler::close_open(std::size_t at) {
+  add_rect(open_[at].rect);
+  // The last takes its place, and the runs on it follow; the runs on the
+  // one closed are on none.
+  const std::size_t last = open_count_ - 1;
+  for (std::size_t row = 0; row < run_rows_.size(); ++row) {
+    for (std::size_t k = 0; k < run_counts_[row]; ++k) {
+      RowRun& run = run_rows_[row][k];
+      if (run.slot == at) {
+        run.slot = no_slot;
+      } else if (run.slot == last) {
+        run.slot = static_cast<std::uint8_t>(at);
+      }
+    }
+  }
+  if (at != last) {
+    open_[at] = open_[last];
+    open_left_[at] = open_left_[last];
+    open_right_[at] = open_right_[last];
+  }
+  open_count_ = last;
 }
 
 StaleScaler::Rect StaleScaler::band() const {

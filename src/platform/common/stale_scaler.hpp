@@ -5,9 +5,12 @@
 // of the rows it touches). Each stale picture row is scaled across once,
 // and the output rows that show it copy or blend it (a row that repeats
 // the one above copies that). It notes a few rectangles of the output
-// around what it wrote (neighbouring rows together while a row adds few
-// chunks, each as wide as the pixels written at its ends), so that a
-// presenter hands on little more than the changes.
+// around what it wrote, so that a presenter hands on little more than the
+// changes: by default neighbouring rows together while a row adds few
+// chunks, each as wide as the pixels written at its ends; given what a
+// rectangle costs the presenter in pixels, the pieces of each picture
+// row's output rows joined into rectangles that each take in no more than
+// that beside what was written (fewer pixels where lines slant).
 #pragma once
 
 #include <array>
@@ -43,6 +46,13 @@ class StaleScaler {
               const std::array<std::uint32_t, 16>& colours);
   const PixelRect& target() const { return scaler_.target(); }
 
+  // What handing on one more rectangle costs the presenter, in pixels of
+  // rectangle (0, the start: the rectangles follow the chunks instead).
+  // With a cost, the pieces written join into a rectangle while the pixels
+  // it takes in beside them stay within that cost, so that the rectangles
+  // cost least together, pixels and requests.
+  void set_rect_cost(int pixels) { rect_cost_px_ = pixels; }
+
   // Every pixel of the picture must be scaled again.
   void mark_all();
   // Rows rows of the picture changed: those chunks of them columns names
@@ -71,8 +81,34 @@ class StaleScaler {
 
  private:
   // Scales the stale pixels of output rows rows into out, noting the
-  // rectangles.
+  // rectangles along the chunks (without a cost of a rectangle).
   void scale_down(const std::uint8_t* picture, ChangedRows rows, std::uint8_t* out, int pitch);
+  // With a cost of a rectangle: a run of the output columns x0 .. x1 - 1
+  // that show a row of the picture, of which written pixels a row were
+  // written.
+  struct RowRun {
+    int x0 = 0;
+    int x1 = 0;
+    int written = 0;
+    std::uint8_t slot = 0;  // the open rectangle it went on
+  };
+  static constexpr std::uint8_t no_slot = 0xFF;
+  // Notes the runs of a row of the picture, shown in output rows rows, in
+  // the open rectangles; rows of the picture come top to bottom, runs left
+  // to right.
+  void note_runs(ChangedRows rows);
+  // Puts run on an open rectangle (one of those of the runs above it
+  // first), or on one of its own; returns the slot.
+  std::uint8_t note_run(ChangedRows rows, const RowRun& run, std::span<const RowRun> above);
+  // Whether the open rectangle i can take run in; the best so far, of the
+  // fewest pixels added, in best and best_added.
+  bool weigh(std::size_t i, ChangedRows rows, const RowRun& run, std::size_t& best,
+             std::int64_t& best_added) const;
+  // The pixels of run written in rows that r does not reach yet.
+  static std::int64_t written_in(const Rect& r, const RowRun& run, ChangedRows rows);
+  void add_rect(const Rect& r);
+  // Closes the open rectangle at, moving it to the rectangles noted.
+  void close_open(std::size_t at);
   // Row y of across_, at the target's first column.
   std::uint32_t* across_row(int y) {
     return across_.data() + static_cast<std::ptrdiff_t>(y) * scaler_.target().w;
@@ -98,9 +134,29 @@ class StaleScaler {
   // each of its columns.
   std::array<ChangedRows, column_chunks> chunk_columns_{};
   std::array<ChangedRows, screen_width_px> pixel_columns_{};
+  // The output rows that show each row of the picture.
+  std::array<ChangedRows, screen_height_px> row_outputs_{};
   ChangedRows written_rows_;  // output rows written since forget_written
   std::array<Rect, most_rects> rects_{};
   std::size_t rect_count_ = 0;
+  // The rectangles still growing while rect_cost_px_ > 0, each with the
+  // pixels written in it.
+  struct OpenRect {
+    Rect rect;
+    std::int64_t written = 0;
+  };
+  static constexpr std::size_t most_open = 32;  // the bits of a word
+  std::array<OpenRect, most_open> open_{};
+  // The first and one past the last column of each (what a run is
+  // compared with first).
+  std::array<int, most_open> open_left_{};
+  std::array<int, most_open> open_right_{};
+  std::size_t open_count_ = 0;
+  // The runs of the row being noted and of the row before, in turn.
+  std::array<std::array<RowRun, column_chunks>, 2> run_rows_{};
+  std::array<std::size_t, 2> run_counts_{};
+  std::size_t current_runs_ = 0;
+  int rect_cost_px_ = 0;
 };
 
 }  // namespace vtx

@@ -57,6 +57,12 @@ SDL_Renderer* renderer_for(SDL_Window* window) {
   return make_renderer(window);
 }
 
+// What one more rectangle pushed costs the X server, in pixels pushed: a
+// request costs it about 0.45 us, a pixel of a small rectangle about 1.1
+// ns (bench/push_cost.sh under Xvfb), so pieces join while the pixels
+// pushed beside them stay within some 400.
+constexpr int push_rect_cost_px = 400;
+
 }  // namespace
 
 std::unique_ptr<PictureWindow> PictureWindow::open(const std::string& title, ScaleMode mode) {
@@ -273,6 +279,7 @@ void PictureWindow::render_into_surface() {
       colours[i] = SDL_MapRGB(surface->format, rgb[i].r, rgb[i].g, rgb[i].b);
     }
     scaler_.layout(r, mode_, prescale_for(r), colours);
+    scaler_.set_rect_cost(push_rect_cost_px);
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     push_whole_ = true;
   }

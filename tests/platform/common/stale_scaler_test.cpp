@@ -143,62 +143,65 @@ TEST(StaleScaler, MarkedChangesKeepTheOutputAsTheWholeScalingAndInItsRects) {
       {1100, 800, 1104, letterbox_rect(1100, 800), ScaleMode::Smooth},
       {1400, 900, 1400, integer_rect(1400, 900), ScaleMode::Integer},
   };
-  for (const Output& o : outputs) {
-    SCOPED_TRACE(testing::Message()
-                 << o.width << " x " << o.height << " mode " << static_cast<int>(o.mode));
-    auto picture = std::make_unique<Picture>();
-    auto before = std::make_unique<Picture>();
-    ChangedColumns chunks;
-    StaleScaler scaler;
-    scaler.layout(o.target, o.mode, o.prescale(), test_palette());
-    std::vector<std::uint32_t> out = o.blank();
-    std::vector<std::uint32_t> shown = o.blank();
-    std::minstd_rand random(7);
-    // The first frame is the whole picture.
-    for (int y = 0; y < screen_height_px; ++y) {
-      for (int x = 0; x < screen_width_px; ++x)
-        (*picture)[pixel_offset(x, y)] = static_cast<std::uint8_t>((x / 7 + y / 5) % 16);
-    }
-    for (int frame = 0; frame < 40; ++frame) {
-      SCOPED_TRACE(testing::Message() << "frame " << frame);
-      scaler.scale(picture->data(), bytes(out), o.pitch());
-      ASSERT_TRUE(out == whole_scaling(*picture, o));
-      copy_written(scaler, o, out, shown);
-      ASSERT_TRUE(shown == out) << "a pixel written outside the rects";
-      scaler.forget_written();
-      // Changes marked one by one before they are shown; some frames as
-      // whole chunks, the others narrowed to the pixels that differ.
-      for (int i = 0; i < 1 + frame % 3; ++i) {
-        *before = *picture;
-        draw_something(*picture, random);
-        const ChangedRows rows = differences(*before, *picture, chunks);
-        scaler.mark(frame % 4 == 1 ? nullptr : picture->data(), rows, &chunks);
+  // Rectangles along the chunks, and joined by a cost of a rectangle.
+  for (const int rect_cost : {0, 400})
+    for (const Output& o : outputs) {
+      SCOPED_TRACE(testing::Message() << o.width << " x " << o.height << " mode "
+                                      << static_cast<int>(o.mode) << " rect cost " << rect_cost);
+      auto picture = std::make_unique<Picture>();
+      auto before = std::make_unique<Picture>();
+      ChangedColumns chunks;
+      StaleScaler scaler;
+      scaler.layout(o.target, o.mode, o.prescale(), test_palette());
+      scaler.set_rect_cost(rect_cost);
+      std::vector<std::uint32_t> out = o.blank();
+      std::vector<std::uint32_t> shown = o.blank();
+      std::minstd_rand random(7);
+      // The first frame is the whole picture.
+      for (int y = 0; y < screen_height_px; ++y) {
+        for (int x = 0; x < screen_width_px; ++x)
+          (*picture)[pixel_offset(x, y)] = static_cast<std::uint8_t>((x / 7 + y / 5) % 16);
       }
-      if (frame == 20) {
-        // Nothing shown: all of the target in the first colour.
-        scaler.mark_all();
-        scaler.scale(nullptr, bytes(out), o.pitch());
-        ASSERT_TRUE(out == whole_scaling(Picture{}, o));
+      for (int frame = 0; frame < 40; ++frame) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        scaler.scale(picture->data(), bytes(out), o.pitch());
+        ASSERT_TRUE(out == whole_scaling(*picture, o));
+        copy_written(scaler, o, out, shown);
+        ASSERT_TRUE(shown == out) << "a pixel written outside the rects";
         scaler.forget_written();
-        shown = out;
-        // Then the whole picture again, with a change marked before it is
-        // shown.
-        scaler.mark_all();
-        *before = *picture;
-        draw_something(*picture, random);
-        scaler.mark(picture->data(), differences(*before, *picture, chunks), &chunks);
+        // Changes marked one by one before they are shown; some frames as
+        // whole chunks, the others narrowed to the pixels that differ.
+        for (int i = 0; i < 1 + frame % 3; ++i) {
+          *before = *picture;
+          draw_something(*picture, random);
+          const ChangedRows rows = differences(*before, *picture, chunks);
+          scaler.mark(frame % 4 == 1 ? nullptr : picture->data(), rows, &chunks);
+        }
+        if (frame == 20) {
+          // Nothing shown: all of the target in the first colour.
+          scaler.mark_all();
+          scaler.scale(nullptr, bytes(out), o.pitch());
+          ASSERT_TRUE(out == whole_scaling(Picture{}, o));
+          scaler.forget_written();
+          shown = out;
+          // Then the whole picture again, with a change marked before it is
+          // shown.
+          scaler.mark_all();
+          *before = *picture;
+          draw_something(*picture, random);
+          scaler.mark(picture->data(), differences(*before, *picture, chunks), &chunks);
+        }
       }
+      // Chunks named that show no change: nothing stale, nothing written.
+      scaler.scale(picture->data(), bytes(out), o.pitch());
+      scaler.forget_written();
+      chunks.rows.fill(all_column_chunks);
+      scaler.mark(picture->data(), ChangedRows::all(screen_height_px), &chunks);
+      EXPECT_FALSE(scaler.stale());
+      scaler.scale(picture->data(), bytes(out), o.pitch());
+      EXPECT_TRUE(scaler.rects().empty());
+      EXPECT_FALSE(scaler.too_many_rects());
     }
-    // Chunks named that show no change: nothing stale, nothing written.
-    scaler.scale(picture->data(), bytes(out), o.pitch());
-    scaler.forget_written();
-    chunks.rows.fill(all_column_chunks);
-    scaler.mark(picture->data(), ChangedRows::all(screen_height_px), &chunks);
-    EXPECT_FALSE(scaler.stale());
-    scaler.scale(picture->data(), bytes(out), o.pitch());
-    EXPECT_TRUE(scaler.rects().empty());
-    EXPECT_FALSE(scaler.too_many_rects());
-  }
 }
 
 TEST(StaleScaler, ALonePixelNotesOnlyTheOutputNearIt) {
@@ -223,6 +226,47 @@ TEST(StaleScaler, ALonePixelNotesOnlyTheOutputNearIt) {
   EXPECT_TRUE(r.x <= 300 * 1000 / 640 && 300 * 1000 / 640 < r.x + r.w);
   EXPECT_TRUE(r.y <= 200 * 750 / 350 && 200 * 750 / 350 < r.y + r.h);
   EXPECT_TRUE(out == whole_scaling(*picture, o));
+}
+
+TEST(StaleScaler, WithACostOfARectangleSlantedLinesTakeFewPixelsBesideThem) {
+  // Lines across the picture at several slants, and a box outline: with a
+  // cost of a rectangle, the rectangles hold what changed and about that
+  // cost beside it each; along the chunks, a slanted line takes in a
+  // triangle of unchanged pixels a rectangle.
+  const Output o{1352, 1014, 1352, letterbox_rect(1352, 1014), ScaleMode::Sharp};
+  constexpr int rect_cost = 400;
+  for (const int run : {1, 3, 8}) {
+    SCOPED_TRACE(testing::Message() << "slant " << run << " across a row down");
+    auto picture = std::make_unique<Picture>();
+    StaleScaler scaler;
+    scaler.layout(o.target, o.mode, o.prescale(), test_palette());
+    scaler.set_rect_cost(rect_cost);
+    std::vector<std::uint32_t> out = o.blank();
+    scaler.scale(picture->data(), bytes(out), o.pitch());
+    scaler.forget_written();
+    std::vector<std::uint32_t> shown = out;
+    auto before = std::make_unique<Picture>(*picture);
+    for (int y = 20; y < 330; ++y) {
+      for (int x = 0; x < run; ++x) (*picture)[pixel_offset(40 + (y - 20) * run / 2 + x, y)] = 11;
+    }
+    for (int x = 100; x < 500; ++x) (*picture)[pixel_offset(x, 100)] = 5;
+    for (int y = 100; y < 300; ++y) (*picture)[pixel_offset(100, y)] = 5;
+    ChangedColumns chunks;
+    scaler.mark(picture->data(), differences(*before, *picture, chunks), &chunks);
+    const std::vector<std::uint32_t> old = out;
+    scaler.scale(picture->data(), bytes(out), o.pitch());
+    ASSERT_FALSE(scaler.too_many_rects());
+    copy_written(scaler, o, out, shown);
+    EXPECT_TRUE(shown == out);
+    EXPECT_TRUE(out == whole_scaling(*picture, o));
+    std::int64_t changed = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) changed += out[i] != old[i] ? 1 : 0;
+    std::int64_t area = 0;
+    for (const StaleScaler::Rect& r : scaler.rects()) area += std::int64_t{r.w} * r.h;
+    const auto count = static_cast<std::int64_t>(scaler.rects().size());
+    EXPECT_LE(area, 2 * changed + count * rect_cost) << count << " rectangles";
+    EXPECT_LE(count * rect_cost, 2 * changed + std::int64_t{40} * rect_cost) << area << " pixels";
+  }
 }
 
 TEST(StaleScaler, PastTheCapOfRectsTheBandOfRowsWrittenStandsForThem) {
