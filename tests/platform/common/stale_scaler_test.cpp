@@ -246,8 +246,11 @@ TEST(StaleScaler, WithACostOfARectangleSlantedLinesTakeFewPixelsBesideThem) {
     scaler.forget_written();
     std::vector<std::uint32_t> shown = out;
     auto before = std::make_unique<Picture>(*picture);
+    // Each line ends where it would leave the picture on the right.
     for (int y = 20; y < 330; ++y) {
-      for (int x = 0; x < run; ++x) (*picture)[pixel_offset(40 + (y - 20) * run / 2 + x, y)] = 11;
+      const int left = 40 + (y - 20) * run / 2;
+      if (left + run > screen_width_px) break;
+      for (int x = 0; x < run; ++x) (*picture)[pixel_offset(left + x, y)] = 11;
     }
     for (int x = 100; x < 500; ++x) (*picture)[pixel_offset(x, 100)] = 5;
     for (int y = 100; y < 300; ++y) (*picture)[pixel_offset(100, y)] = 5;
