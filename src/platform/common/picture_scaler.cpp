@@ -158,11 +158,10 @@ void PictureScaler::scale_across(const std::uint8_t* picture,
 void blend_rows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t weight,
                 std::uint32_t* out, int count) {
 #if defined(__wasm__) && !defined(__wasm_simd128__)
-  // WebAssembly without its vector operations does the loop below a byte
-  // at a time: two channels to a multiply go four times faster there.
+  // WebAssembly without its vector operations would do the loop below a
+  // byte at a time: two channels to a multiply go four times faster there.
   for (int i = 0; i < count; ++i) out[i] = blend_pixels(upper[i], lower[i], weight);
-  return;
-#endif
+#else
   // Channel by channel, as blend_pixels does it (each channel's sum stays
   // below 65 536): a loop over bytes with 16-bit sums, which the compiler
   // does sixteen bytes at a time.
@@ -176,6 +175,7 @@ void blend_rows(const std::uint32_t* upper, const std::uint32_t* lower, std::uin
     const auto sum = static_cast<std::uint16_t>(a[i] * keep + b[i] * with);
     to[i] = static_cast<std::uint8_t>(sum >> 8);
   }
+#endif
 }
 
 }  // namespace vtx

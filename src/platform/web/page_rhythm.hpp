@@ -48,8 +48,9 @@ class PageRhythm {
   // longer slices, 50 a second.
   static constexpr double worker_slice_ms = 20.0;
   // An unpaced run shows its picture 25 times a second: as smooth as a
-  // run of tens of thousands of frames between two pictures can look, and
-  // showing it (scaled to the canvas) takes a tenth of the time otherwise.
+  // run of tens of thousands of frames between two pictures can look.
+  // Each show, scaled to the canvas, costs about 2 ms: 50 a second took a
+  // tenth of the drawing's time.
   static constexpr double unpaced_show_ms = 40.0;
   // The longest a paced run draws before it waits, however many frames
   // are due: a speed the machine cannot reach must not freeze the page.
