@@ -12,6 +12,7 @@ bool KeyBuffer::push(KeyEvent key) {
     count_.store(n + 1, std::memory_order_release);
   }
   changed_.notify_all();
+  if (turns_) turns_->news();
   return true;
 }
 
@@ -24,6 +25,7 @@ void KeyBuffer::request_stop(int exit_status) {
     stop_status_.compare_exchange_strong(none, exit_status, std::memory_order_acq_rel);
   }
   changed_.notify_all();
+  if (turns_) turns_->news();
 }
 
 void KeyBuffer::wake() {
@@ -32,13 +34,23 @@ void KeyBuffer::wake() {
     woken_ = true;
   }
   changed_.notify_all();
+  if (turns_) turns_->news();
 }
 
 void KeyBuffer::wait_until(Steady::time_point deadline) {
   std::unique_lock lock(mutex_);
-  changed_.wait_until(lock, deadline, [&] {
+  const auto ends = [&] {
     return woken_ || count_.load(std::memory_order_relaxed) != 0 || stop_requested();
-  });
+  };
+  if (turns_) {
+    while (!ends() && Steady::now() < deadline) {
+      lock.unlock();
+      turns_->give_back(deadline);
+      lock.lock();
+    }
+  } else {
+    changed_.wait_until(lock, deadline, ends);
+  }
   woken_ = false;
 }
 
@@ -49,8 +61,16 @@ KeyState KeyBuffer::key_state() {
 
 std::optional<KeyEvent> KeyBuffer::wait_key() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock,
-                [&] { return count_.load(std::memory_order_relaxed) != 0 || stop_requested(); });
+  const auto ends = [&] { return count_.load(std::memory_order_relaxed) != 0 || stop_requested(); };
+  if (turns_) {
+    while (!ends()) {
+      lock.unlock();
+      turns_->give_back(Steady::time_point::max());
+      lock.lock();
+    }
+  } else {
+    changed_.wait(lock, ends);
+  }
   const std::size_t n = count_.load(std::memory_order_relaxed);
   if (n == 0) return std::nullopt;
   const KeyEvent key = ring_[head_];

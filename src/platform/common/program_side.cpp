@@ -33,9 +33,11 @@ void ProgramSide::end_frame() {
   follow_speed();
   bool published = false;
   bool changed = false;
+  bool waited = false;
   while (keys_.key_state() == KeyState::Empty) {
     const FramePacer::Nanoseconds wait = pacer_.wait();
     if (wait <= FramePacer::Nanoseconds(0)) break;
+    waited = true;
     if (!published && wait >= publish_wait) {
       changed = handover_.publish();
       published = true;
@@ -51,7 +53,11 @@ void ProgramSide::end_frame() {
     keys_.wait_until(KeyBuffer::Steady::now() + still_rest);
     if (follow_speed()) still_frames_ = 0;
     pacer_.restart();
+    waited = true;
   }
+  // A program that takes turns with the host and has no time to wait (a
+  // high speed) still lets the host show its picture and take its events.
+  if (!waited) keys_.pass_turn();
   pacer_.frame_begins();
 }
 
@@ -81,8 +87,14 @@ int ProgramSide::read_input_byte() {
 int ProgramSide::next_byte() {
   if (!streams_.input_ready(0)) {
     handover_.publish();
-    while (!streams_.input_ready(input_stop_check_ms)) {
+    // Taking turns, the host's thread is not blocked: the program looks
+    // again after each check's time, or at a key.
+    const bool turns = keys_.takes_turns();
+    while (!streams_.input_ready(turns ? 0 : input_stop_check_ms)) {
       if (keys_.stop_requested()) return input_stopped;
+      if (turns) {
+        keys_.wait_until(KeyBuffer::Steady::now() + std::chrono::milliseconds(input_stop_check_ms));
+      }
     }
     pacer_.restart();
   }

@@ -39,13 +39,17 @@ ThreadedHost::ThreadedHost(Clock& clock, PollableStreams& streams, Bell& bell, F
     : speed_(speed), services_(keys_, handover_, clock, streams, speed_), bell_(bell) {}
 
 ThreadedHost::~ThreadedHost() {
-  if (!program_.joinable()) return;
+  if (!program_.joinable() && !(turns_ && !turns_->ended())) return;
   keys_.request_stop(0);
-  program_.join();
+  try {
+    join();
+  } catch (...) {
+    // The program's end was asked for; what it threw on the way is moot.
+  }
 }
 
 void ThreadedHost::start(const VariantProfile& profile, RunObserver* observer,
-                         const DemoSettings& demo) {
+                         const DemoSettings& demo, ProgramRuns runs) {
   KeySource* keys = &services_;
   if (demo.mode != DemoMode::Off) {
     demo_.emplace(services_, services_, profile, demo, observer);
@@ -53,6 +57,14 @@ void ThreadedHost::start(const VariantProfile& profile, RunObserver* observer,
     observer = &*demo_;
   }
   const Platform platform{services_, *keys, services_, services_, bell_};
+  if (runs == ProgramRuns::InTurns) {
+    turns_.emplace([this, &profile, platform, observer] {
+      status_ = run_program(profile, platform, observer);
+      finished_.store(true, std::memory_order_release);
+    });
+    keys_.take_turns(&*turns_);
+    return;
+  }
   const StopSignalsBlocked blocked;
   program_ = std::thread([this, &profile, platform, observer] {
     status_ = run_program(profile, platform, observer);
@@ -62,6 +74,12 @@ void ThreadedHost::start(const VariantProfile& profile, RunObserver* observer,
 
 int ThreadedHost::join() {
   if (program_.joinable()) program_.join();
+  // Every wait of the program ends at a stop request; its turns run until
+  // it has ended.
+  while (turns_ && !turns_->ended()) {
+    if (!finished_.load(std::memory_order_acquire)) keys_.request_stop(0);
+    turns_->run_turn();
+  }
   return status_;
 }
 

@@ -1,6 +1,8 @@
 // The shape of the hosts that show the picture while the program runs (the
 // window, the terminal): the program's main flow runs on a thread of its
-// own, and the process's main thread reads the host's input and presents.
+// own, or as a fibre taking turns with the process's main thread
+// (program_turns.hpp), and the process's main thread reads the host's
+// input and presents.
 // What passes between the two threads lives here: the key buffer with the
 // request to stop, the picture handover, the program's services, the
 // thread with its finished flag and exit status, and the report of the end.
@@ -18,6 +20,7 @@
 #include "platform/common/picture_handover.hpp"
 #include "platform/common/posix_streams.hpp"
 #include "platform/common/program_side.hpp"
+#include "platform/common/program_turns.hpp"
 #include "platform/common/speed_control.hpp"
 
 namespace vtx {
@@ -38,11 +41,17 @@ class ThreadedHost {
   ThreadedHost(const ThreadedHost&) = delete;
   ThreadedHost& operator=(const ThreadedHost&) = delete;
 
-  // Starts the program's thread. Stop signals stay blocked on it, so that
-  // they go to the main thread and interrupt its waits. In demo mode the
-  // host gives the program its keys (demo_keys.hpp).
+  // Where the program's main flow runs.
+  enum class ProgramRuns { OnItsOwnThread, InTurns };
+
+  // Starts the program's thread, or readies its turns (the host's loop
+  // then runs them: turns()). Stop signals stay blocked on the program's
+  // thread, so that they go to the main thread and interrupt its waits. In
+  // demo mode the host gives the program its keys (demo_keys.hpp).
   void start(const VariantProfile& profile, RunObserver* observer = nullptr,
-             const DemoSettings& demo = {});
+             const DemoSettings& demo = {}, ProgramRuns runs = ProgramRuns::OnItsOwnThread);
+  // The program's turns when it takes them, else nullptr.
+  ProgramTurns* turns() { return turns_ ? &*turns_ : nullptr; }
 
   KeyBuffer& keys() { return keys_; }
   PictureHandover& handover() { return handover_; }
@@ -57,7 +66,8 @@ class ThreadedHost {
   // The exit status; read it only once finished() holds.
   const int& status() const { return status_; }
 
-  // Waits for the program's thread; returns the program's exit status.
+  // Waits for the program's thread, or runs its turns until it ends;
+  // returns the program's exit status.
   int join();
 
   // The report of the end that was drawn on the picture (a fatal error's
@@ -74,6 +84,7 @@ class ThreadedHost {
   std::atomic<bool> finished_{false};
   int status_ = 0;
   std::thread program_;
+  std::optional<ProgramTurns> turns_;
 };
 
 }  // namespace vtx

@@ -30,6 +30,7 @@ KeyBuffer* watched_keys = nullptr;
 const std::atomic<bool>* watched_finished = nullptr;
 const int* watched_status = nullptr;
 const std::function<void()>* watched_save_files = nullptr;
+ProgramTurns* watched_turns = nullptr;
 
 // How long the program may take for its orderly end once the display is gone.
 constexpr auto ending_grace = std::chrono::seconds(3);
@@ -40,7 +41,7 @@ extern "C" int display_lost(void*) {
   write_standard_error(note);
   if (watched_keys && watched_finished && watched_status) {
     // Called on the main thread, inside a window call; the program's thread
-    // needs nothing from it to end.
+    // needs nothing from it to end, nor do its turns, run from here.
     watched_keys->request_stop(0);
     // The files being written are finished before anything else, the
     // process's end included.
@@ -48,7 +49,15 @@ extern "C" int display_lost(void*) {
     const auto deadline = std::chrono::steady_clock::now() + ending_grace;
     while (!watched_finished->load(std::memory_order_acquire) &&
            std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (watched_turns) {
+        try {
+          watched_turns->run_turn();
+        } catch (...) {
+          break;
+        }
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
     }
     std::fflush(stdout);
     std::fflush(stderr);
@@ -83,7 +92,7 @@ SetIoErrorHandler x_set_io_error_handler() {
 
 DisplayLossWatch::DisplayLossWatch(std::string_view program, KeyBuffer& keys,
                                    const std::atomic<bool>& finished, const int& status,
-                                   std::function<void()> save_files)
+                                   std::function<void()> save_files, ProgramTurns* turns)
     : save_files_(std::move(save_files)) {
   const SetIoErrorHandler set = x_set_io_error_handler();
   if (!set) return;
@@ -92,6 +101,7 @@ DisplayLossWatch::DisplayLossWatch(std::string_view program, KeyBuffer& keys,
   watched_finished = &finished;
   watched_status = &status;
   watched_save_files = &save_files_;
+  watched_turns = turns;
   previous_handler_ = reinterpret_cast<void*>(set(display_lost));
   installed_ = true;
 }
@@ -105,6 +115,7 @@ DisplayLossWatch::~DisplayLossWatch() {
   watched_finished = nullptr;
   watched_status = nullptr;
   watched_save_files = nullptr;
+  watched_turns = nullptr;
 }
 
 void handle_refused_requests() {

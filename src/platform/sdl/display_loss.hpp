@@ -10,12 +10,14 @@
 #include <string_view>
 
 #include "platform/common/key_buffer.hpp"
+#include "platform/common/program_turns.hpp"
 
 namespace vtx {
 
 // Watches for the loss while the program named program runs on the thread
-// that sets finished once status holds its exit status. Does nothing when
-// the video driver is not X11. The watch ends with the object.
+// that sets finished once status holds its exit status, or in turns (then
+// the loss runs them until the program has ended). Does nothing when the
+// video driver is not X11. The watch ends with the object.
 //
 // On the loss, save_files runs first, on the thread that noticed it (the
 // window's), before the process ends: there the files still being written
@@ -23,7 +25,8 @@ namespace vtx {
 class DisplayLossWatch {
  public:
   DisplayLossWatch(std::string_view program, KeyBuffer& keys, const std::atomic<bool>& finished,
-                   const int& status, std::function<void()> save_files = {});
+                   const int& status, std::function<void()> save_files = {},
+                   ProgramTurns* turns = nullptr);
   ~DisplayLossWatch();
   DisplayLossWatch(const DisplayLossWatch&) = delete;
   DisplayLossWatch& operator=(const DisplayLossWatch&) = delete;

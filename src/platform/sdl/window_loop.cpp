@@ -1,6 +1,7 @@
 // The window's main loop.
 #include "platform/sdl/window_loop.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <string>
@@ -206,7 +207,12 @@ void WindowLoop::present_frame() {
   window_.present();
 }
 
-void WindowLoop::run(const std::atomic<bool>& finished, const std::function<bool()>& showing) {
+void WindowLoop::run(const std::atomic<bool>& finished, const std::function<bool()>& showing,
+                     ProgramTurns* turns) {
+  if (turns) {
+    run_in_turns(finished, showing, *turns);
+    return;
+  }
   using clock = std::chrono::steady_clock;
   const auto period = std::chrono::nanoseconds(1'000'000'000 / window_.refresh_hz());
   auto next_tick = clock::now();
@@ -227,23 +233,73 @@ void WindowLoop::run(const std::atomic<bool>& finished, const std::function<bool
       continue;
     }
     // Until the next tick, or resting, until an event or to look again now
-    // and then. Waiting takes every event that came meanwhile first, so
-    // each tick, however slow, is followed by the events; the wait is
-    // rounded up to whole milliseconds, so that the loop wakes once a tick
-    // rather than once early and again for the rest.
+    // and then.
     const bool resting = idle_ticks >= rest_after_idle_ticks;
-    const auto wait_ms =
-        resting ? rest_check_.count()
-                : std::chrono::ceil<std::chrono::milliseconds>(next_tick - now).count();
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms < 1 ? 1 : wait_ms)) != 0) {
-      handle_event(event);
-      // The rest of a burst of events at once.
-      pump_events();
-      idle_ticks = 0;
-    }
+    wait_for_events(resting ? now + rest_check_ : next_tick, now);
+    if (events_came_) idle_ticks = 0;
   }
   stop_recording();
+}
+
+void WindowLoop::run_in_turns(const std::atomic<bool>& finished,
+                              const std::function<bool()>& showing, ProgramTurns& turns) {
+  using clock = std::chrono::steady_clock;
+  const auto period = std::chrono::nanoseconds(1'000'000'000 / window_.refresh_hz());
+  auto last_tick = clock::now() - 2 * period;
+  int idle_ticks = 0;
+  while (!finished.load(std::memory_order_acquire)) {
+    const bool shown = !showing || showing();
+    bool ran = false;
+    if (clock::now() >= turns.next_turn()) {
+      turns.run_turn();
+      ran = true;
+      if (finished.load(std::memory_order_acquire)) break;
+    }
+    // The picture right after the program's turn that drew it, at the
+    // display's rate at most (a little early is fine: the frames' own
+    // clock and the display's are never quite in step); without turns, the
+    // loop's own chores (a stop signal, the bell, a note's end, the window
+    // drawn again) every other frame of the display, or every rest_check
+    // while nothing changes.
+    const bool resting = idle_ticks >= rest_after_idle_ticks;
+    const auto since = clock::now() - last_tick;
+    if ((ran && since >= period * 3 / 4) || (!resting && since >= 2 * period) ||
+        (resting && since >= rest_check_) || (dirty_ && since >= period / 2)) {
+      idle_ticks = shown && tick() ? 0 : idle_ticks + 1;
+      last_tick = clock::now();
+    }
+    const auto now = clock::now();
+    auto wake = resting ? last_tick + rest_check_ : last_tick + 2 * period;
+    if (dirty_) wake = std::min(wake, last_tick + period / 2);
+    wake = std::min(wake, turns.next_turn());
+    if (wake <= now) {
+      // No time to wait (a program that never waits): the events that came
+      // meanwhile, and on.
+      if (pump_events()) idle_ticks = 0;
+      continue;
+    }
+    wait_for_events(wake, now);
+    if (events_came_) idle_ticks = 0;
+  }
+  stop_recording();
+}
+
+void WindowLoop::wait_for_events(std::chrono::steady_clock::time_point until,
+                                 std::chrono::steady_clock::time_point now) {
+  // Waiting takes every event that came meanwhile first, so each tick,
+  // however slow, is followed by the events; the wait is rounded up to
+  // whole milliseconds, so that the loop wakes once rather than once early
+  // and again for the rest.
+  events_came_ = false;
+  const auto wait_ms = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
+  const int timeout = wait_ms < 1 ? 1 : wait_ms > 60'000 ? 60'000 : static_cast<int>(wait_ms);
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, timeout) != 0) {
+    handle_event(event);
+    // The rest of a burst of events at once.
+    pump_events();
+    events_came_ = true;
+  }
 }
 
 }  // namespace vtx

@@ -21,6 +21,7 @@
 #include "platform/common/key_translation.hpp"
 #include "platform/common/loop_keys.hpp"
 #include "platform/common/picture_handover.hpp"
+#include "platform/common/program_turns.hpp"
 #include "platform/common/speed_control.hpp"
 #include "platform/record/live_recording.hpp"
 #include "platform/sdl/bell_sound.hpp"
@@ -65,7 +66,10 @@ class WindowLoop {
   // is asked at every pass of the loop whether the window is still there to
   // show the picture in (a window of another program may go away); once it
   // says no, the loop presents nothing more and only waits for the end.
-  void run(const std::atomic<bool>& finished, const std::function<bool()>& showing = {});
+  // With turns, the program's main flow runs in them on this thread: each
+  // turn when it is due, and the picture it drew presented right after.
+  void run(const std::atomic<bool>& finished, const std::function<bool()>& showing = {},
+           ProgramTurns* turns = nullptr);
 
   // The display is gone: a recording going on is finished and saved,
   // without a word to the window, its outcome on standard error.
@@ -83,6 +87,13 @@ class WindowLoop {
   virtual void present_frame();
 
  private:
+  void run_in_turns(const std::atomic<bool>& finished, const std::function<bool()>& showing,
+                    ProgramTurns& turns);
+  // Waits for the window's events until the time until (at least a
+  // millisecond), handling those that come; events_came_ says whether any
+  // did.
+  void wait_for_events(std::chrono::steady_clock::time_point until,
+                       std::chrono::steady_clock::time_point now);
   void key_down(const SDL_KeyboardEvent& event);
   void toggle_recording();
   // Ends a recording going on, saying where it went.
@@ -114,6 +125,7 @@ class WindowLoop {
   LiveRecording recording_;
   bool showing_picture_ = false;
   bool dirty_ = true;
+  bool events_came_ = false;
   std::uint64_t presented_ = 0;
   RunObserver* observer_ = nullptr;
 };

@@ -1,6 +1,6 @@
-// The window session: the program's main flow runs on a thread of its own
-// while the process's main thread owns every window-library call (events,
-// rendering, sound).
+// The window session: the program's main flow runs in turns with the
+// window's loop on the process's main thread, which owns every
+// window-library call (events, rendering, sound).
 //
 // Only a real graphical display counts: with none, the window library would
 // pick an invisible driver (offscreen, dummy) and the program would run
@@ -100,11 +100,12 @@ std::optional<int> run_in_window(const VariantProfile& profile, const HostSettin
     WindowLoop loop(*window, host.handover(), host.keys(), bell, host.speed_control(), settings,
                     profile.name);
     loop.set_observer(observer);
-    host.start(profile, observer, settings.demo);
+    host.start(profile, observer, settings.demo, ThreadedHost::ProgramRuns::InTurns);
     {
       const DisplayLossWatch watch(profile.name, host.keys(), host.finished(), host.status(),
-                                   [&loop] { loop.save_files_without_display(); });
-      loop.run(host.finished());
+                                   [&loop] { loop.save_files_without_display(); },
+                                   host.turns());
+      loop.run(host.finished(), {}, host.turns());
     }
     status = host.join();
     report = host.report();
