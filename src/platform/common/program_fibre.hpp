@@ -5,11 +5,11 @@
 // of two threads handing the picture to each other.
 #pragma once
 
+#include <ucontext.h>
+
 #include <cstddef>
 #include <exception>
 #include <functional>
-
-#include <ucontext.h>
 
 namespace vtx {
 

@@ -102,9 +102,9 @@ std::optional<int> run_in_window(const VariantProfile& profile, const HostSettin
     loop.set_observer(observer);
     host.start(profile, observer, settings.demo, ThreadedHost::ProgramRuns::InTurns);
     {
-      const DisplayLossWatch watch(profile.name, host.keys(), host.finished(), host.status(),
-                                   [&loop] { loop.save_files_without_display(); },
-                                   host.turns());
+      const DisplayLossWatch watch(
+          profile.name, host.keys(), host.finished(), host.status(),
+          [&loop] { loop.save_files_without_display(); }, host.turns());
       loop.run(host.finished(), {}, host.turns());
     }
     status = host.join();
