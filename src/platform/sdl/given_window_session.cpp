@@ -1,7 +1,7 @@
 // The session in a window another program made. As the window session, the
-// program's main flow runs on a thread of its own while the process's main
-// thread owns every window-library call; the window is watched on a
-// connection of our own for its end.
+// program's main flow runs in turns with the window's loop on the process's
+// main thread, which owns every window-library call; the window is watched
+// on a connection of our own for its end.
 //
 // A stop signal ends the run at once, also when the main thread is stuck
 // in a call to a slow or stalled display: a guard thread asks the program
@@ -80,8 +80,8 @@ class StopGuard {
       const auto deadline = std::chrono::steady_clock::now() + stop_grace;
       changed_.wait_until(lock, deadline, [this] { return over_; });
       if (over_) return;
-      // The main thread is stuck in the display: the program's own end
-      // needs nothing from it, the process's does.
+      // The main thread is stuck in the display: the program, which takes
+      // its turns there, cannot end in order; the process ends.
       _exit(128 + signal_number);
     }
   }
@@ -149,10 +149,11 @@ int run_in_given_window(const VariantProfile& profile, const HostSettings& setti
     ThreadedHost host(clock, streams, bell, settings.speed);
     WindowLoop loop(*window, host.handover(), host.keys(), bell, host.speed_control(), settings,
                     profile.name);
-    host.start(profile, nullptr, settings.demo);
+    host.start(profile, nullptr, settings.demo, ThreadedHost::ProgramRuns::InTurns);
     {
       const StopGuard guard(host.keys());
-      const DisplayLossWatch loss(profile.name, host.keys(), host.finished(), host.status());
+      const DisplayLossWatch loss(profile.name, host.keys(), host.finished(), host.status(), {},
+                                  host.turns());
       KeyBuffer& keys = host.keys();
       // Resting at a prompt, the loop looks often enough that the orderly
       // end after a stop signal comes within the guard's grace.
@@ -160,18 +161,21 @@ int run_in_given_window(const VariantProfile& profile, const HostSettings& setti
       // The window loop, the given window watched at every pass: once it
       // is gone the program is asked to end, and stop signals, which the
       // loop's ticks pass on, are passed on here.
-      loop.run(host.finished(), [&] {
-        if (!window_gone && (!watch->still_there() || GivenWindowWatch::window_refused())) {
-          window_gone = true;
-          keys.request_stop(no_window_status);
-        }
-        if (window_gone) {
-          if (const int signal_number = pending_stop_signal()) {
-            keys.request_stop(128 + signal_number);
-          }
-        }
-        return !window_gone;
-      });
+      loop.run(
+          host.finished(),
+          [&] {
+            if (!window_gone && (!watch->still_there() || GivenWindowWatch::window_refused())) {
+              window_gone = true;
+              keys.request_stop(no_window_status);
+            }
+            if (window_gone) {
+              if (const int signal_number = pending_stop_signal()) {
+                keys.request_stop(128 + signal_number);
+              }
+            }
+            return !window_gone;
+          },
+          host.turns());
     }
     status = host.join();
   }
