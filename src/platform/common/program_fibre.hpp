@@ -40,8 +40,8 @@ class ProgramFibre {
   // Switches from the context from into to, telling the address checker
   // (when built with it) which stack comes next; ending: the one left is
   // not used again.
-  void switch_to(ucontext_t& from, ucontext_t& to, const void* stack, std::size_t size,
-                 bool ending);
+  static void switch_to(ucontext_t& from, ucontext_t& to, const void* stack, std::size_t size,
+                        bool ending);
 
   std::function<void()> body_;
   void* mapping_ = nullptr;
