@@ -219,7 +219,9 @@ SDL_Surface* SharedMemoryPush::surface_for(int width, int height) {
 
 void SharedMemoryPush::take_events() {
   Display* display = x_->display;
-  while (XPending(display) > 0) {
+  // One read of what came; then only what that read brought.
+  for (int queued = XEventsQueued(display, QueuedAfterReading); queued > 0;
+       queued = XEventsQueued(display, QueuedAlready)) {
     XEvent event;
     XNextEvent(display, &event);
     if (event.type == x_->completion && event.xany.serial >= last_request_) unread_ = false;
