@@ -12,6 +12,7 @@
 
 #include <bit>
 #include <chrono>
+#include <cstdint>
 
 namespace vtx {
 
@@ -25,10 +26,13 @@ struct SharedMemoryPush::Connection {
   XShmSegmentInfo segment{};
   XImage* image = nullptr;
 
+  Connection() = default;
   ~Connection() {
     if (gc) XFreeGC(display, gc);
     if (display) XCloseDisplay(display);
   }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
 };
 
 namespace {
@@ -168,8 +172,10 @@ bool SharedMemoryPush::make_image(int width, int height) {
     return false;
   }
   segment.shmaddr = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+  // shmat's failure is the address -1.
+  const bool mapped = reinterpret_cast<std::intptr_t>(segment.shmaddr) != -1;
   bool attached = false;
-  if (segment.shmaddr != reinterpret_cast<char*>(-1)) {
+  if (mapped) {
     segment.readOnly = False;
     RefusalsNoted refusals(x.display);
     attached = XShmAttach(x.display, &segment) && !refusals.any();
@@ -179,7 +185,7 @@ bool SharedMemoryPush::make_image(int width, int height) {
   // among them, leaves nothing behind.
   shmctl(segment.shmid, IPC_RMID, nullptr);
   if (!attached) {
-    if (segment.shmaddr != reinterpret_cast<char*>(-1)) shmdt(segment.shmaddr);
+    if (mapped) shmdt(segment.shmaddr);
     XDestroyImage(image);
     return false;
   }
