@@ -84,7 +84,9 @@ std::unique_ptr<PictureWindow> PictureWindow::shown(SDL_Window* window, ScaleMod
   const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   if (choose_presenter(driver ? driver : "") == Presenter::WindowSurface) {
     // Through a surface: our own push where the display allows it, and
-    // then the window library's surface is never made.
+    // then the window library's surface is never made (unless the push
+    // fails later, and then it is the display's framebuffer too).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (std::unique_ptr<SharedMemoryPush> push = SharedMemoryPush::open(window)) {
       std::unique_ptr<PictureWindow> w(new PictureWindow(window, nullptr, mode, name));
       w->foreign_ = foreign;
@@ -281,15 +283,15 @@ void PictureWindow::toggle_fullscreen() {
 }
 
 SDL_Surface* PictureWindow::current_surface() {
-  if (push_) {
+  if (push_ && !push_->refused()) {
     int w = 0;
     int h = 0;
     SDL_GetWindowSizeInPixels(window_, &w, &h);
     if (SDL_Surface* surface = push_->surface_for(w, h)) return surface;
-    // No image of the new size can be made: the window library's surface
-    // from now on.
-    push_.reset();
   }
+  // The server refused the push's requests, or no image of the new size
+  // can be made: the window library's surface from now on.
+  push_.reset();
   return SDL_GetWindowSurface(window_);
 }
 

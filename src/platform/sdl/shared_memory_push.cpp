@@ -16,6 +16,35 @@
 
 namespace vtx {
 
+namespace {
+
+// The server's refusals of our connection's requests (the shared memory by
+// a server that cannot reach it, the window destroyed from outside) are
+// noted here and never end the process, while those of every other
+// connection go on to the handler that was there before. One push at a
+// time; set and read only on the thread that owns the window, which is
+// the one that reads our connection.
+Display* own_display = nullptr;
+bool own_refused = false;
+XErrorHandler passed_on = nullptr;
+
+extern "C" int note_own_refusal(Display* display, XErrorEvent* error) {
+  if (display != nullptr && display == own_display) {
+    own_refused = true;
+    return 0;
+  }
+  return passed_on ? passed_on(display, error) : 0;
+}
+
+// Whether any request display made so far was refused: waits for the
+// server's answers to all of them.
+bool refused_so_far(Display* display) {
+  XSync(display, False);
+  return own_refused;
+}
+
+}  // namespace
+
 struct SharedMemoryPush::Connection {
   Display* display = nullptr;
   Window window = 0;
@@ -25,62 +54,36 @@ struct SharedMemoryPush::Connection {
   int completion = 0;  // the event type that says a push was read
   XShmSegmentInfo segment{};
   XImage* image = nullptr;
+  bool noting = false;  // the refusals of display are noted
 
   Connection() = default;
   ~Connection() {
     if (gc) XFreeGC(display, gc);
+    // Closing waits for the server's last answers, refusals among them.
     if (display) XCloseDisplay(display);
+    if (!noting) return;
+    const XErrorHandler current = XSetErrorHandler(passed_on);
+    // A handler set since ours (which passes on what is not ours) stays.
+    if (current != note_own_refusal) XSetErrorHandler(current);
+    own_display = nullptr;
   }
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
+
+  // From now on the refusals of display's requests are noted; false when
+  // another push notes its own already.
+  bool note_refusals() {
+    if (own_display) return false;
+    XSync(display, False);
+    own_display = display;
+    own_refused = false;
+    passed_on = XSetErrorHandler(note_own_refusal);
+    noting = true;
+    return true;
+  }
 };
 
 namespace {
-
-// Requests our connection makes while it is set up may be refused (the
-// shared memory by a server that cannot reach it, a window gone meanwhile):
-// those are noted here, while the handler of every other connection's
-// refusals stays what it was. Set only on the thread that owns the window.
-Display* noting_display = nullptr;
-bool noted_refusal = false;
-XErrorHandler passed_on = nullptr;
-
-extern "C" int note_setup_refusal(Display* display, XErrorEvent* error) {
-  if (display == noting_display) {
-    noted_refusal = true;
-    return 0;
-  }
-  return passed_on ? passed_on(display, error) : 0;
-}
-
-// While one lives, the refusals of display's requests are noted, not
-// fatal.
-class RefusalsNoted {
- public:
-  explicit RefusalsNoted(Display* display) : display_(display) {
-    XSync(display_, False);
-    noting_display = display_;
-    noted_refusal = false;
-    passed_on = XSetErrorHandler(note_setup_refusal);
-  }
-  ~RefusalsNoted() {
-    XSync(display_, False);
-    XSetErrorHandler(passed_on);
-    noting_display = nullptr;
-    passed_on = nullptr;
-  }
-  RefusalsNoted(const RefusalsNoted&) = delete;
-  RefusalsNoted& operator=(const RefusalsNoted&) = delete;
-  // Whether any request made so far was refused: waits for the server's
-  // answers to all of them.
-  bool any() {
-    XSync(display_, False);
-    return noted_refusal;
-  }
-
- private:
-  Display* display_;
-};
 
 // Shared memory needs a server on this machine: a connection through a
 // local socket (a server reached through the network, or a forwarded
@@ -126,18 +129,16 @@ std::unique_ptr<SharedMemoryPush> SharedMemoryPush::open(SDL_Window* window) {
     return nullptr;
   }
   x->window = info.info.x11.window;
-  {
-    RefusalsNoted refusals(x->display);
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(x->display, x->window, &attributes) || refusals.any() ||
-        !visual_fits(attributes.visual, attributes.depth)) {
-      return nullptr;
-    }
-    x->visual = attributes.visual;
-    x->depth = attributes.depth;
-    x->gc = XCreateGC(x->display, x->window, 0, nullptr);
-    if (refusals.any()) return nullptr;
+  if (!x->note_refusals()) return nullptr;
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(x->display, x->window, &attributes) || refused_so_far(x->display) ||
+      !visual_fits(attributes.visual, attributes.depth)) {
+    return nullptr;
   }
+  x->visual = attributes.visual;
+  x->depth = attributes.depth;
+  x->gc = XCreateGC(x->display, x->window, 0, nullptr);
+  if (refused_so_far(x->display)) return nullptr;
   x->completion = XShmGetEventBase(x->display) + ShmCompletion;
   int width = 0;
   int height = 0;
@@ -177,8 +178,7 @@ bool SharedMemoryPush::make_image(int width, int height) {
   bool attached = false;
   if (mapped) {
     segment.readOnly = False;
-    RefusalsNoted refusals(x.display);
-    attached = XShmAttach(x.display, &segment) && !refusals.any();
+    attached = XShmAttach(x.display, &segment) && !refused_so_far(x.display);
   }
   // Once the server holds the memory too (or never will), it goes when the
   // last of the two lets go of it: an ending without cleaning up, a crash
@@ -238,7 +238,8 @@ void SharedMemoryPush::wait_until_read() {
   if (!unread_) return;
   take_events();
   const auto deadline = std::chrono::steady_clock::now() + longest_read;
-  while (unread_) {
+  // A refused push is never read.
+  while (unread_ && !own_refused) {
     const auto left =
         std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
@@ -247,6 +248,10 @@ void SharedMemoryPush::wait_until_read() {
     take_events();
   }
   unread_ = false;
+}
+
+bool SharedMemoryPush::refused() const {
+  return own_refused;
 }
 
 void SharedMemoryPush::push(const SDL_Rect* rects, int count) {

@@ -7,6 +7,10 @@
 // The server reads the image after a push is sent: before the image is
 // drawn into again, wait_until_read makes sure it has (at 60 frames a
 // second it has long since, and nothing waits).
+//
+// The server's refusals of the connection's requests (the window destroyed
+// from outside, say) never end the process: they are noted, and the push
+// says it is of no more use.
 #pragma once
 
 #include <SDL.h>
@@ -20,8 +24,8 @@ class SharedMemoryPush {
   // The push for window, with an image of the window's size; null when the
   // window is no X11 window, the server is not local or lacks shared
   // memory images, the window's pixels are not the four 8-bit channels
-  // the picture's colours are made for, or any step fails (the server
-  // refusing to share the memory among them).
+  // the picture's colours are made for, another push lives, or any step
+  // fails (the server refusing to share the memory among them).
   static std::unique_ptr<SharedMemoryPush> open(SDL_Window* window);
   ~SharedMemoryPush();
   SharedMemoryPush(const SharedMemoryPush&) = delete;
@@ -33,8 +37,13 @@ class SharedMemoryPush {
   SDL_Surface* surface_for(int width, int height);
   // The image as it is (null when there is none).
   SDL_Surface* surface() const { return surface_; }
-  // Returns once the server has read what the last push sent.
+  // Returns once the server has read what the last push sent (or refused
+  // a request).
   void wait_until_read();
+  // Whether the server refused any of the connection's requests (seen
+  // when its answers were read, as wait_until_read does): the push is then
+  // of no more use.
+  bool refused() const;
   // Sends the pieces rects of the image to the window, at the same place.
   void push(const SDL_Rect* rects, int count);
 

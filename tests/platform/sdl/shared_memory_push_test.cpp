@@ -89,6 +89,14 @@ class SharedMemoryPushOnX : public ::testing::Test {
     viewer_ = nullptr;
   }
 
+  // The window library's own X connection.
+  Display* library_display() const {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    EXPECT_EQ(SDL_GetWindowWMInfo(window_->window(), &info), SDL_TRUE);
+    return info.info.x11.display;
+  }
+
   // The frame drawn into the surface, 0xRRGGBB a pixel.
   std::vector<std::uint32_t> drawn(int& width, int& height) {
     std::vector<std::uint32_t> pixels;
@@ -250,6 +258,47 @@ TEST_F(SharedMemoryPushOnX, TheImageFollowsTheWindowsSizeAndLeavesNoMemoryBehind
   EXPECT_TRUE(window_->pushes_shared_memory());
   close_window();
   EXPECT_EQ(shared_memory_mappings().size(), before);
+}
+
+// The connections whose refused requests reached the process's handler
+// (the one there before the window library's), in turn.
+std::vector<Display*> refused_on;
+
+extern "C" int note_refused(Display* display, XErrorEvent*) {
+  refused_on.push_back(display);
+  return 0;
+}
+
+// The window destroyed from outside (as a killed client's is): the
+// server's refusals of the push's requests neither end the process nor
+// reach the process's handler, and the window goes on through the window
+// library's push, whose refusals that handler does hear.
+TEST_F(SharedMemoryPushOnX, AWindowDestroyedFromOutsideHandsTheWindowToTheLibrarysPush) {
+  refused_on.clear();
+  const XErrorHandler before = XSetErrorHandler(note_refused);
+  open_window(true);
+  ASSERT_TRUE(window_->pushes_shared_memory());
+  present_and_compare("the whole picture");
+  XDestroyWindow(viewer_, x_window_);
+  XSync(viewer_, False);
+  for (int frame = 0; frame < 10 && window_->pushes_shared_memory(); ++frame) {
+    (*picture_)[pixel_offset(frame, frame)] ^= 1;
+    window_->set_picture(picture_.get(), ChangedRows{frame, frame + 1});
+    window_->render();
+    window_->present();
+    std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_FALSE(window_->pushes_shared_memory()) << "the push went on after its refusals";
+  Display* const library = library_display();
+  window_->render();
+  window_->present();
+  XSync(library, False);
+  close_window();
+  XSetErrorHandler(before);
+  EXPECT_FALSE(refused_on.empty()) << "the window library's requests were not refused";
+  for (Display* display : refused_on) {
+    EXPECT_EQ(display, library) << "a refusal of another connection reached the handler";
+  }
 }
 
 }  // namespace
