@@ -251,7 +251,7 @@ void SharedMemoryPush::wait_until_read() {
 }
 
 bool SharedMemoryPush::refused() const {
-  return own_refused;
+  return x_->noting && own_refused;
 }
 
 void SharedMemoryPush::push(const SDL_Rect* rects, int count) {
