@@ -5,7 +5,8 @@
 set -euo pipefail
 
 build_packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev
-                libgif-dev libwebp-dev zlib1g-dev console-setup-linux libx11-dev)
+                libgif-dev libwebp-dev zlib1g-dev console-setup-linux libx11-dev
+                libxext-dev)
 test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool tmux
                xfonts-base imagemagick clang libclang-rt-14-dev lintian desktop-file-utils
                appstream man-db groff-base file dpkg-dev xterm kitty mlterm clang-format

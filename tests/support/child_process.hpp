@@ -122,20 +122,22 @@ class ChildProcess {
 };
 
 // Starts the X server xvfb_path (Xvfb) in child on a free display with one
-// screen of the given size ("1344x1024x24"), its messages in log. The
+// screen of the given size ("1344x1024x24"), its messages in log, given
+// the arguments extra besides ("-extension", "MIT-SHM" leaves one out). The
 // display's name (":N") once the server says it is ready, else empty. The
 // server picks the number and sends it back through a pipe, so that tests
 // running side by side never pick the same one.
-inline std::optional<std::string> start_virtual_display(ChildProcess& child,
-                                                        const std::string& xvfb_path,
-                                                        const std::string& screen,
-                                                        const std::vector<std::string>& env,
-                                                        const std::string& log) {
+inline std::optional<std::string> start_virtual_display(
+    ChildProcess& child, const std::string& xvfb_path, const std::string& screen,
+    const std::vector<std::string>& env, const std::string& log,
+    const std::vector<std::string>& extra = {}) {
   int fds[2];
   if (::pipe(fds) != 0) return std::nullopt;
-  const bool started = child.start({xvfb_path, "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                    screen, "-nolisten", "tcp", "-noreset"},
-                                   env, log);
+  std::vector<std::string> args{xvfb_path,   "-displayfd", std::to_string(fds[1]),
+                                "-screen",   "0",          screen,
+                                "-nolisten", "tcp",        "-noreset"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  const bool started = child.start(args, env, log);
   ::close(fds[1]);
   std::string number;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);

@@ -72,11 +72,29 @@ std::unique_ptr<PictureWindow> PictureWindow::open(const std::string& title, Sca
                        size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
   if (!window) return nullptr;
   SDL_SetWindowMinimumSize(window, minimum_window_size.w, minimum_window_size.h);
-  return made(window, renderer_for(window), mode, title, false);
+  return shown(window, mode, title, false);
 }
 
 std::unique_ptr<PictureWindow> PictureWindow::adopt(SDL_Window* window, ScaleMode mode) {
-  return made(window, renderer_for(window), mode, "", true);
+  return shown(window, mode, "", true);
+}
+
+std::unique_ptr<PictureWindow> PictureWindow::shown(SDL_Window* window, ScaleMode mode,
+                                                    const std::string& name, bool foreign) {
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (choose_presenter(driver ? driver : "") == Presenter::WindowSurface) {
+    // Through a surface: our own push where the display allows it, and
+    // then the window library's surface is never made (unless the push
+    // fails later, and then it is the display's framebuffer too).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (std::unique_ptr<SharedMemoryPush> push = SharedMemoryPush::open(window)) {
+      std::unique_ptr<PictureWindow> w(new PictureWindow(window, nullptr, mode, name));
+      w->foreign_ = foreign;
+      w->push_ = std::move(push);
+      return w;
+    }
+  }
+  return made(window, renderer_for(window), mode, name, foreign);
 }
 
 std::unique_ptr<PictureWindow> PictureWindow::made(SDL_Window* window, SDL_Renderer* renderer,
@@ -120,6 +138,7 @@ PictureWindow::PictureWindow(SDL_Window* window, SDL_Renderer* renderer, ScaleMo
 }
 
 PictureWindow::~PictureWindow() {
+  push_.reset();
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
@@ -263,8 +282,31 @@ void PictureWindow::toggle_fullscreen() {
   SDL_ShowCursor(to_fullscreen ? SDL_DISABLE : SDL_ENABLE);
 }
 
+SDL_Surface* PictureWindow::current_surface() {
+  if (push_ && !push_->refused()) {
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+    if (SDL_Surface* surface = push_->surface_for(w, h)) return surface;
+  }
+  // The server refused the push's requests, or no image of the new size
+  // can be made: the window library's surface from now on.
+  push_.reset();
+  return SDL_GetWindowSurface(window_);
+}
+
+void PictureWindow::push_pieces(const SDL_Rect* rects, int count) {
+  if (push_) {
+    push_->push(rects, count);
+  } else {
+    SDL_UpdateWindowSurfaceRects(window_, rects, count);
+  }
+}
+
 void PictureWindow::render_into_surface() {
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  // The server may still be reading what was pushed last.
+  if (push_) push_->wait_until_read();
+  SDL_Surface* surface = current_surface();
   if (!surface) return;
   if (surface != surface_ || surface->w != surface_size_.w || surface->h != surface_size_.h) {
     // A new surface (the first, or after a resize): laid out again, the
@@ -295,18 +337,23 @@ void PictureWindow::present() {
     return;
   }
   if (push_whole_) {
-    SDL_UpdateWindowSurface(window_);
+    if (!push_) {
+      SDL_UpdateWindowSurface(window_);
+    } else if (const SDL_Surface* surface = push_->surface()) {
+      const SDL_Rect whole{0, 0, surface->w, surface->h};
+      push_->push(&whole, 1);
+    }
   } else if (scaler_.too_many_rects()) {
     // Too many pieces: the band of rows they lie in goes whole.
     const StaleScaler::Rect band = scaler_.band();
     const SDL_Rect rect{band.x, band.y, band.w, band.h};
-    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    push_pieces(&rect, 1);
   } else if (!scaler_.rects().empty()) {
-    // Only the pieces scaled again go to the display.
+    // Only the pieces the scaler noted go to the display.
     const auto rects = scaler_.rects();
     std::size_t count = 0;
     for (const StaleScaler::Rect& r : rects) push_rects_[count++] = SDL_Rect{r.x, r.y, r.w, r.h};
-    SDL_UpdateWindowSurfaceRects(window_, push_rects_.data(), static_cast<int>(count));
+    push_pieces(push_rects_.data(), static_cast<int>(count));
   }
   push_whole_ = false;
   scaler_.forget_written();
@@ -324,7 +371,7 @@ bool PictureWindow::read_frame(std::vector<std::uint32_t>& pixels, int& width, i
     return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
                                 width * 4) == 0;
   }
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  SDL_Surface* surface = push_ ? push_->surface() : SDL_GetWindowSurface(window_);
   if (!surface) return false;
   width = surface->w;
   height = surface->h;

@@ -3,6 +3,9 @@
 // - through the window's own surface (the default): the pixels of the
 //   picture that changed are scaled by the project's own scaler into the
 //   surface, and only those pieces of the window are pushed to the display;
+//   on a local X server with shared memory images, the surface is an image
+//   of our own pushed without waiting for the server (shared_memory_push.hpp),
+//   else the window library's;
 // - through an SDL renderer named by SDL_RENDER_DRIVER: one persistent
 //   streaming texture holding the picture enlarged by whole factors
 //   (nearest), of which only the changed rows are filled and uploaded
@@ -23,6 +26,7 @@
 #include "platform/common/host_settings.hpp"
 #include "platform/common/presentation_layout.hpp"
 #include "platform/common/stale_scaler.hpp"
+#include "platform/sdl/shared_memory_push.hpp"
 
 namespace vtx {
 
@@ -79,14 +83,24 @@ class PictureWindow {
   SDL_Window* window() const { return window_; }
   // Null when the picture goes through the window's surface.
   SDL_Renderer* renderer() const { return renderer_; }
+  // Whether the surface is pushed through shared memory of our own.
+  bool pushes_shared_memory() const { return push_ != nullptr; }
   // The rate at which frames are presented (the display's refresh rate).
   int refresh_hz() const { return refresh_hz_; }
 
  private:
   PictureWindow(SDL_Window* window, SDL_Renderer* renderer, ScaleMode mode, std::string name);
+  // The window shown the way the hint says, decided before anything is made for it.
+  static std::unique_ptr<PictureWindow> shown(SDL_Window* window, ScaleMode mode,
+                                              const std::string& name, bool foreign);
   // The window with renderer (null: through its surface, when it has one).
   static std::unique_ptr<PictureWindow> made(SDL_Window* window, SDL_Renderer* renderer,
                                              ScaleMode mode, const std::string& name, bool foreign);
+  // The surface to draw into now: the push's image at the window's size,
+  // else the window library's surface; null when there is none.
+  SDL_Surface* current_surface();
+  // Sends the pieces rects (count of them) of the surface to the display.
+  void push_pieces(const SDL_Rect* rects, int count);
   WholeFactors prescale_for(const PixelRect& r) const;
   void render_into_surface();
   // The texture for the picture enlarged by factors, all its rows stale.
@@ -108,6 +122,7 @@ class PictureWindow {
   Recording recording_shown_ = Recording::Off;
   std::string note_shown_;
   SDL_Texture* texture_ = nullptr;
+  std::unique_ptr<SharedMemoryPush> push_;
   WholeFactors factors_{1, 1};  // of texture_
   // The rows of the picture not yet in the texture (none: first > last).
   int first_stale_ = screen_height_px;
