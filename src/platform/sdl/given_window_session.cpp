@@ -4,7 +4,8 @@
 // on a connection of our own for its end.
 //
 // A stop signal ends the run at once, also when the main thread is stuck
-// in a call to a slow or stalled display: a guard thread asks the program
+// in a call to a slow or stalled display (closing the window and the
+// window library at the end among them): a guard thread asks the program
 // to stop, and ends the process with 128 + the signal's number if the
 // orderly end does not come in time.
 #include "platform/sdl/given_window_session.hpp"
@@ -57,7 +58,12 @@ std::string window_named(WindowTarget target, std::uint32_t window_id) {
 // Watches for a stop signal while the session runs; see the file's top.
 class StopGuard {
  public:
-  explicit StopGuard(KeyBuffer& keys) : thread_([this, &keys] { watch(keys); }) {}
+  StopGuard() : thread_([this] { watch(); }) {}
+  // The program to ask to stop (null: none, it has ended).
+  void ask(KeyBuffer* keys) {
+    const std::lock_guard lock(mutex_);
+    keys_ = keys;
+  }
   ~StopGuard() {
     {
       const std::lock_guard lock(mutex_);
@@ -70,13 +76,13 @@ class StopGuard {
   StopGuard& operator=(const StopGuard&) = delete;
 
  private:
-  void watch(KeyBuffer& keys) {
+  void watch() {
     std::unique_lock lock(mutex_);
     while (!over_) {
       changed_.wait_for(lock, std::chrono::milliseconds(5));
       const int signal_number = pending_stop_signal();
       if (signal_number == 0 || over_) continue;
-      keys.request_stop(128 + signal_number);
+      if (keys_) keys_->request_stop(128 + signal_number);
       const auto deadline = std::chrono::steady_clock::now() + stop_grace;
       changed_.wait_until(lock, deadline, [this] { return over_; });
       if (over_) return;
@@ -88,6 +94,7 @@ class StopGuard {
 
   std::mutex mutex_;
   std::condition_variable changed_;
+  KeyBuffer* keys_ = nullptr;
   bool over_ = false;
   std::thread thread_;
 };
@@ -142,6 +149,7 @@ int run_in_given_window(const VariantProfile& profile, const HostSettings& setti
 
   int status = 0;
   bool window_gone = false;
+  StopGuard guard;
   {
     WindowBell bell;
     WindowStreams streams;
@@ -150,8 +158,8 @@ int run_in_given_window(const VariantProfile& profile, const HostSettings& setti
     WindowLoop loop(*window, host.handover(), host.keys(), bell, host.speed_control(), settings,
                     profile.name);
     host.start(profile, nullptr, settings.demo, ThreadedHost::ProgramRuns::InTurns);
+    guard.ask(&host.keys());
     {
-      const StopGuard guard(host.keys());
       const DisplayLossWatch loss(profile.name, host.keys(), host.finished(), host.status(), {},
                                   host.turns());
       KeyBuffer& keys = host.keys();
@@ -178,6 +186,7 @@ int run_in_given_window(const VariantProfile& profile, const HostSettings& setti
           host.turns());
     }
     status = host.join();
+    guard.ask(nullptr);
   }
   window.reset();
   SDL_Quit();
