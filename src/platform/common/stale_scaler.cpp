@@ -108,6 +108,25 @@ void copy_pixels(const std::uint32_t* from, std::size_t count, std::uint32_t* to
   for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
 }
 
+// Joins the pieces a and b (each left to right) into out, left to right,
+// pieces that meet made one; returns how many there are.
+template <typename Piece>
+std::size_t join_pieces(const Piece* a, std::size_t a_count, const Piece* b, std::size_t b_count,
+                        Piece* out) {
+  std::size_t i = 0;
+  std::size_t j = 0;
+  std::size_t n = 0;
+  while (i < a_count || j < b_count) {
+    const Piece& p = (j == b_count || (i < a_count && a[i].x0 <= b[j].x0)) ? a[i++] : b[j++];
+    if (n > 0 && p.x0 <= out[n - 1].x1) {
+      out[n - 1].x1 = std::max(out[n - 1].x1, p.x1);
+    } else {
+      out[n++] = p;
+    }
+  }
+  return n;
+}
+
 }  // namespace
 
 void StaleScaler::layout(const PixelRect& target, ScaleMode mode, WholeFactors prescale,
@@ -176,13 +195,16 @@ void StaleScaler::scale(const std::uint8_t* picture, std::uint8_t* out, int pitc
     // them, row by row of the picture.
     const int left = scaler_.target().x;
     const bool joined = rect_cost_px_ > 0;
-    for (int y = first_stale_; y <= last_stale_ && (picture || joined); ++y) {
+    for (int y = first_stale_; y <= last_stale_; ++y) {
       const auto at = static_cast<std::size_t>(y);
       std::uint32_t* const across = across_row(y);
       auto& runs = run_rows_[current_runs_ ^ 1];
       std::size_t count = 0;
+      auto& pieces = pieces_[at];
+      std::size_t piece_count = 0;
       for_each_stale_piece(stale_chunks_[at], stale_spans_[at], 0, stale_spans_[at], pixel_columns_,
                            [&](int x0, int x1) {
+                             pieces[piece_count++] = Piece{x0, x1};
                              if (picture) {
                                scaler_.scale_across(picture, colours_, y, x0, x1,
                                                     across + (x0 - left));
@@ -196,6 +218,7 @@ void StaleScaler::scale(const std::uint8_t* picture, std::uint8_t* out, int pitc
                                runs[count++] = RowRun{x0, x1, x1 - x0, no_slot};
                              }
                            });
+      piece_counts_[at] = static_cast<std::uint8_t>(piece_count);
       if (joined) {
         // The runs of the row before become the previous ones.
         current_runs_ ^= 1;
@@ -209,6 +232,7 @@ void StaleScaler::scale(const std::uint8_t* picture, std::uint8_t* out, int pitc
   }
   for (int y = first_stale_; y <= last_stale_; ++y) {
     ColumnChunks& stale = stale_chunks_[static_cast<std::size_t>(y)];
+    piece_counts_[static_cast<std::size_t>(y)] = 0;
     // What the output shows now, to compare the next changes with.
     for (ColumnChunks bits = picture ? stale : 0; bits != 0; bits &= bits - 1) {
       const std::size_t offset = pixel_offset(std::countr_zero(bits) * column_chunk_px, y);
@@ -247,6 +271,11 @@ void StaleScaler::scale_down(const std::uint8_t* picture, ChangedRows rows, std:
     box_chunks = 0;
   };
   const PictureScaler::Tap* previous = nullptr;
+  // The pieces of the output row: those of the picture row it shows, or of
+  // both rows it blends, joined.
+  std::array<Piece, 2 * column_chunks> joined{};
+  const Piece* pieces = joined.data();
+  std::size_t piece_count = 0;
   for (int y = rows.first; y < rows.end; ++y) {
     const auto& tap = taps[static_cast<std::size_t>(y - target.y)];
     // An output row that reads what the one above it read (most rows of
@@ -263,22 +292,32 @@ void StaleScaler::scale_down(const std::uint8_t* picture, ChangedRows rows, std:
     std::uint8_t* const row = out + static_cast<std::ptrdiff_t>(y) * pitch;
     const std::uint32_t* const upper_across = across_row(tap.a);
     const std::uint32_t* const lower_across = across_row(tap.b);
-    for_each_stale_piece(
-        upper, stale_spans_[tap.a], lower, stale_spans_[tap.b], pixel_columns_,
-        [&](int x0, int x1) {
-          const auto count = static_cast<std::size_t>(x1 - x0);
-          auto* const to = reinterpret_cast<std::uint32_t*>(row) + x0;
-          const std::ptrdiff_t from = x0 - target.x;
-          if (repeats) {
-            copy_pixels(reinterpret_cast<std::uint32_t*>(row - pitch) + x0, count, to);
-          } else if (!picture) {
-            std::fill_n(to, count, colours_[0]);
-          } else if (tap.weight == 0) {
-            copy_pixels(upper_across + from, count, to);
-          } else {
-            blend_rows(upper_across + from, lower_across + from, tap.weight, to, x1 - x0);
-          }
-        });
+    if (!repeats) {
+      if (lower == 0) {
+        pieces = pieces_[tap.a].data();
+        piece_count = piece_counts_[tap.a];
+      } else {
+        piece_count = join_pieces(pieces_[tap.a].data(), piece_counts_[tap.a],
+                                  pieces_[tap.b].data(), piece_counts_[tap.b], joined.data());
+        pieces = joined.data();
+      }
+    }
+    for (std::size_t k = 0; k < piece_count; ++k) {
+      const int x0 = pieces[k].x0;
+      const int x1 = pieces[k].x1;
+      const auto count = static_cast<std::size_t>(x1 - x0);
+      auto* const to = reinterpret_cast<std::uint32_t*>(row) + x0;
+      const std::ptrdiff_t from = x0 - target.x;
+      if (repeats) {
+        copy_pixels(reinterpret_cast<std::uint32_t*>(row - pitch) + x0, count, to);
+      } else if (!picture) {
+        std::fill_n(to, count, colours_[0]);
+      } else if (tap.weight == 0) {
+        copy_pixels(upper_across + from, count, to);
+      } else {
+        blend_rows(upper_across + from, lower_across + from, tap.weight, to, x1 - x0);
+      }
+    }
     if (rect_cost_px_ > 0) continue;  // noted by picture rows
     const int added = std::popcount(box_chunks | chunks) - std::popcount(box_chunks);
     if (box_chunks != 0 &&

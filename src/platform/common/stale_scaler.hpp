@@ -109,6 +109,11 @@ class StaleScaler {
   void add_rect(const Rect& r);
   // Closes the open rectangle at, moving it to the rectangles noted.
   void close_open(std::size_t at);
+  // Output columns x0 .. x1 - 1 that show stale pixels of a picture row.
+  struct Piece {
+    int x0 = 0;
+    int x1 = 0;
+  };
   // Row y of across_, at the target's first column.
   std::uint32_t* across_row(int y) {
     return across_.data() + static_cast<std::ptrdiff_t>(y) * scaler_.target().w;
@@ -127,6 +132,10 @@ class StaleScaler {
   // in the low four.
   std::array<ColumnChunks, screen_height_px> stale_chunks_{};
   std::array<std::array<std::uint8_t, column_chunks>, screen_height_px> stale_spans_{};
+  // The pieces of each stale picture row, left to right, found once in
+  // scale for all the output rows that show the row (none elsewhere).
+  std::array<std::array<Piece, column_chunks>, screen_height_px> pieces_{};
+  std::array<std::uint8_t, screen_height_px> piece_counts_{};
   // The picture as the output shows it (what marked chunks are compared
   // with).
   Picture shown_{};
