@@ -273,7 +273,7 @@ void StaleScaler::scale_down(const std::uint8_t* picture, ChangedRows rows, std:
   const PictureScaler::Tap* previous = nullptr;
   // The pieces of the output row: those of the picture row it shows, or of
   // both rows it blends, joined.
-  std::array<Piece, 2 * column_chunks> joined{};
+  std::array<Piece, std::size_t{2} * column_chunks> joined{};
   const Piece* pieces = joined.data();
   std::size_t piece_count = 0;
   for (int y = rows.first; y < rows.end; ++y) {
