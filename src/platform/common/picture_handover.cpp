@@ -23,7 +23,7 @@ void PictureHandover::attach(const std::uint8_t* pixels, ChangedRowsRecord* chan
     if (changes_) changes_->take();
     const ChangedRows all = ChangedRows::all(screen_height_px);
     std::lock_guard lock(mutex_);
-    copy_rows(copy_.data(), pixels_, all);
+    copy_rows(target_->data(), pixels_, all);
     fresh_ = all;
     fresh_columns_.rows.fill(all_column_chunks);
   }
@@ -38,9 +38,9 @@ bool PictureHandover::copy() {
   bool differed = false;
   std::lock_guard lock(mutex_);
   for (int y = marked.first; y < marked.end; ++y) {
-    const ColumnChunks chunks = differing_chunks(copy_.data(), pixels_, y);
+    const ColumnChunks chunks = differing_chunks(target_->data(), pixels_, y);
     if (chunks == 0) continue;
-    copy_rows(copy_.data(), pixels_, ChangedRows{y, y + 1});
+    copy_rows(target_->data(), pixels_, ChangedRows{y, y + 1});
     fresh_columns_.rows[static_cast<std::size_t>(y)] |= chunks;
     fresh_.widen(y, y + 1);
     differed = true;
@@ -48,10 +48,18 @@ bool PictureHandover::copy() {
   return differed;
 }
 
+void PictureHandover::deliver_into(Picture* out) {
+  std::lock_guard lock(mutex_);
+  Picture* const target = out ? out : &copy_;
+  if (target == target_) return;
+  *target = *target_;
+  target_ = target;
+}
+
 ChangedRows PictureHandover::take(Picture& out, ChangedColumns* columns) {
   std::lock_guard lock(mutex_);
   const ChangedRows rows = fresh_;
-  copy_rows(out.data(), copy_.data(), rows);
+  if (&out != target_) copy_rows(out.data(), target_->data(), rows);
   for (int y = rows.first; y < rows.end; ++y) {
     auto& chunks = fresh_columns_.rows[static_cast<std::size_t>(y)];
     if (columns) columns->rows[static_cast<std::size_t>(y)] |= chunks;

@@ -52,6 +52,14 @@ class PictureHandover {
   // adds the changed chunks of each of those rows to it.
   ChangedRows take(Picture& out, ChangedColumns* columns = nullptr);
 
+  // Presenter thread, when the program never runs while the presenter
+  // does (the program takes its turns on the presenter's thread): the
+  // copies go straight into out, the picture the presenter takes into,
+  // instead of into the handover's own copy, and take then copies nothing
+  // (nullptr: into the handover's own copy again). out takes on what the
+  // copy held.
+  void deliver_into(Picture* out);
+
   // Presenter thread: whether a picture is attached (graphics shown).
   bool attached() const { return attached_.load(std::memory_order_acquire); }
 
@@ -65,6 +73,7 @@ class PictureHandover {
   std::atomic<bool> attached_{false};
   std::mutex mutex_;
   Picture copy_{};
+  Picture* target_ = &copy_;      // where the copies go: copy_, or the presenter's picture
   ChangedRows fresh_;             // guarded by mutex_: copied in, not yet taken
   ChangedColumns fresh_columns_;  // guarded by mutex_: their chunks
 };

@@ -247,6 +247,9 @@ void WindowLoop::run_in_turns(const std::atomic<bool>& finished,
   const auto period = std::chrono::nanoseconds(1'000'000'000 / window_.refresh_hz());
   auto last_tick = clock::now() - 2 * period;
   int idle_ticks = 0;
+  // The program never runs while the loop does: the picture comes
+  // straight into the one shown.
+  handover_.deliver_into(&shown_);
   while (!finished.load(std::memory_order_acquire)) {
     const bool shown = !showing || showing();
     bool ran = false;
@@ -281,6 +284,7 @@ void WindowLoop::run_in_turns(const std::atomic<bool>& finished,
     wait_for_events(wake, now);
     if (events_came_) idle_ticks = 0;
   }
+  handover_.deliver_into(nullptr);
   stop_recording();
 }
 

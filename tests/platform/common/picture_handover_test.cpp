@@ -99,5 +99,33 @@ TEST_F(PictureHandoverTest, DetachedNothingIsCopiedAndAttachedAgainAllRowsGo) {
   EXPECT_EQ((*taken_)[pixel_offset(1, 10)], 2);
 }
 
+// Delivered into the presenter's picture (the program takes its turns on
+// the presenter's thread): the picture takes on what the copy held, the
+// changed rows land in it at the copy, and a take hands over their range
+// and chunks as before; delivered into the copy again, the rows go on.
+TEST_F(PictureHandoverTest, DeliveredIntoThePresentersPictureTheRowsLandThereAtTheCopy) {
+  canvas_->plot_pixel(3, 50, 4);
+  handover_.publish();
+  handover_.deliver_into(taken_.get());
+  EXPECT_EQ((*taken_)[pixel_offset(3, 50)], 4);
+  EXPECT_EQ((*taken_)[pixel_offset(0, 0)], 0);
+  EXPECT_EQ(handover_.take(*taken_), ChangedRows::all(screen_height_px));
+  canvas_->plot_pixel(600, 200, 9);
+  EXPECT_TRUE(handover_.publish());
+  EXPECT_EQ((*taken_)[pixel_offset(600, 200)], 9);
+  ChangedColumns columns{};
+  EXPECT_EQ(handover_.take(*taken_, &columns), (ChangedRows{200, 201}));
+  EXPECT_EQ(columns.rows[200], ColumnChunks{1} << (600 / column_chunk_px));
+  canvas_->plot_pixel(600, 200, 9);  // the same again
+  EXPECT_FALSE(handover_.publish());
+  handover_.deliver_into(nullptr);
+  canvas_->plot_pixel(1, 10, 2);
+  handover_.publish();
+  auto other = std::make_unique<Picture>(*taken_);
+  EXPECT_EQ(handover_.take(*other), (ChangedRows{10, 11}));
+  EXPECT_EQ((*other)[pixel_offset(1, 10)], 2);
+  EXPECT_EQ((*other)[pixel_offset(600, 200)], 9);
+}
+
 }  // namespace
 }  // namespace vtx
