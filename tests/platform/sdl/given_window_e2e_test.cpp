@@ -147,7 +147,19 @@ class GivenWindowEndToEnd : public ::testing::Test {
     return {WEXITSTATUS(*status), took};
   }
 
-  std::string log() const { return file_text(dir_ + "/program.log"); }
+  // What the program wrote on standard error. In the builds with the
+  // address checker, the checker's own one-line note that the program
+  // switches stacks (its turns) comes first; it is the checker's, not the
+  // program's, and is left out.
+  std::string log() const {
+    std::string text = file_text(dir_ + "/program.log");
+    const std::string note = "WARNING: ASan doesn't fully support makecontext/swapcontext";
+    if (text.starts_with("==") && text.find(note) != std::string::npos) {
+      const std::size_t line_end = text.find('\n');
+      if (line_end != std::string::npos && text.find(note) < line_end) text.erase(0, line_end + 1);
+    }
+    return text;
+  }
 
   // The window's properties as xprop lists them; empty without xprop.
   std::optional<std::string> properties_of(const std::string& window) {
