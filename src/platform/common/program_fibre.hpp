@@ -32,7 +32,6 @@ class ProgramFibre {
   // From inside the body: back to the caller of resume().
   void give_back();
   bool ended() const { return ended_; }
-  bool inside() const { return inside_; }
 
  private:
   static void enter(unsigned high, unsigned low);

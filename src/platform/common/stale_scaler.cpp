@@ -59,18 +59,17 @@ std::uint8_t stale_span(ColumnChunks upper, const ChunkSpans& upper_spans, Colum
 }
 
 // Calls draw(x0, x1) for the output columns x0 .. x1 - 1 that show the
-// stale pixels of the chunks upper of a picture row and, when an output row
-// blends two, those of lower of the next; pieces that meet in one call.
+// stale pixels of the chunks of a picture row, with their spans; pieces
+// that meet in one call.
 template <typename Draw>
-void for_each_stale_piece(ColumnChunks upper, const ChunkSpans& upper_spans, ColumnChunks lower,
-                          const ChunkSpans& lower_spans,
+void for_each_stale_piece(ColumnChunks chunks, const ChunkSpans& spans,
                           const std::array<ChangedRows, screen_width_px>& pixel_columns,
                           Draw draw) {
   int x0 = 0;
   int x1 = 0;
-  for (ColumnChunks bits = upper | lower; bits != 0; bits &= bits - 1) {
+  for (ColumnChunks bits = chunks; bits != 0; bits &= bits - 1) {
     const int c = std::countr_zero(bits);
-    const std::uint8_t span = stale_span(upper, upper_spans, lower, lower_spans, c);
+    const std::uint8_t span = spans[static_cast<std::size_t>(c)];
     const int chunk_x = c * column_chunk_px;
     const int first_px = chunk_x + (span >> 4);
     const int last_px = chunk_x + (span & 15);
@@ -202,22 +201,21 @@ void StaleScaler::scale(const std::uint8_t* picture, std::uint8_t* out, int pitc
       std::size_t count = 0;
       auto& pieces = pieces_[at];
       std::size_t piece_count = 0;
-      for_each_stale_piece(stale_chunks_[at], stale_spans_[at], 0, stale_spans_[at], pixel_columns_,
-                           [&](int x0, int x1) {
-                             pieces[piece_count++] = Piece{x0, x1};
-                             if (picture) {
-                               scaler_.scale_across(picture, colours_, y, x0, x1,
-                                                    across + (x0 - left));
-                             }
-                             if (!joined) return;
-                             // Pieces close together make one run.
-                             if (count > 0 && x0 - runs[count - 1].x1 <= run_gap_px) {
-                               runs[count - 1].x1 = x1;
-                               runs[count - 1].written += x1 - x0;
-                             } else {
-                               runs[count++] = RowRun{x0, x1, x1 - x0, no_slot};
-                             }
-                           });
+      for_each_stale_piece(
+          stale_chunks_[at], stale_spans_[at], pixel_columns_, [&](int x0, int x1) {
+            pieces[piece_count++] = Piece{x0, x1};
+            if (picture) {
+              scaler_.scale_across(picture, colours_, y, x0, x1, across + (x0 - left));
+            }
+            if (!joined) return;
+            // Pieces close together make one run.
+            if (count > 0 && x0 - runs[count - 1].x1 <= run_gap_px) {
+              runs[count - 1].x1 = x1;
+              runs[count - 1].written += x1 - x0;
+            } else {
+              runs[count++] = RowRun{x0, x1, x1 - x0, no_slot};
+            }
+          });
       piece_counts_[at] = static_cast<std::uint8_t>(piece_count);
       if (joined) {
         // The runs of the row before become the previous ones.

@@ -57,19 +57,17 @@ void ThreadedHost::start(const VariantProfile& profile, RunObserver* observer,
     observer = &*demo_;
   }
   const Platform platform{services_, *keys, services_, services_, bell_};
+  auto body = [this, &profile, platform, observer] {
+    status_ = run_program(profile, platform, observer);
+    finished_.store(true, std::memory_order_release);
+  };
   if (runs == ProgramRuns::InTurns) {
-    turns_.emplace([this, &profile, platform, observer] {
-      status_ = run_program(profile, platform, observer);
-      finished_.store(true, std::memory_order_release);
-    });
+    turns_.emplace(body);
     keys_.take_turns(&*turns_);
     return;
   }
   const StopSignalsBlocked blocked;
-  program_ = std::thread([this, &profile, platform, observer] {
-    status_ = run_program(profile, platform, observer);
-    finished_.store(true, std::memory_order_release);
-  });
+  program_ = std::thread(body);
 }
 
 int ThreadedHost::join() {
