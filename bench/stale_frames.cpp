@@ -1,13 +1,14 @@
 // The window's own share of a frame, without a display: vortenix-auto's
-// real frames, each compared with the one before in chunks (as the
-// handover does), marked in a StaleScaler laid out as in a 1352 x 1014
-// window and scaled into a surface of that size. Prints, a frame, the
-// rectangles noted, their pixels, and the time that marking and scaling
-// took (median and mean over the frames), so that changes to the scaler
-// are compared without the noise of an X server; and the picture's and
-// the surface's pixels that changed, the least there is to push. (Finding
-// those reads the whole surface between frames, which leaves the caches
-// about as cold as a window's 16 ms between frames does.)
+// real frames, each compared with the one before in chunks and the chunks
+// that differ copied (as the handover does; timed too), marked in a
+// StaleScaler laid out as in a 1352 x 1014 window and scaled into a
+// surface of that size. Prints, a frame, the rectangles noted, their
+// pixels, and the time that marking and scaling took (median and mean over
+// the frames), so that changes to the scaler are compared without the
+// noise of an X server; and the picture's and the surface's pixels that
+// changed, the least there is to push. (Finding those reads the whole
+// surface between frames, which leaves the caches about as cold as a
+// window's 16 ms between frames does.)
 //
 //   vortenix-stale-frames [FRAMES (3000)] [sharp|smooth|integer] [RECT_COST_PX (0)]
 #include <algorithm>
@@ -36,6 +37,7 @@ constexpr int window_h = 1014;
 
 struct FrameFigures {
   double ns = 0;
+  double handover_ns = 0;  // the handover's compare and copy of the chunks
   double rects = 0;
   double rect_px = 0;
   double changed_picture_px = 0;  // picture pixels that differ from the frame before
@@ -71,19 +73,20 @@ class Replay final : public vtx::RunObserver {
       scaler_.forget_written();
       return;
     }
-    // What the handover passes on: the chunks that differ, and the rows
-    // they lie in.
-    vtx::ChangedRows rows;
-    for (int y = 0; y < vtx::screen_height_px; ++y) {
-      const vtx::ColumnChunks chunks = vtx::differing_chunks(shown_->data(), pixels, y);
-      columns_->rows[static_cast<std::size_t>(y)] = chunks;
-      if (chunks != 0) rows.widen(y, y + 1);
-    }
     double changed_picture_px = 0;
     for (std::size_t i = 0; i < vtx::screen_pixel_count; ++i) {
       changed_picture_px += (*shown_)[i] != pixels[i] ? 1 : 0;
     }
-    std::copy_n(pixels, vtx::screen_pixel_count, shown_->begin());
+    // What the handover does: the chunks that differ copied, and noted
+    // with the rows they lie in.
+    const auto handover_start = Steady::now();
+    vtx::ChangedRows rows;
+    for (int y = 0; y < vtx::screen_height_px; ++y) {
+      const vtx::ColumnChunks chunks = vtx::copy_differing_chunks(shown_->data(), pixels, y);
+      columns_->rows[static_cast<std::size_t>(y)] = chunks;
+      if (chunks != 0) rows.widen(y, y + 1);
+    }
+    const auto handover_end = Steady::now();
     before_ = surface_;
     const auto start = Steady::now();
     if (!rows.empty()) scaler_.mark(shown_->data(), rows, columns_.get());
@@ -92,6 +95,9 @@ class Replay final : public vtx::RunObserver {
     FrameFigures f;
     f.ns = static_cast<double>(
         std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count());
+    f.handover_ns = static_cast<double>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(handover_end - handover_start)
+            .count());
     const auto rects = scaler_.rects();
     f.rects = static_cast<double>(rects.size());
     for (const auto& r : rects) f.rect_px += static_cast<double>(r.w) * r.h;
@@ -129,6 +135,8 @@ class Replay final : public vtx::RunObserver {
     std::printf("frames %zu, mode %d\n", figures_.size(), static_cast<int>(mode_));
     std::printf("mark + scale: median %.0f ns, mean %.0f ns a frame\n", median(&FrameFigures::ns),
                 mean(&FrameFigures::ns));
+    std::printf("handover: median %.0f ns, mean %.0f ns a frame\n",
+                median(&FrameFigures::handover_ns), mean(&FrameFigures::handover_ns));
     std::printf("rectangles: median %.0f, mean %.1f a frame\n", median(&FrameFigures::rects),
                 mean(&FrameFigures::rects));
     std::printf("their pixels: median %.0f, mean %.0f a frame\n", median(&FrameFigures::rect_px),

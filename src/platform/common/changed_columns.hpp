@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "gfx/canvas.hpp"
 
 namespace vtx {
@@ -21,18 +25,44 @@ static_assert(column_chunks * column_chunk_px == screen_width_px && column_chunk
 using ColumnChunks = std::uint64_t;
 inline constexpr ColumnChunks all_column_chunks = (ColumnChunks{1} << column_chunks) - 1;
 
-// The chunks of row y in which pictures a and b differ (each chunk two
-// 8-byte words compared).
-inline ColumnChunks differing_chunks(const std::uint8_t* a, const std::uint8_t* b, int y) {
+// Whether the 16-byte chunks at a and b differ: one compare of sixteen
+// bytes where the machine has it, else two 8-byte words.
+inline bool chunks_differ(const std::uint8_t* a, const std::uint8_t* b) {
   static_assert(column_chunk_px == 16);
+#if defined(__SSE2__)
+  const __m128i wa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+  const __m128i wb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(wa, wb)) != 0xFFFF;
+#else
+  std::array<std::uint64_t, 4> words{};
+  std::memcpy(words.data(), a, 16);
+  std::memcpy(words.data() + 2, b, 16);
+  return ((words[0] ^ words[2]) | (words[1] ^ words[3])) != 0;
+#endif
+}
+
+// The chunks of row y in which pictures a and b differ.
+inline ColumnChunks differing_chunks(const std::uint8_t* a, const std::uint8_t* b, int y) {
   const std::size_t at = pixel_offset(0, y);
   ColumnChunks chunks = 0;
   for (int c = 0; c < column_chunks; ++c) {
     const std::size_t chunk = at + static_cast<std::size_t>(c * column_chunk_px);
-    std::array<std::uint64_t, 4> words{};
-    std::memcpy(words.data(), a + chunk, 16);
-    std::memcpy(words.data() + 2, b + chunk, 16);
-    if (((words[0] ^ words[2]) | (words[1] ^ words[3])) != 0) chunks |= ColumnChunks{1} << c;
+    if (chunks_differ(a + chunk, b + chunk)) chunks |= ColumnChunks{1} << c;
+  }
+  return chunks;
+}
+
+// The chunks of row y in which picture to differs from picture from, each
+// copied from from: to then equals from along the row, and only what
+// changed was written (a frame changes a few chunks of most rows it marks).
+inline ColumnChunks copy_differing_chunks(std::uint8_t* to, const std::uint8_t* from, int y) {
+  const std::size_t at = pixel_offset(0, y);
+  ColumnChunks chunks = 0;
+  for (int c = 0; c < column_chunks; ++c) {
+    const std::size_t chunk = at + static_cast<std::size_t>(c * column_chunk_px);
+    if (!chunks_differ(to + chunk, from + chunk)) continue;
+    std::memcpy(to + chunk, from + chunk, column_chunk_px);
+    chunks |= ColumnChunks{1} << c;
   }
   return chunks;
 }

@@ -38,9 +38,8 @@ bool PictureHandover::copy() {
   bool differed = false;
   std::lock_guard lock(mutex_);
   for (int y = marked.first; y < marked.end; ++y) {
-    const ColumnChunks chunks = differing_chunks(target_->data(), pixels_, y);
+    const ColumnChunks chunks = copy_differing_chunks(target_->data(), pixels_, y);
     if (chunks == 0) continue;
-    copy_rows(target_->data(), pixels_, ChangedRows{y, y + 1});
     fresh_columns_.rows[static_cast<std::size_t>(y)] |= chunks;
     fresh_.widen(y, y + 1);
     differed = true;

@@ -7,7 +7,8 @@
 // long that is.
 //
 // Only the rows the picture's record marks as changed are copied, once,
-// into the handover's copy; the presenter takes them with the range of the
+// into the handover's copy, and of those only the chunks that differ from
+// it; the presenter takes them with the range of the
 // rows changed since its last take. Marked rows that hold what the copy
 // holds already (a prompt drawn again over itself while it waits for its
 // key) are no change: each marked row is compared with the copy, chunk by

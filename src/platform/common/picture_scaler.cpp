@@ -7,6 +7,10 @@
 
 #include "gfx/canvas.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vtx {
 
 namespace {
@@ -161,6 +165,34 @@ void blend_rows(const std::uint32_t* upper, const std::uint32_t* lower, std::uin
   // WebAssembly without its vector operations would do the loop below a
   // byte at a time: two channels to a multiply go four times faster there.
   for (int i = 0; i < count; ++i) out[i] = blend_pixels(upper[i], lower[i], weight);
+#elif defined(__SSE2__)
+  // Four pixels at a time, each channel widened to 16 bits (its sum stays
+  // below 65 536), as blend_pixels does it; a count not a multiple of four
+  // ends with the last four again (out is neither row), fewer than four go
+  // one by one. Most pieces are a few dozen pixels, where a loop over
+  // bytes spends most of its time on the bytes left after its vectors.
+  if (count < 4) {
+    for (int i = 0; i < count; ++i) out[i] = blend_pixels(upper[i], lower[i], weight);
+    return;
+  }
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i keep = _mm_set1_epi16(static_cast<std::int16_t>(256 - weight));
+  const __m128i with = _mm_set1_epi16(static_cast<std::int16_t>(weight));
+  const auto four = [&](int i) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + i));
+    const __m128i low =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), keep),
+                                     _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), with)),
+                       8);
+    const __m128i high =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), keep),
+                                     _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), with)),
+                       8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+  };
+  for (int i = 0; i + 4 <= count; i += 4) four(i);
+  if (count % 4 != 0) four(count - 4);
 #else
   // Channel by channel, as blend_pixels does it (each channel's sum stays
   // below 65 536): a loop over bytes with 16-bit sums, which the compiler

@@ -79,7 +79,8 @@ inline std::uint32_t blend_pixels(std::uint32_t a, std::uint32_t b, std::uint32_
 }
 
 // The second pass: count pixels of out, each upper's blended with lower's
-// by weight (of 256), as an output row that blends two rows scaled across.
+// by weight (of 256), as an output row that blends two rows scaled across;
+// out overlaps neither.
 void blend_rows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t weight,
                 std::uint32_t* out, int count);
 

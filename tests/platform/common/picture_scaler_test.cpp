@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -139,6 +140,32 @@ TEST(PictureScaler, RowsScaledAcrossAndThenBlendedAreTheWholeScaling) {
       }
     }
     EXPECT_EQ(differing, 0) << c.target.w << " x " << c.target.h;
+  }
+}
+
+// Blending rows of any length, as the pieces of a row are, gives each
+// pixel what blending it alone gives, and writes nothing past the count.
+TEST(PictureScaler, BlendingRowsOfAnyLengthBlendsEachPixelAndNoMore) {
+  std::array<std::uint32_t, 11> upper{};
+  std::array<std::uint32_t, 11> lower{};
+  for (std::size_t i = 0; i < upper.size(); ++i) {
+    upper[i] = 0x01030507u * static_cast<std::uint32_t>(i + 1);
+    lower[i] = 0xFFFFFFFFu - 0x02060A0Eu * static_cast<std::uint32_t>(i);
+  }
+  constexpr std::uint32_t untouched = 0x5A5A5A5Au;
+  for (int count = 0; count <= 11; ++count) {
+    for (const std::uint32_t weight : {1u, 100u, 255u}) {
+      std::array<std::uint32_t, 12> out{};
+      out.fill(untouched);
+      blend_rows(upper.data(), lower.data(), weight, out.data(), count);
+      for (int i = 0; i < 12; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        const std::uint32_t expected =
+            i < count ? blend_pixels(upper[at], lower[at], weight) : untouched;
+        EXPECT_EQ(out[at], expected)
+            << "count " << count << ", pixel " << i << ", weight " << weight;
+      }
+    }
   }
 }
 
