@@ -6,6 +6,10 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vtx {
 
 namespace {
@@ -15,10 +19,21 @@ constexpr std::uint8_t whole_chunk_span = column_chunk_px - 1;
 static_assert(column_chunk_px == 16, "a span keeps a chunk's pixel in four bits");
 
 // The pixels in which the chunks a and b differ, as a span; none: nullopt.
-// Eight pixels at a time: the lowest differing byte of the first half (on
-// a little-endian machine byte i is bits 8i .. 8i + 7) is the first pixel,
-// the highest of the second half the last.
+// With sixteen bytes compared at once, the lowest and the highest bit of
+// the mask of differing bytes; else eight pixels at a time: the lowest
+// differing byte of the first half (on a little-endian machine byte i is
+// bits 8i .. 8i + 7) is the first pixel, the highest of the second half
+// the last.
 std::optional<std::uint8_t> differing_span(const std::uint8_t* a, const std::uint8_t* b) {
+#if defined(__SSE2__)
+  const __m128i wa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+  const __m128i wb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+  const auto differing =
+      static_cast<std::uint32_t>(~_mm_movemask_epi8(_mm_cmpeq_epi8(wa, wb)) & 0xFFFF);
+  if (differing == 0) return std::nullopt;
+  return static_cast<std::uint8_t>(std::countr_zero(differing) << 4 |
+                                   (31 - std::countl_zero(differing)));
+#else
   if constexpr (std::endian::native == std::endian::little) {
     std::array<std::uint64_t, 2> wa{};
     std::array<std::uint64_t, 2> wb{};
@@ -37,6 +52,7 @@ std::optional<std::uint8_t> differing_span(const std::uint8_t* a, const std::uin
   int last = column_chunk_px - 1;
   while (a[last] == b[last]) --last;
   return static_cast<std::uint8_t>(first << 4 | last);
+#endif
 }
 
 // The span that takes in the spans a and b.
@@ -96,7 +112,9 @@ constexpr int most_rect_rows = 64;
 constexpr int run_gap_px = 16;
 constexpr int most_gap_rows = 4;
 
-// Most pieces are short: a plain loop, where a call to copy memory costs
+// Most pieces are short: four pixels at a time where the machine has it
+// (a count not a multiple of four ends with the last four again: from and
+// to never overlap), else a plain loop, where a call to copy memory costs
 // more than the copy in the browser; whole rows (the picture changed all
 // over) are copied as a block.
 void copy_pixels(const std::uint32_t* from, std::size_t count, std::uint32_t* to) {
@@ -104,6 +122,17 @@ void copy_pixels(const std::uint32_t* from, std::size_t count, std::uint32_t* to
     std::memcpy(to, from, count * sizeof(std::uint32_t));
     return;
   }
+#if defined(__SSE2__)
+  if (count >= 4) {
+    const auto four = [&](std::size_t i) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+    };
+    for (std::size_t i = 0; i + 4 <= count; i += 4) four(i);
+    if (count % 4 != 0) four(count - 4);
+    return;
+  }
+#endif
   for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
 }
 
