@@ -71,11 +71,13 @@ naive_median=$(median "${naive[@]}")
 "${xvfb[@]}" build/release/bench/vortenix-presentation-bench | tee -a bench/RESULTS.md
 
 # What watching costs, as a person pays it: the CPU of every process that
-# takes part. The window's rows come from bench/window_cost.sh (columns as
-# in the header below); the terminal's and the web page's tables from
-# bench/terminal_cost.sh and bench/web_cost.mjs, when they are there, each
-# printing its own table of the same kind.
-window_rows=$(bench/window_cost.sh build/release)
+# takes part. The window's rows and its ratios to the plain presenter come
+# from bench/window_cost.sh (columns as in the header below); the
+# terminal's and the web page's tables from bench/terminal_cost.sh and
+# bench/web_cost.mjs, when they are there, each printing its own table of
+# the same kind.
+window_output=$(bench/window_cost.sh build/release)
+window_rows=$(echo "$window_output" | grep '^|' || true)
 {
   echo
   echo "## What watching costs"
@@ -88,18 +90,9 @@ window_rows=$(bench/window_cost.sh build/release)
   echo "|---|---|---|---|---|---|---|"
   echo "$window_rows"
   echo
-  # The window beside the plain presenter, animating, from the medians.
-  echo "$window_rows" | awk -F'|' '
-    { gsub(/^ +| +$/, "", $2); gsub(/^ +| +$/, "", $3); gsub(/^ +| +$/, "", $4)
-      split($7, t, " "); together[$2 "/" $3 "/" $4] = t[1] }
-    END {
-      n = split("all 0,1", sets, " ")
-      for (i = 1; i <= n; ++i) {
-        w = together["window, its own surface/" sets[i] "/animating"]
-        p = together["plain presenter (whole picture a frame)/" sets[i] "/animating"]
-        if (w != "" && p > 0) printf "Window / plain presenter, animating, %s cores: %.2f\n\n", sets[i], w / p
-      }
-    }'
+  # The window beside the plain presenter, animating, from pairs of runs
+  # taken in turn.
+  echo "$window_output" | grep '^Window / ' | sed 's/$/\n/' || true
   if [ -x bench/terminal_cost.sh ]; then
     echo "### The terminal"
     echo

@@ -13,9 +13,14 @@
 # 10 s) is tried again, twice at most; a figure left with fewer runs says
 # how many it has.
 #
-# Prints markdown rows of the cost table (see bench/run.sh for the columns):
+# Prints markdown rows of the cost table (see bench/run.sh for the columns),
+# then, for each core setting, the window animating over the plain
+# presenter animating, from runs of the two taken in turn (a pair at a
+# time, so that a machine whose speed drifts over the minutes of the table
+# weighs on both alike): the median of the pairs' ratios (lowest-highest).
 #   bench/window_cost.sh [BUILD_DIR]
-# Settings: COST_RUNS (3), COST_SECONDS (6; twice that at a prompt),
+# Settings: COST_RUNS (3), COST_PAIRS (5; 0: no ratio), COST_SECONDS (6;
+# twice that at a prompt),
 # COST_DISPLAY (a free X display number, 99 unless given), COST_CORES
 # ("all 0,1": the core settings to measure), COST_ONLY (an extended regular
 # expression: only the rows whose host label and state it matches, as
@@ -24,6 +29,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build/release}"
 runs="${COST_RUNS:-3}"
+pairs="${COST_PAIRS:-5}"
 seconds="${COST_SECONDS:-6}"
 display=":${COST_DISPLAY:-99}"
 for tool in Xvfb xdotool taskset; do
@@ -142,4 +148,24 @@ for cores in $core_settings; do
       "X server $(summary "${display_runs[@]}") | $(summary "${together_runs[@]}") |" \
       "$runs, peak $peak_mib MiB |"
   done
+done
+
+# The window over the plain presenter, pair by pair (together_of: program +
+# X server of one run, or nan).
+together_of() {
+  awk '$1 ~ /^[0-9.]+$/ && $2 ~ /^[0-9.]+$/ { printf "%.4f", $1 + $2; next } { printf "nan" }'
+}
+[ "$pairs" -gt 0 ] || exit 0
+for cores in $core_settings; do
+  ratios=()
+  for _ in $(seq "$pairs"); do
+    window=$(measure "$cores" animating vortenix-auto SDL_RENDER_DRIVER=software -- \
+      "$build/vortenix-auto" | together_of)
+    plain=$(measure "$cores" animating "plain presenter" SDL_RENDER_DRIVER=software -- \
+      "$build/bench/vortenix-plain-presenter" | together_of)
+    ratios+=("$(awk -v w="$window" -v p="$plain" \
+      'BEGIN { if (w + 0 > 0 && p + 0 > 0) printf "%.4f", w / p; else printf "nan" }')")
+  done
+  echo "Window / plain presenter, animating, $cores cores, $pairs pairs run in turn:" \
+    "$(summary "${ratios[@]}")"
 done

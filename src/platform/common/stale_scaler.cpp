@@ -161,6 +161,7 @@ void StaleScaler::layout(const PixelRect& target, ScaleMode mode, WholeFactors p
                          const std::array<std::uint32_t, 16>& colours) {
   scaler_.layout(target, mode, prescale);
   colours_ = colours;
+  shuffles_.layout(scaler_.column_taps(), colours);
   for (int c = 0; c < column_chunks; ++c) {
     chunk_columns_[static_cast<std::size_t>(c)] =
         scaler_.output_columns(c * column_chunk_px, (c + 1) * column_chunk_px);
@@ -234,7 +235,12 @@ void StaleScaler::scale(const std::uint8_t* picture, std::uint8_t* out, int pitc
           stale_chunks_[at], stale_spans_[at], pixel_columns_, [&](int x0, int x1) {
             pieces[piece_count++] = Piece{x0, x1};
             if (picture) {
-              scaler_.scale_across(picture, colours_, y, x0, x1, across + (x0 - left));
+              if (shuffles_.on()) {
+                shuffles_.scale(picture + pixel_offset(0, y), x0 - left, x1 - left,
+                                across + (x0 - left));
+              } else {
+                scaler_.scale_across(picture, colours_, y, x0, x1, across + (x0 - left));
+              }
             }
             if (!joined) return;
             // Pieces close together make one run.

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "gfx/canvas.hpp"
+#include "platform/common/across_shuffles.hpp"
 #include "platform/common/changed_columns.hpp"
 #include "platform/common/picture_scaler.hpp"
 #include "runtime/changed_rows.hpp"
@@ -120,6 +121,7 @@ class StaleScaler {
   }
 
   PictureScaler scaler_;
+  AcrossShuffles shuffles_;  // scaling across, where the machine has them
   std::array<std::uint32_t, 16> colours_{};
   // Each row of the picture scaled across (the target's width a row), of
   // which only the stale pixels are scaled again.
