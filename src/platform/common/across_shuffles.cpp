@@ -32,8 +32,6 @@ bool machine_shuffles() {
 
 void AcrossShuffles::layout(const std::vector<PictureScaler::Tap>& columns,
                             const std::array<std::uint32_t, 16>& palette) {
-  columns_ = columns;
-  palette_ = palette;
   for (std::size_t k = 0; k < channels_.size(); ++k) {
     for (std::size_t i = 0; i < palette.size(); ++i) {
       channels_[k][i] = static_cast<std::uint8_t>(palette[i] >> (8 * k));
@@ -73,10 +71,15 @@ void AcrossShuffles::scale(const std::uint8_t* in, int j0, int j1, std::uint32_t
     if (count % group != 0) four(in, j1 - group, out + (count - group));
     return;
   }
-  for (int j = j0; j < j1; ++j) {
-    const PictureScaler::Tap& tap = columns_[static_cast<std::size_t>(j)];
-    out[j - j0] = blend_pixels(palette_[in[tap.a] & 15u], palette_[in[tap.b] & 15u], tap.weight);
-  }
+  if (count <= 0) return;
+  // Fewer than four (most pieces of a slanted line's rows): the four that
+  // take them in, the row's last four at its end, and only those kept.
+  const int n = static_cast<int>(weights_.size());
+  const int first = std::min(j0, n - group);
+  std::array<std::uint32_t, group> some{};
+  four(in, first, some.data());
+  std::memcpy(out, some.data() + (j0 - first),
+              static_cast<std::size_t>(count) * sizeof(std::uint32_t));
 }
 
 #if defined(VORTENIX_ACROSS_SHUFFLES)

@@ -35,8 +35,6 @@ class AcrossShuffles {
   void four(const std::uint8_t* in, int j, std::uint32_t* out) const;
 
   bool on_ = false;
-  std::vector<PictureScaler::Tap> columns_;
-  std::array<std::uint32_t, 16> palette_{};
   // Of the four columns from each column j on: the first of the sixteen
   // picture pixels they read, and which of them each reads (its pixel a in
   // bytes 0 .. 3, b in bytes 4 .. 7).
