@@ -59,7 +59,8 @@ TEST(AcrossShuffles, AnyPieceOfARowIsThePlainScalingAcross) {
         std::vector<std::uint32_t> out(static_cast<std::size_t>(count) + 1, 0xDEADBEEFu);
         shuffles.scale(picture.data() + pixel_offset(0, 5), j0, j0 + count, out.data());
         for (int i = 0; i < count; ++i) {
-          differing += out[static_cast<std::size_t>(i)] != plain[static_cast<std::size_t>(j0 + i)];
+          const auto at = static_cast<std::size_t>(i);
+          differing += out[at] != plain[static_cast<std::size_t>(j0) + at];
         }
         differing += out[static_cast<std::size_t>(count)] != 0xDEADBEEFu;  // nothing past it
       }
