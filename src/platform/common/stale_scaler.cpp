@@ -172,8 +172,19 @@ void StaleScaler::layout(const PixelRect& target, ScaleMode mode, WholeFactors p
   for (int y = 0; y < screen_height_px; ++y) {
     row_outputs_[static_cast<std::size_t>(y)] = scaler_.output_rows(ChangedRows{y, y + 1});
   }
-  across_.assign(static_cast<std::size_t>(screen_height_px) * static_cast<std::size_t>(target.w),
-                 0);
+  alone_rows_.fill(-1);
+  const auto& taps = scaler_.row_taps();
+  for (std::size_t i = taps.size(); i-- > 0;) {
+    if (taps[i].weight == 0) alone_rows_[taps[i].a] = target.y + static_cast<int>(i);
+  }
+  across_in_output_ = std::ranges::all_of(alone_rows_, [](int row) { return row >= 0; });
+  if (across_in_output_) {
+    across_.clear();
+    across_.shrink_to_fit();
+  } else {
+    across_.assign(static_cast<std::size_t>(screen_height_px) * static_cast<std::size_t>(target.w),
+                   0);
+  }
   mark_all();
   forget_written();
 }
@@ -226,7 +237,7 @@ void StaleScaler::scale(const std::uint8_t* picture, std::uint8_t* out, int pitc
     const bool joined = rect_cost_px_ > 0;
     for (int y = first_stale_; y <= last_stale_; ++y) {
       const auto at = static_cast<std::size_t>(y);
-      std::uint32_t* const across = across_row(y);
+      std::uint32_t* const across = across_row(y, out, pitch);
       auto& runs = run_rows_[current_runs_ ^ 1];
       std::size_t count = 0;
       auto& pieces = pieces_[at];
@@ -323,8 +334,11 @@ void StaleScaler::scale_down(const std::uint8_t* picture, ChangedRows rows, std:
     // row above when this one repeats it, else from the rows scaled across,
     // copied or blended.
     std::uint8_t* const row = out + static_cast<std::ptrdiff_t>(y) * pitch;
-    const std::uint32_t* const upper_across = across_row(tap.a);
-    const std::uint32_t* const lower_across = across_row(tap.b);
+    const std::uint32_t* const upper_across = across_row(tap.a, out, pitch);
+    const std::uint32_t* const lower_across = across_row(tap.b, out, pitch);
+    // The output row that holds its picture row scaled across is written.
+    const bool holds_across =
+        across_in_output_ && picture && !repeats && tap.weight == 0 && alone_rows_[tap.a] == y;
     if (!repeats) {
       if (lower == 0) {
         pieces = pieces_[tap.a].data();
@@ -335,7 +349,7 @@ void StaleScaler::scale_down(const std::uint8_t* picture, ChangedRows rows, std:
         pieces = joined.data();
       }
     }
-    for (std::size_t k = 0; k < piece_count; ++k) {
+    for (std::size_t k = 0; k < (holds_across ? 0 : piece_count); ++k) {
       const int x0 = pieces[k].x0;
       const int x1 = pieces[k].x1;
       const auto count = static_cast<std::size_t>(x1 - x0);

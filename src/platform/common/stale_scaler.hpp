@@ -115,8 +115,16 @@ class StaleScaler {
     int x0 = 0;
     int x1 = 0;
   };
-  // Row y of across_, at the target's first column.
-  std::uint32_t* across_row(int y) {
+  // Picture row y scaled across, at the target's first column: in the
+  // output (out, pitch bytes a row) where every picture row has an output
+  // row that shows it alone, else in across_.
+  std::uint32_t* across_row(int y, std::uint8_t* out, int pitch) {
+    if (across_in_output_) {
+      return reinterpret_cast<std::uint32_t*>(
+                 out +
+                 static_cast<std::ptrdiff_t>(alone_rows_[static_cast<std::size_t>(y)]) * pitch) +
+             scaler_.target().x;
+    }
     return across_.data() + static_cast<std::ptrdiff_t>(y) * scaler_.target().w;
   }
 
@@ -124,8 +132,12 @@ class StaleScaler {
   AcrossShuffles shuffles_;  // scaling across, where the machine has them
   std::array<std::uint32_t, 16> colours_{};
   // Each row of the picture scaled across (the target's width a row), of
-  // which only the stale pixels are scaled again.
+  // which only the stale pixels are scaled again: the output rows that
+  // show each picture row alone, where every row has one (sharp scaling
+  // that enlarges, integer scaling), else rows of their own here. In the
+  // output they are written once and nothing else is kept.
   std::vector<std::uint32_t> across_;
+  bool across_in_output_ = false;
   // The rows of the picture with stale pixels (none: first > last).
   int first_stale_ = screen_height_px;
   int last_stale_ = -1;
@@ -145,8 +157,10 @@ class StaleScaler {
   // each of its columns.
   std::array<ChangedRows, column_chunks> chunk_columns_{};
   std::array<ChangedRows, screen_width_px> pixel_columns_{};
-  // The output rows that show each row of the picture.
+  // The output rows that show each row of the picture, and the first of
+  // them that shows it alone (none: -1).
   std::array<ChangedRows, screen_height_px> row_outputs_{};
+  std::array<int, screen_height_px> alone_rows_{};
   ChangedRows written_rows_;  // output rows written since forget_written
   std::array<Rect, most_rects> rects_{};
   std::size_t rect_count_ = 0;
