@@ -177,7 +177,8 @@ void StaleScaler::layout(const PixelRect& target, ScaleMode mode, WholeFactors p
   for (std::size_t i = taps.size(); i-- > 0;) {
     if (taps[i].weight == 0) alone_rows_[taps[i].a] = target.y + static_cast<int>(i);
   }
-  across_in_output_ = std::ranges::all_of(alone_rows_, [](int row) { return row >= 0; });
+  across_in_output_ =
+      std::all_of(alone_rows_.begin(), alone_rows_.end(), [](int row) { return row >= 0; });
   if (across_in_output_) {
     across_.clear();
     across_.shrink_to_fit();
