@@ -7,8 +7,9 @@
 // the frames), so that changes to the scaler are compared without the
 // noise of an X server; and the picture's and the surface's pixels that
 // changed, the least there is to push. (Finding those reads the whole
-// surface between frames, which leaves the caches about as cold as a
-// window's 16 ms between frames does.)
+// surface between frames; a window's frames, 16 ms apart with the program
+// asleep between them, find the machine colder still, and the same work
+// takes it about 1.5 times as long: bench/RESULTS.md.)
 //
 //   vortenix-stale-frames [FRAMES (3000)] [sharp|smooth|integer] [RECT_COST_PX (0)]
 #include <algorithm>
