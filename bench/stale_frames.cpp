@@ -60,16 +60,21 @@ class Replay final : public vtx::RunObserver {
     const vtx::WholeFactors prescale =
         mode == vtx::ScaleMode::Sharp ? vtx::sharp_prescale(r, 8) : vtx::WholeFactors{1, 1};
     scaler_.layout(r, mode, prescale, colours);
+    fresh_.layout(r, mode, prescale, colours);
     scaler_.set_rect_cost(rect_cost);
     figures_.reserve(static_cast<std::size_t>(frames));
   }
 
   void frame_begins(std::uint64_t) override {}
-  void frame_drawn(std::uint64_t frame) override {
+  void frame_drawn(std::uint64_t /*frame*/) override {
     const std::uint8_t* pixels = host_.live_pixels();
     if (!pixels) return;
-    if (frame == 1) {
+    if (!started_) {
+      // The first frame drawn goes whole (the frame count starts at 0 or
+      // 1 as the program's start is drawn).
+      started_ = true;
       std::copy_n(pixels, vtx::screen_pixel_count, shown_->begin());
+      scaler_.mark_all();
       scaler_.scale(shown_->data(), out(), pitch);
       scaler_.forget_written();
       return;
@@ -83,14 +88,15 @@ class Replay final : public vtx::RunObserver {
     const auto handover_start = Steady::now();
     vtx::ChangedRows rows;
     for (int y = 0; y < vtx::screen_height_px; ++y) {
-      const vtx::ColumnChunks chunks = vtx::copy_differing_chunks(shown_->data(), pixels, y);
-      columns_->rows[static_cast<std::size_t>(y)] = chunks;
-      if (chunks != 0) rows.widen(y, y + 1);
+      columns_->rows[static_cast<std::size_t>(y)] = 0;
+      if (vtx::copy_differing_chunks(shown_->data(), pixels, y, *columns_) != 0) {
+        rows.widen(y, y + 1);
+      }
     }
     const auto handover_end = Steady::now();
     before_ = surface_;
     const auto start = Steady::now();
-    if (!rows.empty()) scaler_.mark(shown_->data(), rows, columns_.get());
+    if (!rows.empty()) scaler_.mark(rows, columns_.get());
     scaler_.scale(shown_->data(), out(), pitch);
     const auto end = Steady::now();
     FrameFigures f;
@@ -133,6 +139,13 @@ class Replay final : public vtx::RunObserver {
       for (const auto& f : figures_) sum += f.*field;
       return sum / static_cast<double>(figures_.size());
     };
+    // The pixels kept up by the stale ones must be the whole scaling.
+    std::vector<std::uint32_t> whole(surface_.size());
+    fresh_.scale(shown_->data(), reinterpret_cast<std::uint8_t*>(whole.data()), pitch);
+    if (whole != surface_) {
+      std::fprintf(stderr, "the output differs from the whole scaling of the last frame\n");
+      std::exit(1);
+    }
     std::printf("frames %zu, mode %d\n", figures_.size(), static_cast<int>(mode_));
     std::printf("mark + scale: median %.0f ns, mean %.0f ns a frame\n", median(&FrameFigures::ns),
                 mean(&FrameFigures::ns));
@@ -157,6 +170,8 @@ class Replay final : public vtx::RunObserver {
   int frames_;
   vtx::ScaleMode mode_;
   vtx::StaleScaler scaler_;
+  vtx::StaleScaler fresh_;  // the same layout, for the whole scaling at the end
+  bool started_ = false;
   std::unique_ptr<vtx::Picture> shown_ = std::make_unique<vtx::Picture>();
   std::unique_ptr<vtx::ChangedColumns> columns_ = std::make_unique<vtx::ChangedColumns>();
   std::vector<std::uint32_t> surface_ =

@@ -25,7 +25,7 @@ void PictureHandover::attach(const std::uint8_t* pixels, ChangedRowsRecord* chan
     std::lock_guard lock(mutex_);
     copy_rows(target_->data(), pixels_, all);
     fresh_ = all;
-    fresh_columns_.rows.fill(all_column_chunks);
+    for (int y = 0; y < screen_height_px; ++y) fresh_columns_.note_whole_row(y);
   }
   attached_.store(pixels_ != nullptr, std::memory_order_release);
 }
@@ -38,9 +38,7 @@ bool PictureHandover::copy() {
   bool differed = false;
   std::lock_guard lock(mutex_);
   for (int y = marked.first; y < marked.end; ++y) {
-    const ColumnChunks chunks = copy_differing_chunks(target_->data(), pixels_, y);
-    if (chunks == 0) continue;
-    fresh_columns_.rows[static_cast<std::size_t>(y)] |= chunks;
+    if (copy_differing_chunks(target_->data(), pixels_, y, fresh_columns_) == 0) continue;
     fresh_.widen(y, y + 1);
     differed = true;
   }
@@ -60,9 +58,8 @@ ChangedRows PictureHandover::take(Picture& out, ChangedColumns* columns) {
   const ChangedRows rows = fresh_;
   if (&out != target_) copy_rows(out.data(), target_->data(), rows);
   for (int y = rows.first; y < rows.end; ++y) {
-    auto& chunks = fresh_columns_.rows[static_cast<std::size_t>(y)];
-    if (columns) columns->rows[static_cast<std::size_t>(y)] |= chunks;
-    chunks = 0;
+    if (columns) columns->add_row(fresh_columns_, y);
+    fresh_columns_.rows[static_cast<std::size_t>(y)] = 0;
   }
   fresh_ = ChangedRows{};
   return rows;

@@ -14,8 +14,8 @@
 // key) are no change: each marked row is compared with the copy, chunk by
 // chunk (changed_columns.hpp), so that such a picture hands nothing over
 // and the presenter can rest, and a presenter that wants them learns which
-// chunks of a row changed. Only marked rows are compared, never the whole
-// picture.
+// chunks of a row changed and which pixels of them. Only marked rows are
+// compared, never the whole picture.
 #pragma once
 
 #include <atomic>
@@ -50,7 +50,9 @@ class PictureHandover {
   // Presenter thread: copies into out the rows changed since the last take
   // (all of them after a new picture) and returns their range; empty when
   // nothing changed. out keeps the rest of what it held. With columns,
-  // adds the changed chunks of each of those rows to it.
+  // adds the changed chunks of each of those rows to it, each with the
+  // span of its pixels that changed in the copies since the last take (all
+  // that differ from what out held, and any changed back meanwhile).
   ChangedRows take(Picture& out, ChangedColumns* columns = nullptr);
 
   // Presenter thread, when the program never runs while the presenter

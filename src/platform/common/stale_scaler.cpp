@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -13,52 +12,6 @@
 namespace vtx {
 
 namespace {
-
-// A chunk's pixels to scale again, first << 4 | last: all of them.
-constexpr std::uint8_t whole_chunk_span = column_chunk_px - 1;
-static_assert(column_chunk_px == 16, "a span keeps a chunk's pixel in four bits");
-
-// The pixels in which the chunks a and b differ, as a span; none: nullopt.
-// With sixteen bytes compared at once, the lowest and the highest bit of
-// the mask of differing bytes; else eight pixels at a time: the lowest
-// differing byte of the first half (on a little-endian machine byte i is
-// bits 8i .. 8i + 7) is the first pixel, the highest of the second half
-// the last.
-std::optional<std::uint8_t> differing_span(const std::uint8_t* a, const std::uint8_t* b) {
-#if defined(__SSE2__)
-  const __m128i wa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
-  const __m128i wb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
-  const auto differing =
-      static_cast<std::uint32_t>(~_mm_movemask_epi8(_mm_cmpeq_epi8(wa, wb)) & 0xFFFF);
-  if (differing == 0) return std::nullopt;
-  return static_cast<std::uint8_t>(std::countr_zero(differing) << 4 |
-                                   (31 - std::countl_zero(differing)));
-#else
-  if constexpr (std::endian::native == std::endian::little) {
-    std::array<std::uint64_t, 2> wa{};
-    std::array<std::uint64_t, 2> wb{};
-    std::memcpy(wa.data(), a, column_chunk_px);
-    std::memcpy(wb.data(), b, column_chunk_px);
-    const std::uint64_t low = wa[0] ^ wb[0];
-    const std::uint64_t high = wa[1] ^ wb[1];
-    if ((low | high) == 0) return std::nullopt;
-    const int first = low != 0 ? std::countr_zero(low) / 8 : 8 + std::countr_zero(high) / 8;
-    const int last = high != 0 ? 15 - std::countl_zero(high) / 8 : 7 - std::countl_zero(low) / 8;
-    return static_cast<std::uint8_t>(first << 4 | last);
-  }
-  int first = 0;
-  while (first < column_chunk_px && a[first] == b[first]) ++first;
-  if (first == column_chunk_px) return std::nullopt;
-  int last = column_chunk_px - 1;
-  while (a[last] == b[last]) --last;
-  return static_cast<std::uint8_t>(first << 4 | last);
-#endif
-}
-
-// The span that takes in the spans a and b.
-std::uint8_t joined_spans(std::uint8_t a, std::uint8_t b) {
-  return static_cast<std::uint8_t>(std::min(a >> 4, b >> 4) << 4 | std::max(a & 15, b & 15));
-}
 
 using ChunkSpans = std::array<std::uint8_t, column_chunks>;
 
@@ -197,28 +150,22 @@ void StaleScaler::mark_all() {
   for (auto& spans : stale_spans_) spans.fill(whole_chunk_span);
 }
 
-void StaleScaler::mark(const std::uint8_t* picture, ChangedRows rows,
-                       const ChangedColumns* columns) {
+void StaleScaler::mark(ChangedRows rows, const ChangedColumns* columns) {
   for (int y = rows.first; y < rows.end; ++y) {
-    ColumnChunks& stale = stale_chunks_[static_cast<std::size_t>(y)];
-    auto& spans = stale_spans_[static_cast<std::size_t>(y)];
-    const ColumnChunks named =
-        columns ? columns->rows[static_cast<std::size_t>(y)] : all_column_chunks;
-    for (ColumnChunks bits = named; bits != 0; bits &= bits - 1) {
-      const int c = std::countr_zero(bits);
-      const auto at = static_cast<std::size_t>(c);
-      const bool was_stale = (stale >> c & 1u) != 0;
-      if (!picture) {
-        spans[at] = whole_chunk_span;
-      } else {
-        if (was_stale && spans[at] == whole_chunk_span) continue;
-        const std::size_t offset = pixel_offset(c * column_chunk_px, y);
-        const std::optional<std::uint8_t> span =
-            differing_span(picture + offset, shown_.data() + offset);
-        if (!span) continue;
-        spans[at] = was_stale ? joined_spans(spans[at], *span) : *span;
+    const auto row = static_cast<std::size_t>(y);
+    ColumnChunks& stale = stale_chunks_[row];
+    auto& spans = stale_spans_[row];
+    if (!columns) {
+      stale = all_column_chunks;
+      spans.fill(whole_chunk_span);
+    } else {
+      for (ColumnChunks bits = columns->rows[row]; bits != 0; bits &= bits - 1) {
+        const int c = std::countr_zero(bits);
+        const auto at = static_cast<std::size_t>(c);
+        const ChunkSpan span = columns->spans[row][at];
+        spans[at] = (stale >> c & 1u) != 0 ? joined_spans(spans[at], span) : span;
+        stale |= ColumnChunks{1} << c;
       }
-      stale |= ColumnChunks{1} << c;
     }
     if (stale != 0) {
       first_stale_ = std::min(first_stale_, y);
@@ -276,14 +223,8 @@ void StaleScaler::scale(const std::uint8_t* picture, std::uint8_t* out, int pitc
     scale_down(picture, rows, out, pitch);
   }
   for (int y = first_stale_; y <= last_stale_; ++y) {
-    ColumnChunks& stale = stale_chunks_[static_cast<std::size_t>(y)];
+    stale_chunks_[static_cast<std::size_t>(y)] = 0;
     piece_counts_[static_cast<std::size_t>(y)] = 0;
-    // What the output shows now, to compare the next changes with.
-    for (ColumnChunks bits = picture ? stale : 0; bits != 0; bits &= bits - 1) {
-      const std::size_t offset = pixel_offset(std::countr_zero(bits) * column_chunk_px, y);
-      std::memcpy(shown_.data() + offset, picture + offset, column_chunk_px);
-    }
-    stale = 0;
   }
   first_stale_ = screen_height_px;
   last_stale_ = -1;

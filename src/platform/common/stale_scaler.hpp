@@ -1,16 +1,14 @@
 // Keeps the picture scaled into 32-bit output pixels (an SDL surface's, a
 // web page's own buffer) and scales again only its stale pixels: of each
-// changed 16-pixel chunk only the pixels that differ from the picture the
-// output shows (a frame's box edges change a few pixels far apart on most
-// of the rows it touches). Each stale picture row is scaled across once,
-// and the output rows that show it copy or blend it (a row that repeats
-// the one above copies that). It notes a few rectangles of the output
-// around what it wrote, so that a presenter hands on little more than the
-// changes: by default neighbouring rows together while a row adds few
-// chunks, each as wide as the pixels written at its ends; given what a
-// rectangle costs the presenter in pixels, the pieces of each picture
-// row's output rows joined into rectangles that each take in no more than
-// that beside what was written (fewer pixels where lines slant).
+// changed 16-pixel chunk only the pixels that the one who marks it says
+// differ from the picture the output shows (a frame's box edges change a
+// few pixels far apart on most of the rows it touches). Each stale picture row is scaled across
+// once, and the output rows that show it copy or blend it (a row that repeats the one above copies
+// that). It notes a few rectangles of the output around what it wrote, so that a presenter hands on
+// little more than the changes: by default neighbouring rows together while a row adds few chunks,
+// each as wide as the pixels written at its ends; given what a rectangle costs the presenter in
+// pixels, the pieces of each picture row's output rows joined into rectangles that each take in no
+// more than that beside what was written (fewer pixels where lines slant).
 #pragma once
 
 #include <array>
@@ -56,12 +54,10 @@ class StaleScaler {
 
   // Every pixel of the picture must be scaled again.
   void mark_all();
-  // Rows rows of the picture changed: those chunks of them columns names
-  // (all when null). With picture, the one to be shown, each chunk named
-  // is compared with what the output shows of it, and only the pixels that
-  // differ become stale; the output must then show a picture scaled by
-  // this scaler since the last mark_all (not nullptr).
-  void mark(const std::uint8_t* picture, ChangedRows rows, const ChangedColumns* columns);
+  // Rows rows of the picture changed: the pixels of them that columns
+  // names (the chunks and their spans; every pixel when null) differ from
+  // what the output shows, and become stale.
+  void mark(ChangedRows rows, const ChangedColumns* columns);
   bool stale() const { return first_stale_ <= last_stale_; }
 
   // Writes every output pixel that shows a stale pixel of picture (640 x
@@ -145,14 +141,11 @@ class StaleScaler {
   // pixels in it to scale again: the first in the high four bits, the last
   // in the low four.
   std::array<ColumnChunks, screen_height_px> stale_chunks_{};
-  std::array<std::array<std::uint8_t, column_chunks>, screen_height_px> stale_spans_{};
+  std::array<std::array<ChunkSpan, column_chunks>, screen_height_px> stale_spans_{};
   // The pieces of each stale picture row, left to right, found once in
   // scale for all the output rows that show the row (none elsewhere).
   std::array<std::array<Piece, column_chunks>, screen_height_px> pieces_{};
   std::array<std::uint8_t, screen_height_px> piece_counts_{};
-  // The picture as the output shows it (what marked chunks are compared
-  // with).
-  Picture shown_{};
   // The output columns that show each chunk of the picture's columns, and
   // each of its columns.
   std::array<ChangedRows, column_chunks> chunk_columns_{};

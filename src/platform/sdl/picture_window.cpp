@@ -165,7 +165,7 @@ void PictureWindow::mark_rows(int first, int last, const ChangedColumns* columns
   }
   // Narrowed to the pixels that differ where the surface shows a picture.
   const bool narrowed = columns && picture && picture_;
-  scaler_.mark(narrowed ? picture->data() : nullptr, ChangedRows{first, last + 1}, columns);
+  scaler_.mark(ChangedRows{first, last + 1}, narrowed ? columns : nullptr);
 }
 
 void PictureWindow::upload_stale_rows() {

@@ -46,7 +46,8 @@ class PictureWindow {
   // The picture to show from now on (nullptr: nothing shown, black), of
   // which the rows changed have changed since the last call; picture stays
   // valid until the next call.
-  // columns, when given, says which chunks of those rows changed.
+  // columns, when given, says which chunks of those rows changed, and
+  // which pixels of them differ from what the picture held before.
   void set_picture(const Picture* picture, ChangedRows changed,
                    const ChangedColumns* columns = nullptr);
   // Draws the frame into the back buffer, not yet shown.
@@ -105,10 +106,10 @@ class PictureWindow {
   void render_into_surface();
   // The texture for the picture enlarged by factors, all its rows stale.
   bool make_texture(const WholeFactors& factors);
-  // Rows first to last of the picture (those chunks of them columns names,
+  // Rows first to last of the picture (the pixels of them columns names,
   // else all) must be shown again. With columns, picture is the one to be
-  // shown: through the surface, only the pixels of the chunks named that
-  // differ from what the surface shows are scaled again.
+  // shown: through the surface, where it shows a picture already, only
+  // those pixels are scaled again.
   void mark_rows(int first, int last, const ChangedColumns* columns = nullptr,
                  const Picture* picture = nullptr);
   void upload_stale_rows();

@@ -87,6 +87,41 @@ TEST_F(PictureHandoverTest, MarkedRowsThatHoldWhatTheCopyHoldsAreNoChange) {
   EXPECT_EQ(handover_.take(*taken_), (ChangedRows{30, 31}));
 }
 
+// The chunks taken say which pixels of them changed, over all the copies
+// since the last take: a presenter scales those again and compares
+// nothing itself.
+TEST_F(PictureHandoverTest, TheChunksTakenNameThePixelsChangedInAllTheCopies) {
+  ChangedColumns columns{};
+  handover_.take(*taken_, &columns);
+  EXPECT_EQ(columns.rows[0], all_column_chunks);
+  EXPECT_EQ(columns.spans[0][39], whole_chunk_span);  // a new picture: every pixel
+  columns = ChangedColumns{};
+  canvas_->plot_pixel(18, 10, 2);
+  canvas_->plot_pixel(40, 10, 1);
+  handover_.publish();
+  canvas_->plot_pixel(29, 10, 3);
+  canvas_->plot_pixel(18, 10, 0);  // back as it was taken
+  canvas_->plot_pixel(639, 349, 4);
+  handover_.publish();
+  EXPECT_EQ(handover_.take(*taken_, &columns), (ChangedRows{10, 350}));
+  EXPECT_EQ(columns.rows[10], ColumnChunks{0b110});
+  EXPECT_EQ(columns.spans[10][1], (18 - 16) << 4 | (29 - 16));
+  EXPECT_EQ(columns.spans[10][2], (40 - 32) << 4 | (40 - 32));
+  EXPECT_EQ(columns.rows[349], ColumnChunks{1} << 39);
+  EXPECT_EQ(columns.spans[349][39], 15 << 4 | 15);
+  // Taken again after one more change: its own span, joined with the
+  // chunk's span still in columns.
+  canvas_->plot_pixel(20, 10, 5);
+  handover_.publish();
+  handover_.take(*taken_, &columns);
+  EXPECT_EQ(columns.spans[10][1], (18 - 16) << 4 | (29 - 16));
+  columns.rows[10] = 0;
+  canvas_->plot_pixel(21, 10, 5);
+  handover_.publish();
+  handover_.take(*taken_, &columns);
+  EXPECT_EQ(columns.spans[10][1], (21 - 16) << 4 | (21 - 16));
+}
+
 TEST_F(PictureHandoverTest, DetachedNothingIsCopiedAndAttachedAgainAllRowsGo) {
   handover_.take(*taken_);
   handover_.attach(nullptr, nullptr);

@@ -58,23 +58,31 @@ std::vector<std::uint32_t> whole_scaling(const Picture& picture, const Output& o
   return out;
 }
 
-// The chunks in which two pictures differ, and the range of their rows.
+// The chunks in which two pictures differ, each with the span of its
+// pixels that differ, and the range of their rows.
 ChangedRows differences(const Picture& before, const Picture& after, ChangedColumns& chunks) {
   ChangedRows rows;
   for (int y = 0; y < screen_height_px; ++y) {
-    ColumnChunks row = 0;
+    chunks.rows[static_cast<std::size_t>(y)] = 0;
     for (int c = 0; c < column_chunks; ++c) {
-      const auto at = pixel_offset(c * column_chunk_px, y);
-      if (!std::equal(before.begin() + static_cast<std::ptrdiff_t>(at),
-                      before.begin() + static_cast<std::ptrdiff_t>(at + column_chunk_px),
-                      after.begin() + static_cast<std::ptrdiff_t>(at))) {
-        row |= ColumnChunks{1} << c;
+      int first = column_chunk_px;
+      int last = -1;
+      for (int i = 0; i < column_chunk_px; ++i) {
+        const auto at = pixel_offset(c * column_chunk_px + i, y);
+        if (before[at] == after[at]) continue;
+        first = std::min(first, i);
+        last = i;
       }
+      if (last >= 0) chunks.note(y, c, static_cast<ChunkSpan>(first << 4 | last));
     }
-    chunks.rows[static_cast<std::size_t>(y)] = row;
-    if (row != 0) rows.widen(y, y + 1);
+    if (chunks.rows[static_cast<std::size_t>(y)] != 0) rows.widen(y, y + 1);
   }
   return rows;
+}
+
+// The same chunks, every pixel of them named.
+void whole_chunks(ChangedColumns& chunks) {
+  for (auto& spans : chunks.spans) spans.fill(whole_chunk_span);
 }
 
 // Copies the rectangles noted (or the band) from out to shown, checking
@@ -175,7 +183,8 @@ TEST(StaleScaler, MarkedChangesKeepTheOutputAsTheWholeScalingAndInItsRects) {
           *before = *picture;
           draw_something(*picture, random);
           const ChangedRows rows = differences(*before, *picture, chunks);
-          scaler.mark(frame % 4 == 1 ? nullptr : picture->data(), rows, &chunks);
+          if (frame % 4 == 1) whole_chunks(chunks);
+          scaler.mark(rows, &chunks);
         }
         if (frame == 20) {
           // Nothing shown: all of the target in the first colour.
@@ -189,14 +198,14 @@ TEST(StaleScaler, MarkedChangesKeepTheOutputAsTheWholeScalingAndInItsRects) {
           scaler.mark_all();
           *before = *picture;
           draw_something(*picture, random);
-          scaler.mark(picture->data(), differences(*before, *picture, chunks), &chunks);
+          scaler.mark(differences(*before, *picture, chunks), &chunks);
         }
       }
-      // Chunks named that show no change: nothing stale, nothing written.
+      // Rows marked with no chunk named: nothing stale, nothing written.
       scaler.scale(picture->data(), bytes(out), o.pitch());
       scaler.forget_written();
-      chunks.rows.fill(all_column_chunks);
-      scaler.mark(picture->data(), ChangedRows::all(screen_height_px), &chunks);
+      chunks = ChangedColumns{};
+      scaler.mark(ChangedRows::all(screen_height_px), &chunks);
       EXPECT_FALSE(scaler.stale());
       scaler.scale(picture->data(), bytes(out), o.pitch());
       EXPECT_TRUE(scaler.rects().empty());
@@ -214,8 +223,8 @@ TEST(StaleScaler, ALonePixelNotesOnlyTheOutputNearIt) {
   scaler.forget_written();
   (*picture)[pixel_offset(300, 200)] = 12;
   ChangedColumns chunks;
-  chunks.rows[200] = ColumnChunks{1} << (300 / column_chunk_px);
-  scaler.mark(picture->data(), ChangedRows{200, 201}, &chunks);
+  chunks.note(200, 300 / column_chunk_px, (300 % column_chunk_px) * 0x11);
+  scaler.mark(ChangedRows{200, 201}, &chunks);
   scaler.scale(picture->data(), bytes(out), o.pitch());
   ASSERT_EQ(scaler.rects().size(), 1u);
   const StaleScaler::Rect r = scaler.rects()[0];
@@ -255,7 +264,7 @@ TEST(StaleScaler, WithACostOfARectangleSlantedLinesTakeFewPixelsBesideThem) {
     for (int x = 100; x < 500; ++x) (*picture)[pixel_offset(x, 100)] = 5;
     for (int y = 100; y < 300; ++y) (*picture)[pixel_offset(100, y)] = 5;
     ChangedColumns chunks;
-    scaler.mark(picture->data(), differences(*before, *picture, chunks), &chunks);
+    scaler.mark(differences(*before, *picture, chunks), &chunks);
     const std::vector<std::uint32_t> old = out;
     scaler.scale(picture->data(), bytes(out), o.pitch());
     ASSERT_FALSE(scaler.too_many_rects());
@@ -288,10 +297,10 @@ TEST(StaleScaler, PastTheCapOfRectsTheBandOfRowsWrittenStandsForThem) {
   for (int y = rows.first; y < rows.end; y += 3) {
     for (int c = 0; c < column_chunks; c += 2) {
       (*picture)[pixel_offset(c * column_chunk_px + 5, y)] = 9;
-      chunks.rows[static_cast<std::size_t>(y)] |= ColumnChunks{1} << c;
+      chunks.note(y, c, 5 << 4 | 5);
     }
   }
-  scaler.mark(picture->data(), rows, &chunks);
+  scaler.mark(rows, &chunks);
   scaler.scale(picture->data(), bytes(out), o.pitch());
   ASSERT_TRUE(scaler.too_many_rects());
   EXPECT_TRUE(scaler.rects().empty());

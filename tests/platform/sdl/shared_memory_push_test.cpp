@@ -173,7 +173,7 @@ class SharedMemoryPushOnX : public ::testing::Test {
     ChangedRows rows;
     const auto change = [&](int x, int y, std::uint8_t colour) {
       (*picture_)[pixel_offset(x, y)] = colour;
-      columns.rows[static_cast<std::size_t>(y)] |= ColumnChunks{1} << (x / column_chunk_px);
+      columns.note(y, x / column_chunk_px, static_cast<ChunkSpan>((x % column_chunk_px) * 0x11));
       rows.widen(y, y + 1);
     };
     change(0, 0, 15);

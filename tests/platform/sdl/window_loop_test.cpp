@@ -531,7 +531,7 @@ TEST_F(SdlWindowLoop, PiecewiseChangesShowWhatTheWholePictureShows) {
       (*picture)[pixel_offset(x, y)] = static_cast<std::uint8_t>((x / 3 + y / 2) % 16);
     }
   }
-  // One change: pixel (x, y) becomes colour, its chunk named as changed.
+  // One change: pixel (x, y) becomes colour, named as changed in its chunk.
   struct Change {
     int x, y;
     std::uint8_t colour;
@@ -540,7 +540,8 @@ TEST_F(SdlWindowLoop, PiecewiseChangesShowWhatTheWholePictureShows) {
                          ChangedRows& rows) {
     for (const Change& c : changes) {
       (*picture)[pixel_offset(c.x, c.y)] = c.colour;
-      columns.rows[static_cast<std::size_t>(c.y)] |= ColumnChunks{1} << (c.x / column_chunk_px);
+      columns.note(c.y, c.x / column_chunk_px,
+                   static_cast<ChunkSpan>((c.x % column_chunk_px) * 0x11));
       rows.widen(c.y, c.y + 1);
     }
   };
@@ -563,7 +564,7 @@ TEST_F(SdlWindowLoop, PiecewiseChangesShowWhatTheWholePictureShows) {
     for (int y = 100; y < 200; ++y) apply({{301, y, 9}}, columns, rows);
     for (int x = 200; x < 520; ++x) apply({{x, 250, 8}}, columns, rows);
     apply({{639, 349, 7}}, columns, rows);
-    columns.rows[60] |= ColumnChunks{1} << 5;
+    columns.note(60, 5, whole_chunk_span);
     rows.widen(60, 61);
     window_->set_picture(picture.get(), rows, &columns);
     // Second hand-over before the frame is drawn: some pixels change back,

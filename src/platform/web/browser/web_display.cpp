@@ -2,7 +2,6 @@
 #include "platform/web/browser/web_display.hpp"
 
 #include <bit>
-#include <cstring>
 #include <span>
 
 #include "gfx/canvas.hpp"
@@ -43,13 +42,11 @@ WebDisplay::~WebDisplay() {
 
 void WebDisplay::convert(ChangedRows rows) {
   for (int y = rows.first; y < rows.end; ++y) {
-    const ColumnChunks changed = differing_chunks(converted_.data(), pixels_, y);
+    const ColumnChunks changed = copy_differing_chunks(converted_.data(), pixels_, y, chunks_);
     for (ColumnChunks bits = changed; bits != 0; bits &= bits - 1) {
       const std::size_t at = pixel_offset(std::countr_zero(bits) * column_chunk_px, y);
-      std::memcpy(converted_.data() + at, pixels_ + at, column_chunk_px);
       for (std::size_t i = at; i < at + column_chunk_px; ++i) rgba_[i] = palette_[pixels_[i] & 15u];
     }
-    chunks_.rows[static_cast<std::size_t>(y)] = changed;
   }
 }
 
@@ -73,7 +70,7 @@ void WebDisplay::present() {
     scaler_.mark_all();
     whole_ = false;
   } else {
-    scaler_.mark(pixels_, rows, &chunks_);
+    scaler_.mark(rows, &chunks_);
   }
   forget_chunks(rows);
   // A new size of the canvas takes the whole picture again; without one

@@ -49,7 +49,8 @@ class WebDisplay final : public PictureSink {
   // picture's own record.
   ChangedRows take_changed_rows() { return changes_ ? changes_->take() : ChangedRows{}; }
   // Converts the chunks of the rows that differ from what was converted
-  // last, noting them in chunks_.
+  // last, noting them in chunks_ with the pixels that differ (what the
+  // canvas shows, unless the whole picture is due).
   void convert(ChangedRows rows);
   // Empties chunks_ once its rows are shown.
   void forget_chunks(ChangedRows rows);
