@@ -12,7 +12,9 @@
 // picture (the one shown last, or the one the program ended with) as RGBA
 // bytes, and window.vortenixScreen() one of the canvas's pixels (an
 // ImageData); window.vortenixFramesDrawn() counts the frames the program
-// has drawn (from the worker: as of its last wait).
+// has drawn (from the worker: as of its last yield when unpaced, else at
+// most a tenth of a second behind; exact at prompts and once the page is
+// hidden).
 (() => {
   'use strict';
 
@@ -300,6 +302,7 @@
       window.vortenixExitStatus = 2;
     },
     yielded() {},
+    resting() {},
     hidden: () => document.hidden,
   };
 

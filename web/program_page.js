@@ -7,8 +7,11 @@
 //
 // host is what only the document can do, or wants to know:
 //   bell(), speed(text), running(on) as a run starts and ends,
-//   ended(status, report), refused(message), yielded() after each wait of
-//   the module, hidden() whether the page is hidden now.
+//   ended(status, report), refused(message), yielded(briefly) after each
+//   wait of the module (briefly: after a brief yield, an unpaced run's),
+//   resting() as the module begins a wait with no end in time (a prompt's
+//   wait for a key, a hidden page's wait to be shown), hidden() whether
+//   the page is hidden now.
 // The object returned starts runs and passes keys, sizes and the page's
 // being shown again to them.
 function vortenixProgramPage(canvas, host) {
@@ -96,8 +99,8 @@ function vortenixProgramPage(canvas, host) {
   };
 
   // The module goes on after a wait: the host hears of it first.
-  function resumed(resolve) {
-    host.yielded();
+  function resumed(resolve, briefly) {
+    host.yielded(briefly);
     resolve();
   }
 
@@ -172,10 +175,14 @@ function vortenixProgramPage(canvas, host) {
         const frame = () =>
           requestAnimationFrame((time) => {
             page.animationFrameTime = time;
-            resumed(resolve);
+            resumed(resolve, false);
           });
-        if (host.hidden()) page.whenShown = frame;
-        else frame();
+        if (host.hidden()) {
+          page.whenShown = frame;
+          host.resting();
+        } else {
+          frame();
+        }
       });
     },
     // A prompt's wait: until the page passes on its next key, with no
@@ -183,7 +190,8 @@ function vortenixProgramPage(canvas, host) {
     pendingInput: null,
     input() {
       return new Promise((resolve) => {
-        page.pendingInput = () => resumed(resolve);
+        page.pendingInput = () => resumed(resolve, false);
+        host.resting();
       });
     },
     inputArrived() {
@@ -196,7 +204,7 @@ function vortenixProgramPage(canvas, host) {
       // again instead of taking a core.
       if (host.hidden()) return page.animationFrame();
       return new Promise((resolve) => {
-        briefYieldDone = () => resumed(resolve);
+        briefYieldDone = () => resumed(resolve, true);
         channel.port2.postMessage(0);
       });
     },

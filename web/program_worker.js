@@ -3,8 +3,8 @@
 // compositing) takes no time from the frames. The page hands over its
 // canvas (an OffscreenCanvas) and posts what happens to it (keys, sizes,
 // whether it is hidden); the worker posts back what only the document can
-// do (the bell, the speed's text, the end) and the frames drawn after each
-// of the module's waits. The module calls the page object of
+// do (the bell, the speed's text, the end) and the count of frames drawn
+// (postFrames, below). The module calls the page object of
 // program_page.js, as it does on the page's thread.
 'use strict';
 
@@ -22,7 +22,28 @@ postMessage({
 
 let runner = null;
 let hidden = false;
+
+// The count of frames drawn, for the page's tests and measurements. Each
+// message wakes the page's thread, so a paced run posts it at most every
+// tenth of a second of this worker's clock, not at each of its 60 animation
+// frames a second. An unpaced run posts it at every brief yield (every
+// 20 ms, while the page shows 25 pictures a second anyway): the
+// measurements of its rate read whole frames at the yields, never a count
+// up to a tenth of a second old. The exact count goes at once when the
+// module comes to rest (a prompt, a hidden page) and when the page is
+// hidden, so that the page's count then stays as it is.
+const pacedPostMs = 100;
 let framesPosted = 0;
+let framesPostedMs = -Infinity;
+function postFrames(atOnce) {
+  const frames = runner.framesDrawn();
+  if (frames === framesPosted) return;
+  const ms = performance.now();
+  if (!atOnce && ms - framesPostedMs < pacedPostMs) return;
+  framesPosted = frames;
+  framesPostedMs = ms;
+  postMessage({ type: 'frames', frames });
+}
 
 const host = {
   bell: () => postMessage({ type: 'bell' }),
@@ -30,13 +51,8 @@ const host = {
   running: (on) => postMessage({ type: 'running', on }),
   ended: (status, report) => postMessage({ type: 'ended', status, report }),
   refused: (message) => postMessage({ type: 'refused', message }),
-  yielded() {
-    const frames = runner.framesDrawn();
-    if (frames !== framesPosted) {
-      framesPosted = frames;
-      postMessage({ type: 'frames', frames });
-    }
-  },
+  yielded: (briefly) => postFrames(briefly),
+  resting: () => postFrames(true),
   hidden: () => hidden,
 };
 
@@ -60,12 +76,14 @@ const handlers = {
     }
     hidden = message.hidden;
     framesPosted = 0;
+    framesPostedMs = -Infinity;
     runner.resize(message.width, message.height);
     runner.start(createVortenix, message.query);
   },
   size: (message) => runner.resize(message.width, message.height),
   hidden(message) {
     hidden = message.hidden;
+    if (hidden && runner) postFrames(true);
     if (!hidden && runner) runner.shown();
   },
   keyDown: (message) =>

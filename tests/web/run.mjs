@@ -645,6 +645,9 @@ test('a hidden tab draws no frames, and once shown goes on without a burst', asy
   const other = await browser.newPage();
   await other.bringToFront();
   await waitFor('the hidden tab', () => page.evaluate(() => document.visibilityState === 'hidden'));
+  // A round trip to the worker first: the count it posts on hearing the
+  // page is hidden has come by then.
+  await pictureOf(page);
   const hidden = await frames();
   await sleep(1500);
   const stillHidden = await frames();
@@ -659,6 +662,61 @@ test('a hidden tab draws no frames, and once shown goes on without a burst', asy
   await other.close();
   await page.keyboard.press('x');
   await waitFor('the end', async () => (await exitStatusOf(page)) === 0);
+  if (problems.length) throw new Error(problems.join('\n'));
+  await page.close();
+});
+
+// The worker's messages of the count, as the page hears them: [time, count].
+async function openCountingPage() {
+  const opened = await openPage();
+  await opened.page.evaluateOnNewDocument(() => {
+    window.framesHeard = [];
+    const PageWorker = window.Worker;
+    window.Worker = class extends PageWorker {
+      constructor(...args) {
+        super(...args);
+        this.addEventListener('message', (event) => {
+          if (event.data.type !== 'frames') return;
+          window.framesHeard.push([performance.now(), event.data.frames]);
+        });
+      }
+    };
+  });
+  return opened;
+}
+
+// vortenix's frames as it rests at its first pause, on the page at
+// `address`; the page (open at the end).
+async function framesAtFirstPause(page, address) {
+  await page.goto(address, { waitUntil: 'networkidle0' });
+  await waitFor('the prompt', async () => litPixels(await pictureOf(page), 0, 0, 55 * 8, 14) > 300);
+  await page.keyboard.press('Enter');
+  await waitFor('the pause', async () => litPixels(await pictureOf(page), 0, 341, 29 * 8, 350) > 100);
+  return page.evaluate(() => window.vortenixFramesDrawn());
+}
+
+test('paced, the count of frames comes a few times a second, exact at a pause', async () => {
+  // The count as the module itself has it, on the page's thread.
+  const { page: onPage } = await openPage();
+  const expected = await framesAtFirstPause(onPage, `${base}vortenix.html?thread=main`);
+  await onPage.close();
+  const { page, problems } = await openCountingPage();
+  const heard = () => page.evaluate(() => window.framesHeard);
+  const atPause = await framesAtFirstPause(page, `${base}vortenix.html`);
+  if (!(await canvasHandedOver(page))) throw new Error('the program runs on the page');
+  if (atPause !== expected) {
+    throw new Error(`${atPause} frames at the pause, on the page's thread ${expected}`);
+  }
+  // Some 100 frames, not a message for each: one a tenth of a second,
+  // and the exact count at the pause.
+  const during = await heard();
+  const span = during[during.length - 1][0] - during[0][0];
+  if (during.length < 3 || during.length > span / 100 + 3) {
+    throw new Error(`${during.length} counts over ${Math.round(span)} ms`);
+  }
+  // The pause rests: nothing more comes.
+  await sleep(1000);
+  if ((await heard()).length !== during.length) throw new Error('counts while the pause rests');
   if (problems.length) throw new Error(problems.join('\n'));
   await page.close();
 });
