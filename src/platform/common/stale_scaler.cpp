@@ -13,7 +13,7 @@ namespace vtx {
 
 namespace {
 
-using ChunkSpans = std::array<std::uint8_t, column_chunks>;
+using ChunkSpans = std::array<ChunkSpan, column_chunks>;
 
 // The stale pixels of chunk c, stale in the chunks upper of a picture row
 // or lower of the next, as a span.
@@ -146,28 +146,17 @@ void StaleScaler::layout(const PixelRect& target, ScaleMode mode, WholeFactors p
 void StaleScaler::mark_all() {
   first_stale_ = 0;
   last_stale_ = screen_height_px - 1;
-  stale_chunks_.fill(all_column_chunks);
-  for (auto& spans : stale_spans_) spans.fill(whole_chunk_span);
+  for (int y = 0; y < screen_height_px; ++y) stale_.note_whole_row(y);
 }
 
 void StaleScaler::mark(ChangedRows rows, const ChangedColumns* columns) {
   for (int y = rows.first; y < rows.end; ++y) {
-    const auto row = static_cast<std::size_t>(y);
-    ColumnChunks& stale = stale_chunks_[row];
-    auto& spans = stale_spans_[row];
-    if (!columns) {
-      stale = all_column_chunks;
-      spans.fill(whole_chunk_span);
+    if (columns) {
+      stale_.add_row(*columns, y);
     } else {
-      for (ColumnChunks bits = columns->rows[row]; bits != 0; bits &= bits - 1) {
-        const int c = std::countr_zero(bits);
-        const auto at = static_cast<std::size_t>(c);
-        const ChunkSpan span = columns->spans[row][at];
-        spans[at] = (stale >> c & 1u) != 0 ? joined_spans(spans[at], span) : span;
-        stale |= ColumnChunks{1} << c;
-      }
+      stale_.note_whole_row(y);
     }
-    if (stale != 0) {
+    if (stale_.rows[static_cast<std::size_t>(y)] != 0) {
       first_stale_ = std::min(first_stale_, y);
       last_stale_ = std::max(last_stale_, y);
     }
@@ -190,26 +179,25 @@ void StaleScaler::scale(const std::uint8_t* picture, std::uint8_t* out, int pitc
       std::size_t count = 0;
       auto& pieces = pieces_[at];
       std::size_t piece_count = 0;
-      for_each_stale_piece(
-          stale_chunks_[at], stale_spans_[at], pixel_columns_, [&](int x0, int x1) {
-            pieces[piece_count++] = Piece{x0, x1};
-            if (picture) {
-              if (shuffles_.on()) {
-                shuffles_.scale(picture + pixel_offset(0, y), x0 - left, x1 - left,
-                                across + (x0 - left));
-              } else {
-                scaler_.scale_across(picture, colours_, y, x0, x1, across + (x0 - left));
-              }
-            }
-            if (!joined) return;
-            // Pieces close together make one run.
-            if (count > 0 && x0 - runs[count - 1].x1 <= run_gap_px) {
-              runs[count - 1].x1 = x1;
-              runs[count - 1].written += x1 - x0;
-            } else {
-              runs[count++] = RowRun{x0, x1, x1 - x0, no_slot};
-            }
-          });
+      for_each_stale_piece(stale_.rows[at], stale_.spans[at], pixel_columns_, [&](int x0, int x1) {
+        pieces[piece_count++] = Piece{x0, x1};
+        if (picture) {
+          if (shuffles_.on()) {
+            shuffles_.scale(picture + pixel_offset(0, y), x0 - left, x1 - left,
+                            across + (x0 - left));
+          } else {
+            scaler_.scale_across(picture, colours_, y, x0, x1, across + (x0 - left));
+          }
+        }
+        if (!joined) return;
+        // Pieces close together make one run.
+        if (count > 0 && x0 - runs[count - 1].x1 <= run_gap_px) {
+          runs[count - 1].x1 = x1;
+          runs[count - 1].written += x1 - x0;
+        } else {
+          runs[count++] = RowRun{x0, x1, x1 - x0, no_slot};
+        }
+      });
       piece_counts_[at] = static_cast<std::uint8_t>(piece_count);
       if (joined) {
         // The runs of the row before become the previous ones.
@@ -223,7 +211,7 @@ void StaleScaler::scale(const std::uint8_t* picture, std::uint8_t* out, int pitc
     scale_down(picture, rows, out, pitch);
   }
   for (int y = first_stale_; y <= last_stale_; ++y) {
-    stale_chunks_[static_cast<std::size_t>(y)] = 0;
+    stale_.rows[static_cast<std::size_t>(y)] = 0;
     piece_counts_[static_cast<std::size_t>(y)] = 0;
   }
   first_stale_ = screen_height_px;
@@ -269,8 +257,8 @@ void StaleScaler::scale_down(const std::uint8_t* picture, ChangedRows rows, std:
     const bool repeats =
         previous && previous->a == tap.a && previous->b == tap.b && previous->weight == tap.weight;
     previous = &tap;
-    const ColumnChunks upper = stale_chunks_[tap.a];
-    const ColumnChunks lower = tap.weight != 0 ? stale_chunks_[tap.b] : ColumnChunks{0};
+    const ColumnChunks upper = stale_.rows[tap.a];
+    const ColumnChunks lower = tap.weight != 0 ? stale_.rows[tap.b] : ColumnChunks{0};
     const ColumnChunks chunks = upper | lower;
     // Only the output columns that show stale pixels are written: from the
     // row above when this one repeats it, else from the rows scaled across,
@@ -323,7 +311,7 @@ void StaleScaler::scale_down(const std::uint8_t* picture, ChangedRows rows, std:
       const int c = std::countr_zero(bits);
       const auto at = static_cast<std::size_t>(c);
       const std::uint8_t span =
-          stale_span(upper, stale_spans_[tap.a], lower, stale_spans_[tap.b], c);
+          stale_span(upper, stale_.spans[tap.a], lower, stale_.spans[tap.b], c);
       const int first_px = c * column_chunk_px + (span >> 4);
       const int last_px = c * column_chunk_px + (span & 15);
       box_columns[at].widen(pixel_columns_[static_cast<std::size_t>(first_px)].first,

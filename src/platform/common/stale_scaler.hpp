@@ -137,11 +137,9 @@ class StaleScaler {
   // The rows of the picture with stale pixels (none: first > last).
   int first_stale_ = screen_height_px;
   int last_stale_ = -1;
-  // The stale chunks of each picture row, and of each stale chunk the
-  // pixels in it to scale again: the first in the high four bits, the last
-  // in the low four.
-  std::array<ColumnChunks, screen_height_px> stale_chunks_{};
-  std::array<std::array<ChunkSpan, column_chunks>, screen_height_px> stale_spans_{};
+  // The stale chunks of each picture row, and of each stale chunk the span
+  // of its pixels to scale again.
+  ChangedColumns stale_;
   // The pieces of each stale picture row, left to right, found once in
   // scale for all the output rows that show the row (none elsewhere).
   std::array<std::array<Piece, column_chunks>, screen_height_px> pieces_{};
