@@ -266,8 +266,11 @@ TEST_P(RealTerminal, TheBorderBoxShowsAsThinLinesAt4By3) {
   std::this_thread::sleep_for(GetParam().settle);
   const auto shot = screenshot();
   ASSERT_TRUE(shot);
-  // Each side measured at nine places along it: the frames' boxes may run
-  // along the border here and there, so the median tells its thickness.
+  // Each side measured at nine places along it. The frames' boxes may run
+  // along the border here and there (at more than half of the places when
+  // a busy machine shows a later frame), so the median of where the line
+  // starts tells where the border is, and the thinnest of the places that
+  // find it there tells its thickness.
   const auto side = [&](bool across, bool from_end, int low, int high) {
     std::vector<PixelRun> runs;
     for (int k = 1; k <= 9; ++k) {
@@ -279,8 +282,14 @@ TEST_P(RealTerminal, TheBorderBoxShowsAsThinLinesAt4By3) {
       }));
     }
     std::sort(runs.begin(), runs.end(),
-              [](const PixelRun& a, const PixelRun& b) { return a.length < b.length; });
-    return runs[4];
+              [](const PixelRun& a, const PixelRun& b) { return a.start < b.start; });
+    PixelRun border = runs[4];
+    for (const PixelRun& run : runs) {
+      if (run.start >= 0 && std::abs(run.start - border.start) <= 1 && run.length < border.length) {
+        border = run;
+      }
+    }
+    return border;
   };
   const PixelRun left = side(true, false, 0, shot->height);
   const PixelRun right = side(true, true, 0, shot->height);
