@@ -10,7 +10,11 @@
 // it starts (browser, renderer, GPU process, utilities), over the same
 // seconds, in cores: vortenix-auto animating at 60 frames a second, at its
 // start prompt, at vortenix's first pause prompt, and animating in a
-// hidden tab (--scenarios N: the first N of these only). A fresh browser
+// hidden tab; and, for the browser's own floor, a bare page that animates
+// a canvas handed over to a worker (bench/web_floor: only asking for
+// animation frames, and putting 76 small squares into the canvas at each,
+// about as many rectangles as the program's frames put) (--scenarios N:
+// the first N of these only). A fresh browser
 // for every run; medians and the spread (lowest-highest) of the runs.
 // With --against, every run is made on the other site too, right after,
 // so that both rows share the machine's load (the load average is printed).
@@ -134,6 +138,7 @@ process.on('exit', () => servers.forEach((s) => s.kill()));
 const base = await serve(site);
 const sites = [{ name: '', base }];
 if (against) sites.push({ name: ` (${against})`, base: await serve(path.resolve(against)) });
+const floorBase = await serve(path.join(root, 'bench/web_floor'));
 await sleep(600);
 
 async function launch() {
@@ -226,6 +231,20 @@ const scenarios = [
       return page;
     },
   },
+  ...[
+    ['the floor: a bare canvas, animation frames only', 0],
+    ['the floor: a bare canvas, 76 squares of 6 x 6 put a frame', 76],
+  ].map(([name, squares]) => ({
+    name,
+    floor: true,
+    async setUp(browser) {
+      const page = await browser.newPage();
+      await page.setViewport({ width: 1000, height: 800 });
+      await page.goto(`${floorBase}floor.html?squares=${squares}`, { waitUntil: 'networkidle0' });
+      await sleep(1500);
+      return page;
+    },
+  })),
 ];
 
 const median = (values) => {
@@ -241,10 +260,12 @@ async function measureCpu() {
   );
   console.log('|---|---|---|---|---|---|');
   const loads = [];
-  for (const scenario of scenarios.slice(0, Number(option('--scenarios', '4')))) {
-    const samples = sites.map(() => []);
+  for (const scenario of scenarios.slice(0, Number(option('--scenarios', String(scenarios.length))))) {
+    // The floor is the browser's, the same for every site.
+    const measured = scenario.floor ? sites.slice(0, 1) : sites;
+    const samples = measured.map(() => []);
     for (let run = 0; run < runs; ++run) {
-      for (const [i, { base }] of sites.entries()) {
+      for (const [i, { base }] of measured.entries()) {
         const browser = await launch();
         try {
           await scenario.setUp(browser, base);
@@ -259,7 +280,7 @@ async function measureCpu() {
         }
       }
     }
-    for (const [i, { name }] of sites.entries()) {
+    for (const [i, { name }] of measured.entries()) {
       const all = samples[i].map((s) => s.all);
       const kind = (k) => median(samples[i].map((s) => s[k])).toFixed(3);
       console.log(
