@@ -14,8 +14,8 @@
 // a canvas handed over to a worker (bench/web_floor: only asking for
 // animation frames, and putting 76 small squares into the canvas at each,
 // about as many rectangles as the program's frames put) (--scenarios N:
-// the first N of these only). A fresh browser
-// for every run; medians and the spread (lowest-highest) of the runs.
+// the first N of these only). A fresh browser for every run; medians and
+// the spread (lowest-highest) of the runs.
 // With --against, every run is made on the other site too, right after,
 // so that both rows share the machine's load (the load average is printed).
 // The sites are served on free ports, or with --port on N (and N + 1).

@@ -2,13 +2,16 @@
 // web page's own buffer) and scales again only its stale pixels: of each
 // changed 16-pixel chunk only the pixels that the one who marks it says
 // differ from the picture the output shows (a frame's box edges change a
-// few pixels far apart on most of the rows it touches). Each stale picture row is scaled across
-// once, and the output rows that show it copy or blend it (a row that repeats the one above copies
-// that). It notes a few rectangles of the output around what it wrote, so that a presenter hands on
-// little more than the changes: by default neighbouring rows together while a row adds few chunks,
-// each as wide as the pixels written at its ends; given what a rectangle costs the presenter in
-// pixels, the pieces of each picture row's output rows joined into rectangles that each take in no
-// more than that beside what was written (fewer pixels where lines slant).
+// few pixels far apart on most of the rows it touches). Each stale picture
+// row is scaled across once, and the output rows that show it copy or blend
+// it (a row that repeats the one above copies that). It notes a few
+// rectangles of the output around what it wrote, so that a presenter hands
+// on little more than the changes: by default neighbouring rows together
+// while a row adds few chunks, each as wide as the pixels written at its
+// ends; given what a rectangle costs the presenter in pixels, the pieces of
+// each picture row's output rows joined into rectangles that each take in
+// no more than that beside what was written (fewer pixels where lines
+// slant).
 #pragma once
 
 #include <array>
